@@ -1,0 +1,90 @@
+/*
+ * tkvupBase.h --
+ *
+ *	The byte-stream handle and the table of operations that the base
+ *	package "vup::base" hands out as its package client data. The table
+ *	is laid out by slot: each operation keeps its position for good, and
+ *	slots this library does not use stay null.
+ */
+
+#ifndef TKVUP_BASE_H
+#define TKVUP_BASE_H
+
+#include <stdint.h>
+#include <tcl.h>
+#include <tk.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Mode and control codes of a DataHandle. */
+enum {
+    MODE_END = 260,	    /* PutCode: complete the text of a string writer */
+    MODE_CHANNEL = 261,	    /* source is a Tcl_Channel */
+    MODE_BYTES = 262,	    /* source is the next byte, length bytes left */
+    MODE_STRING_READ = 263, /* base64 text decoded on the fly */
+    MODE_STRING_WRITE = 264 /* bytes encoded as base64 into a Tcl_DString */
+};
+
+/*
+ * One byte stream: a local of the caller, set up afresh for each match,
+ * read or write. For a channel the caller sets source and mode; for bytes
+ * also length. String readers and writers are set up by the base package.
+ */
+typedef struct DataHandle {
+    void *priv;		    /* base package: the string writer's DString */
+    void *source;	    /* the channel, or the next byte */
+    uint32_t bits;	    /* base package: pending base64 bits and count */
+    int32_t mode;	    /* one of the MODE_ codes */
+    int32_t length;	    /* bytes (or characters) left in source */
+} DataHandle;
+
+typedef Tcl_Channel (TkvupOpenOutputChannelProc)(Tcl_Interp *interp,
+	const char *fileName, int permissions);
+typedef int (TkvupInitStringReaderProc)(Tcl_Obj *dataObj, int rawChar,
+	DataHandle *handle);
+typedef int (TkvupInitStringWriterProc)(Tcl_DString *dString,
+	DataHandle *handle);
+typedef int (TkvupReadBytesProc)(DataHandle *handle, void *dest, int count);
+typedef int (TkvupPutCodeProc)(int code, DataHandle *handle);
+typedef int (TkvupWriteBytesProc)(DataHandle *handle, const void *src,
+	int count);
+typedef int (TkvupPutPhotoBlockProc)(Tcl_Interp *interp,
+	Tk_PhotoHandle photo, Tk_PhotoImageBlock *block, int x, int y,
+	int width, int height, int compRule);
+typedef int (TkvupExpandPhotoProc)(Tcl_Interp *interp, Tk_PhotoHandle photo,
+	int width, int height);
+typedef unsigned char *(TkvupGetObjBytesProc)(Tcl_Obj *obj, int32_t *lengthPtr);
+typedef int (TkvupSplitListProc)(Tcl_Interp *interp, Tcl_Obj *listObj,
+	int *countPtr, Tcl_Obj ***elemsPtr);
+
+/*
+ * The table of operations. The comment before each field is its slot.
+ */
+typedef struct TkvupStubs {
+    TkvupOpenOutputChannelProc *OpenOutputChannel;	/* 0 */
+    TkvupInitStringReaderProc *InitStringReader;	/* 1 */
+    TkvupInitStringWriterProc *InitStringWriter;	/* 2 */
+    void *reserved3;
+    TkvupReadBytesProc *ReadBytes;			/* 4 */
+    TkvupPutCodeProc *PutCode;				/* 5 */
+    TkvupWriteBytesProc *WriteBytes;			/* 6 */
+    void *reserved7;
+    void *reserved8;
+    void *reserved9;
+    TkvupPutPhotoBlockProc *PutPhotoBlock;		/* 10 */
+    TkvupExpandPhotoProc *ExpandPhoto;			/* 11 */
+    void *reserved12_30[19];
+    TkvupGetObjBytesProc *GetObjBytes;			/* 31 */
+    TkvupSplitListProc *SplitList;			/* 32 */
+} TkvupStubs;
+
+#define TKVUP_BASE_NAME "vup::base"
+#define TKVUP_BASE_VERSION "1.4.0.4"
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* TKVUP_BASE_H */

@@ -1,0 +1,83 @@
+/*
+ * tkvupStubs.h --
+ *
+ *	The base package's table as this library binds it, and one inline
+ *	forwarder per operation used, so every call goes through the table.
+ */
+
+#ifndef TKVUP_STUBS_H
+#define TKVUP_STUBS_H
+
+#include "../base/tkvupBase.h"
+
+/* Bound by Tkvup_InitStubs; null until then. Not exported. */
+extern const TkvupStubs *tkvupStubsPtr;
+
+const char *Tkvup_InitStubs(Tcl_Interp *interp, const char *version,
+	int exact);
+
+inline Tcl_Channel
+OpenOutputChannel(Tcl_Interp *interp, const char *fileName, int permissions)
+{
+    return tkvupStubsPtr->OpenOutputChannel(interp, fileName, permissions);
+}
+
+inline int
+InitStringReader(Tcl_Obj *dataObj, int rawChar, DataHandle *handle)
+{
+    return tkvupStubsPtr->InitStringReader(dataObj, rawChar, handle);
+}
+
+inline int
+InitStringWriter(Tcl_DString *dString, DataHandle *handle)
+{
+    return tkvupStubsPtr->InitStringWriter(dString, handle);
+}
+
+inline int
+ReadBytes(DataHandle *handle, void *dest, int count)
+{
+    return tkvupStubsPtr->ReadBytes(handle, dest, count);
+}
+
+inline int
+PutCode(int code, DataHandle *handle)
+{
+    return tkvupStubsPtr->PutCode(code, handle);
+}
+
+inline int
+WriteBytes(DataHandle *handle, const void *src, int count)
+{
+    return tkvupStubsPtr->WriteBytes(handle, src, count);
+}
+
+inline int
+PutPhotoBlock(Tcl_Interp *interp, Tk_PhotoHandle photo,
+	Tk_PhotoImageBlock *block, int x, int y, int width, int height,
+	int compRule)
+{
+    return tkvupStubsPtr->PutPhotoBlock(interp, photo, block, x, y, width,
+	    height, compRule);
+}
+
+inline int
+ExpandPhoto(Tcl_Interp *interp, Tk_PhotoHandle photo, int width, int height)
+{
+    return tkvupStubsPtr->ExpandPhoto(interp, photo, width, height);
+}
+
+inline unsigned char *
+GetObjBytes(Tcl_Obj *obj, int32_t *lengthPtr)
+{
+    return tkvupStubsPtr->GetObjBytes(obj, lengthPtr);
+}
+
+inline int
+SplitList(Tcl_Interp *interp, Tcl_Obj *listObj, int *countPtr,
+	Tcl_Obj ***elemsPtr)
+{
+    return tkvupStubsPtr->SplitList(interp, listObj, countPtr, elemsPtr);
+}
+
+#endif /* TKVUP_STUBS_H */

@@ -1,0 +1,69 @@
+/*
+ * tkvupraw.cpp --
+ *
+ *	Package entry of "vup::raw": binds Tcl, Tk and "vup::base" and
+ *	registers the photo image format "raw".
+ */
+
+#include "tkvupStubs.h"
+
+#define VUPRAW_VERSION "1.4.0.4"
+
+/*
+ * The format record handed to Tk. Tk keeps its own copy.
+ */
+
+static Tk_PhotoImageFormat format = {
+    (char *) "raw",		/* name */
+    NULL,			/* fileMatchProc */
+    NULL,			/* stringMatchProc */
+    NULL,			/* fileReadProc */
+    NULL,			/* stringReadProc */
+    NULL,			/* fileWriteProc */
+    NULL,		/* stringWriteProc */
+    NULL			/* nextPtr: Tk's to use */
+};
+
+/*
+ *----------------------------------------------------------------------
+ *
+ * Tkvupraw_Init --
+ *
+ *	Binds the three stubs tables, registers "raw" and provides the
+ *	package. Each step runs only when the one before succeeded.
+ *
+ * Results:
+ *	TCL_OK or TCL_ERROR, with the message the failing step left.
+ *
+ *----------------------------------------------------------------------
+ */
+
+extern "C" DLLEXPORT int
+Tkvupraw_Init(Tcl_Interp *interp)
+{
+    if (Tcl_InitStubs(interp, "8.3", 0) == NULL) {
+	return TCL_ERROR;
+    }
+    if (Tk_InitStubs(interp, "8.3", 0) == NULL) {
+	return TCL_ERROR;
+    }
+    if (Tkvup_InitStubs(interp, VUPRAW_VERSION, 0) == NULL) {
+	return TCL_ERROR;
+    }
+    Tk_CreatePhotoImageFormat(&format);
+    if (Tcl_PkgProvide(interp, "vup::raw", VUPRAW_VERSION) != TCL_OK) {
+	return TCL_ERROR;
+    }
+    return TCL_OK;
+}
+
+/*
+ * Tkvupraw_SafeInit --
+ *	A safe interpreter gets exactly the same format.
+ */
+
+extern "C" DLLEXPORT int
+Tkvupraw_SafeInit(Tcl_Interp *interp)
+{
+    return Tkvupraw_Init(interp);
+}

@@ -1,0 +1,27 @@
+#!/bin/sh
+# Builds vup::raw and runs every test: unit tests and the Tk tests under Xvfb.
+# Installs what a fresh machine lacks (Xvfb) when run as root.
+set -e
+cd "$(dirname "$0")/.."
+BUILD=${BUILD:-build}
+
+need=""
+command -v xvfb-run >/dev/null 2>&1 || need="$need xvfb xauth"
+command -v cmake >/dev/null 2>&1 || need="$need cmake"
+[ -f /usr/include/tcl8.6/tk.h ] || need="$need tcl8.6-dev tk8.6-dev"
+[ -d /usr/src/googletest ] || [ -f /usr/include/gtest/gtest.h ] || need="$need libgtest-dev"
+if [ -n "$need" ]; then
+    if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
+	echo "installing:$need"
+	apt-get update -qq
+	DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $need >/dev/null
+    else
+	echo "missing packages:$need (run as root, or install them: apt-get install$need)" >&2
+	exit 2
+    fi
+fi
+
+cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo ${CMAKE_ARGS:-}
+cmake --build "$BUILD" -j "$(nproc)"
+cd "$BUILD"
+ctest --output-on-failure -j "$(nproc)"

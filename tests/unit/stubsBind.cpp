@@ -1,0 +1,25 @@
+/*
+ * stubsBind.cpp --
+ *
+ *	Stubs-compiled half of the fixture: binds the tables the library's
+ *	code calls through, and small helpers over them.
+ */
+
+#include "tclFixture.h"
+#include "handler/tkvupStubs.h"
+
+bool
+bindTestStubs(Tcl_Interp *interp)
+{
+    return Tcl_InitStubs(interp, "8.6", 0) != NULL
+	    && Tkvup_InitStubs(interp, "1.4.0.4", 0) != NULL;
+}
+
+std::string
+takeResult(Tcl_Interp *interp)
+{
+    std::string s = Tcl_GetStringResult(interp);
+
+    Tcl_ResetResult(interp);
+    return s;
+}

@@ -1,0 +1,268 @@
+/*
+ * vupBase.cpp --
+ *
+ *	The "vup::base" package: byte streams over channels, byte arrays and
+ *	base64 text, and photo expansion and block transfer. Providing the
+ *	package hands Tcl the table of these operations as client data.
+ */
+
+#include "vupBase.h"
+
+#include <string.h>
+
+/*
+ *----------------------------------------------------------------------
+ *
+ * OpenOutputChannel --
+ *
+ *	Opens (creating or truncating) a file for writing, with the given
+ *	permissions, binary translation and encoding.
+ *
+ * Results:
+ *	The channel, or NULL with Tcl's message in the interpreter result.
+ *
+ *----------------------------------------------------------------------
+ */
+
+static Tcl_Channel
+OpenOutputChannel(Tcl_Interp *interp, const char *fileName, int permissions)
+{
+    Tcl_Channel chan = Tcl_OpenFileChannel(interp, fileName, "w",
+	    permissions);
+
+    if (chan == NULL) {
+	return NULL;
+    }
+    if (Tcl_SetChannelOption(interp, chan, "-translation", "binary")
+	    != TCL_OK
+	    || Tcl_SetChannelOption(interp, chan, "-encoding", "binary")
+	    != TCL_OK) {
+	Tcl_Close(NULL, chan);
+	return NULL;
+    }
+    return chan;
+}
+
+/*
+ *----------------------------------------------------------------------
+ *
+ * ReadBytes --
+ *
+ *	Reads up to count bytes from the handle's source into dest.
+ *
+ * Results:
+ *	The number of bytes delivered: less than count at the end of the
+ *	data or on a read error.
+ *
+ * Side effects:
+ *	The handle moves past the bytes delivered.
+ *
+ *----------------------------------------------------------------------
+ */
+
+static int
+ReadBytes(DataHandle *handle, void *dest, int count)
+{
+    if (count <= 0) {
+	return 0;
+    }
+    switch (handle->mode) {
+    case MODE_CHANNEL: {
+	int got = Tcl_Read((Tcl_Channel) handle->source, (char *) dest,
+		count);
+	return got < 0 ? 0 : got;
+    }
+    case MODE_BYTES: {
+	int n = handle->length < count ? handle->length : count;
+
+	if (n <= 0) {
+	    return 0;
+	}
+	memcpy(dest, handle->source, (size_t) n);
+	handle->source = (unsigned char *) handle->source + n;
+	handle->length -= n;
+	return n;
+    }
+    case MODE_STRING_READ:
+	return VupDecodeBase64(handle, (unsigned char *) dest, count);
+    default:
+	return 0;
+    }
+}
+
+/*
+ *----------------------------------------------------------------------
+ *
+ * WriteBytes --
+ *
+ *	Writes count bytes from src to the handle's destination.
+ *
+ * Results:
+ *	The number of bytes taken; any other number than count is a failure.
+ *
+ *----------------------------------------------------------------------
+ */
+
+static int
+WriteBytes(DataHandle *handle, const void *src, int count)
+{
+    if (count <= 0) {
+	return 0;
+    }
+    switch (handle->mode) {
+    case MODE_CHANNEL: {
+	int put = Tcl_Write((Tcl_Channel) handle->source, (const char *) src,
+		count);
+	return put < 0 ? 0 : put;
+    }
+    case MODE_STRING_WRITE:
+	return VupEncodeBase64(handle, (const unsigned char *) src, count);
+    default:
+	return 0;
+    }
+}
+
+/*
+ *----------------------------------------------------------------------
+ *
+ * PutCode --
+ *
+ *	Control codes of a stream. MODE_END completes the text of a string
+ *	writer (the final base64 group and its padding).
+ *
+ * Results:
+ *	TCL_OK, or TCL_ERROR for a code the handle does not know.
+ *
+ *----------------------------------------------------------------------
+ */
+
+static int
+PutCode(int code, DataHandle *handle)
+{
+    if (code == MODE_END && handle->mode == MODE_STRING_WRITE) {
+	VupEndBase64(handle);
+	return TCL_OK;
+    }
+    return code == MODE_END ? TCL_OK : TCL_ERROR;
+}
+
+/*
+ *----------------------------------------------------------------------
+ *
+ * BindTk --
+ *
+ *	Binds Tk's stubs table on first use of a photo operation, so the
+ *	package itself can be loaded without Tk (and without a display).
+ *
+ *----------------------------------------------------------------------
+ */
+
+static int
+BindTk(Tcl_Interp *interp)
+{
+    return tkStubsPtr != NULL || Tk_InitStubs(interp, "8.5", 0) != NULL;
+}
+
+static int
+PutPhotoBlock(Tcl_Interp *interp, Tk_PhotoHandle photo,
+	Tk_PhotoImageBlock *block, int x, int y, int width, int height,
+	int compRule)
+{
+    if (!BindTk(interp)) {
+	return TCL_ERROR;
+    }
+    return Tk_PhotoPutBlock(interp, photo, block, x, y, width, height,
+	    compRule);
+}
+
+static int
+ExpandPhoto(Tcl_Interp *interp, Tk_PhotoHandle photo, int width, int height)
+{
+    if (!BindTk(interp)) {
+	return TCL_ERROR;
+    }
+    return Tk_PhotoExpand(interp, photo, width, height);
+}
+
+/*
+ * GetObjBytes --
+ *	The object's bytes as a byte array; the count goes to *lengthPtr.
+ */
+
+static unsigned char *
+GetObjBytes(Tcl_Obj *obj, int32_t *lengthPtr)
+{
+    int length = 0;
+    unsigned char *bytes = Tcl_GetByteArrayFromObj(obj, &length);
+
+    *lengthPtr = length;
+    return bytes;
+}
+
+/*
+ * SplitList --
+ *	The elements of a list; a null object is the empty list.
+ */
+
+static int
+SplitList(Tcl_Interp *interp, Tcl_Obj *listObj, int *countPtr,
+	Tcl_Obj ***elemsPtr)
+{
+    static Tcl_Obj *noElems[1] = {NULL};
+
+    if (listObj == NULL) {
+	*countPtr = 0;
+	*elemsPtr = noElems;
+	return TCL_OK;
+    }
+    return Tcl_ListObjGetElements(interp, listObj, countPtr, elemsPtr);
+}
+
+static const TkvupStubs vupBaseStubs = [] {
+    TkvupStubs table;
+
+    memset(&table, 0, sizeof(table));
+    table.OpenOutputChannel = OpenOutputChannel;
+    table.InitStringReader = VupInitStringReader;
+    table.InitStringWriter = VupInitStringWriter;
+    table.ReadBytes = ReadBytes;
+    table.PutCode = PutCode;
+    table.WriteBytes = WriteBytes;
+    table.PutPhotoBlock = PutPhotoBlock;
+    table.ExpandPhoto = ExpandPhoto;
+    table.GetObjBytes = GetObjBytes;
+    table.SplitList = SplitList;
+    return table;
+}();
+
+/*
+ *----------------------------------------------------------------------
+ *
+ * Vupbase_Init, Vupbase_SafeInit --
+ *
+ *	Package entry: binds Tcl's stubs (and Tk's when Tk is present) and
+ *	provides "vup::base" with its table of operations.
+ *
+ *----------------------------------------------------------------------
+ */
+
+extern "C" DLLEXPORT int
+Vupbase_Init(Tcl_Interp *interp)
+{
+    if (Tcl_InitStubs(interp, "8.5", 0) == NULL) {
+	return TCL_ERROR;
+    }
+    if (Tcl_PkgPresentEx(interp, "Tk", "8.5", 0, NULL) != NULL) {
+	Tk_InitStubs(interp, "8.5", 0);
+    } else {
+	Tcl_ResetResult(interp);
+    }
+    return Tcl_PkgProvideEx(interp, TKVUP_BASE_NAME, TKVUP_BASE_VERSION,
+	    (void *) &vupBaseStubs);
+}
+
+extern "C" DLLEXPORT int
+Vupbase_SafeInit(Tcl_Interp *interp)
+{
+    return Vupbase_Init(interp);
+}

@@ -1,0 +1,21 @@
+/*
+ * vupBase.h --
+ *
+ *	Internals of the "vup::base" package shared between its files.
+ */
+
+#ifndef VUPBASE_INTERNAL_H
+#define VUPBASE_INTERNAL_H
+
+#include "../base/tkvupBase.h"
+
+/* String reader: raw bytes when the data begins with rawChar, else base64. */
+int VupInitStringReader(Tcl_Obj *dataObj, int rawChar, DataHandle *handle);
+int VupDecodeBase64(DataHandle *handle, unsigned char *dest, int count);
+
+/* String writer: bytes become base64 text appended to a Tcl_DString. */
+int VupInitStringWriter(Tcl_DString *dString, DataHandle *handle);
+int VupEncodeBase64(DataHandle *handle, const unsigned char *src, int count);
+void VupEndBase64(DataHandle *handle);
+
+#endif /* VUPBASE_INTERNAL_H */
