@@ -1,0 +1,69 @@
+/*
+ * toneMap.h --
+ *
+ *	Mapping of 16-bit and float samples to the photo's 8 bits: the gamma
+ *	table, the mapping range, and per-read sample maps that give, for a
+ *	stored (unnormalised) sample of channel c, exactly the byte that
+ *	normalising it onto the channel's range and converting it through the
+ *	gamma table gives.
+ */
+
+#ifndef VUPRAW_TONEMAP_H
+#define VUPRAW_TONEMAP_H
+
+#include "../format/formatOpts.h"
+
+#include <stdint.h>
+
+enum { GAMMA_TABLE_SIZE = 257 };
+
+/*
+ * BuildGammaTable --
+ *	Fills the 257-entry table for an accepted gamma. A rejected gamma
+ *	prints "Invalid gamma value %f\n" on the process's standard output and
+ *	fills the table of gamma 1.0. Returns whether the gamma was accepted.
+ */
+
+bool BuildGammaTable(float gamma, float gammaTable[GAMMA_TABLE_SIZE]);
+
+/*
+ * SetMapRange --
+ *	The range to map per channel: 0..255 with nomap, the options' range
+ *	when -min or -max is non-zero, else the gathered statistics.
+ */
+
+void SetMapRange(const FormatOpts *opts, int nChans, float chanMin[4],
+	float chanMax[4]);
+
+/*
+ * A sample map: everything one read needs to turn stored samples into
+ * bytes, prepared once after the range is set. Opaque to the driver.
+ */
+
+typedef struct SampleMap SampleMap;
+
+/*
+ * PrepareSampleMap --
+ *	Prepares the map for pixelType (0 float, 1 short), nChans channels,
+ *	the final range, the options' gamma and the table. Returns NULL when
+ *	memory cannot be had (no message).
+ */
+
+SampleMap *PrepareSampleMap(int pixelType, int nChans, const float chanMin[4],
+	const float chanMax[4], float gamma,
+	const float gammaTable[GAMMA_TABLE_SIZE]);
+
+void FreeSampleMap(SampleMap *map);
+
+/*
+ * MapShortRow, MapFloatRow --
+ *	Convert count stored samples (host byte order; sample k belongs to
+ *	channel k % nChans) into count bytes.
+ */
+
+void MapShortRow(const SampleMap *map, const uint16_t *row, int64_t count,
+	unsigned char *out);
+void MapFloatRow(const SampleMap *map, const float *row, int64_t count,
+	unsigned char *out);
+
+#endif /* VUPRAW_TONEMAP_H */
