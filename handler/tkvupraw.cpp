@@ -6,6 +6,8 @@
  */
 
 #include "tkvupStubs.h"
+#include "../format/rawMatch.h"
+#include "../reader/rawRead.h"
 
 #define VUPRAW_VERSION "1.4.0.4"
 
@@ -15,10 +17,10 @@
 
 static Tk_PhotoImageFormat format = {
     (char *) "raw",		/* name */
-    NULL,			/* fileMatchProc */
-    NULL,			/* stringMatchProc */
-    NULL,			/* fileReadProc */
-    NULL,			/* stringReadProc */
+    ChnMatch,			/* fileMatchProc */
+    ObjMatch,			/* stringMatchProc */
+    ChnRead,			/* fileReadProc */
+    ObjRead,			/* stringReadProc */
     NULL,			/* fileWriteProc */
     NULL,		/* stringWriteProc */
     NULL			/* nextPtr: Tk's to use */

@@ -1,0 +1,112 @@
+/*
+ * raster.cpp --
+ *
+ *	The raster buffer of a read. It starts small, doubles as rows arrive
+ *	(a large realloc moves pages, not bytes) and stops at the image size.
+ */
+
+#include "raster.h"
+#include "../handler/tkvupStubs.h"
+
+#include <limits.h>
+#include <stdio.h>
+
+namespace {
+
+/* Rows are read in chunks of about this many bytes, whole rows each. */
+constexpr int64_t CHUNK_BYTES = 4 << 20;
+
+/* The first allocation: enough for a modest image at once. */
+constexpr int64_t INITIAL_BYTES = 16 << 20;
+
+/* Largest count handed to one ReadBytes call. */
+constexpr int64_t MAX_READ = 1 << 30;
+
+/* Tcl 8.6 allocations take 32-bit sizes. */
+constexpr int64_t MAX_BUFFER = UINT_MAX;
+
+bool
+grow(Tcl_Interp *interp, unsigned char **bufferPtr, int64_t *capacity,
+	int64_t needed, int64_t total)
+{
+    int64_t limit = total < MAX_BUFFER ? total : MAX_BUFFER;
+    int64_t cap = *capacity;
+    unsigned char *p = NULL;
+
+    if (needed <= cap) {
+	return true;
+    }
+    if (needed <= limit) {
+	cap = cap == 0 ? (limit < INITIAL_BYTES ? limit : INITIAL_BYTES) : cap;
+	while (cap < needed) {
+	    cap = cap > limit / 2 ? limit : cap * 2;
+	}
+	p = (unsigned char *) attemptckrealloc((char *) *bufferPtr,
+		(size_t) cap);
+    }
+    if (p == NULL) {
+	char size[64];
+
+	snprintf(size, sizeof(size), "%lld", (long long) total);
+	Tcl_AppendResult(interp, "not enough memory to read a raw image of ",
+		size, " bytes", (char *) NULL);
+	return false;
+    }
+    *bufferPtr = p;
+    *capacity = cap;
+    return true;
+}
+
+/* Reads count bytes in pieces ReadBytes can take; returns bytes read. */
+int64_t
+readFully(DataHandle *handle, unsigned char *dest, int64_t count)
+{
+    int64_t done = 0;
+
+    while (done < count) {
+	int64_t piece = count - done < MAX_READ ? count - done : MAX_READ;
+	int got = ReadBytes(handle, dest + done, (int) piece);
+
+	done += got > 0 ? got : 0;
+	if (got != piece) {
+	    break;
+	}
+    }
+    return done;
+}
+
+} // namespace
+
+int
+readRaster(Tcl_Interp *interp, DataHandle *handle, int64_t rowBytes,
+	int64_t rows, unsigned char **bufferPtr, RowsProc *onRows,
+	void *clientData, LoadResult *result)
+{
+    int64_t total = rows > INT64_MAX / rowBytes ? INT64_MAX : rowBytes * rows;
+    int64_t capacity = 0;
+    int64_t chunkRows = rowBytes >= CHUNK_BYTES ? 1 : CHUNK_BYTES / rowBytes;
+
+    result->rows = 0;
+    result->partialBytes = 0;
+    *bufferPtr = NULL;
+    for (int64_t row = 0; row < rows; row += chunkRows) {
+	int64_t n = rows - row < chunkRows ? rows - row : chunkRows;
+	int64_t offset = row * rowBytes;
+
+	if (!grow(interp, bufferPtr, &capacity, offset + n * rowBytes, total)) {
+	    return TCL_ERROR;
+	}
+	int64_t got = readFully(handle, *bufferPtr + offset, n * rowBytes);
+	int64_t complete = got / rowBytes;
+
+	if (complete > 0 && onRows != NULL) {
+	    onRows(clientData, *bufferPtr + offset, row, complete);
+	}
+	result->rows += complete;
+	if (complete < n) {
+	    result->partialBytes = got - complete * rowBytes;
+	    break;
+	}
+    }
+    return TCL_OK;
+}

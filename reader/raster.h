@@ -1,0 +1,29 @@
+/*
+ * raster.h --
+ *
+ *	Reading stored rows into a raster buffer that grows with the data, so
+ *	a header that claims a huge image costs memory only as rows arrive.
+ */
+
+#ifndef VUPRAW_RASTER_H
+#define VUPRAW_RASTER_H
+
+#include "../base/tkvupBase.h"
+#include "loaders.h"
+
+/*
+ * readRaster --
+ *	Reads up to rows × rowBytes bytes into *bufferPtr (allocated and
+ *	grown here; the caller owns it even on failure). After each chunk of
+ *	complete rows, onRows(first, count) is called on them.
+ *	Returns TCL_OK, or TCL_ERROR with a message when memory runs out.
+ */
+
+typedef void (RowsProc)(void *clientData, unsigned char *rows,
+	int64_t first, int64_t count);
+
+int readRaster(Tcl_Interp *interp, DataHandle *handle, int64_t rowBytes,
+	int64_t rows, unsigned char **bufferPtr, RowsProc *onRows,
+	void *clientData, LoadResult *result);
+
+#endif /* VUPRAW_RASTER_H */
