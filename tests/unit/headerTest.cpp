@@ -1,0 +1,207 @@
+/*
+ * headerTest.cpp --
+ *
+ *	CommonMatch and readHeaderLine on byte data: accepted line forms,
+ *	refused headers with their exact messages, and what is consumed.
+ */
+
+/* gtest first: X11 headers under tk.h define None. */
+#include <gtest/gtest.h>
+
+#include "tclFixture.h"
+#include "format/rawMatch.h"
+#include "handler/tkvupStubs.h"
+
+#include <string.h>
+
+namespace {
+
+struct Match {
+    int answer;
+    int width, height;
+    RawImage img;
+    std::string message;
+    int32_t left;		/* bytes left in the source afterwards */
+};
+
+Match
+match(const std::string &data, const char *format = "raw")
+{
+    Tcl_Interp *interp = testInterp();
+    Tcl_Obj *fmt = Tcl_NewStringObj(format, -1);
+    DataHandle h;
+    Match m;
+
+    Tcl_IncrRefCount(fmt);
+    memset(&h, 0, sizeof(h));
+    memset(&m.img, 0, sizeof(m.img));
+    h.source = (void *) data.data();
+    h.length = (int32_t) data.size();
+    h.mode = MODE_BYTES;
+    m.width = m.height = -7;
+    m.answer = CommonMatch(interp, &h, fmt, &m.width, &m.height, &m.img);
+    m.message = takeResult(interp);
+    m.left = h.length;
+    Tcl_DecrRefCount(fmt);
+    return m;
+}
+
+std::string
+header(const char *magic = "RAW", const char *w = "640", const char *h = "480",
+	const char *n = "3", const char *bo = "Intel", const char *so = "TopDown",
+	const char *pt = "byte")
+{
+    return std::string("Magic=") + magic + "\nWidth=" + w + "\nHeight=" + h
+	    + "\nNumChan=" + n + "\nByteOrder=" + bo + "\nScanOrder=" + so
+	    + "\nPixelType=" + pt + "\n";
+}
+
+TEST(Header, ExampleMatchesAndLeavesHandleAtRaster)
+{
+    Match m = match(header() + "PIXELS");
+    EXPECT_EQ(m.answer, 1);
+    EXPECT_EQ(m.message, "");
+    EXPECT_EQ(m.width, 640);
+    EXPECT_EQ(m.height, 480);
+    EXPECT_STREQ(m.img.magic, "RAW");
+    EXPECT_EQ(m.img.nChans, 3);
+    EXPECT_EQ(m.img.byteOrder, 0);
+    EXPECT_EQ(m.img.scanOrder, 1);
+    EXPECT_EQ(m.img.pixelType, 2);
+    EXPECT_EQ(m.left, 6);
+}
+
+TEST(Header, AcceptedLineForms)
+{
+    struct { std::string data; int width; int nChans, bo, so, pt; } cases[] = {
+	{"Magic=RAW\r\nWidth=640\r\nHeight=480\r\nNumChan=3\r\nByteOrder=Intel"
+	 "\r\nScanOrder=TopDown\r\nPixelType=byte\r\n", 640, 3, 0, 1, 2},
+	{header("RAW", " 5"), 5, 3, 0, 1, 2},
+	{header("RAW", "5 pixels"), 5, 3, 0, 1, 2},
+	{header("RAW", "12abc"), 12, 3, 0, 1, 2},
+	{header("RAW", "+7.9"), 7, 3, 0, 1, 2},
+	{header("RAW wide", "9", "1", "1", "Motorola", "BottomUp", "short"),
+	 9, 1, 1, 0, 1},
+	{header("RAW", "9", "1", "1", "Intel trailing", "TopDown", "float"),
+	 9, 1, 0, 1, 0},
+	{header("RAW", std::string(90, '0').append("8").c_str()), 8, 3, 0, 1, 2},
+    };
+    for (auto &c : cases) {
+	SCOPED_TRACE(c.data);
+	Match m = match(c.data);
+	ASSERT_EQ(m.answer, 1) << m.message;
+	EXPECT_EQ(m.width, c.width);
+	EXPECT_EQ(m.img.nChans, c.nChans);
+	EXPECT_EQ(m.img.byteOrder, c.bo);
+	EXPECT_EQ(m.img.scanOrder, c.so);
+	EXPECT_EQ(m.img.pixelType, c.pt);
+    }
+}
+
+TEST(Header, RefusedHeadersAndMessages)
+{
+    const std::string line99(99 - 6, '1'), line100(100 - 6, '1');
+    struct { std::string data; std::string message; } cases[] = {
+	{header("RAWX"), "Invalid value for header field Magic:Must be \"RAW\"\n"},
+	{header("raw"), "Invalid value for header field Magic:Must be \"RAW\"\n"},
+	{header(std::string(90, 'R').c_str()),
+	 "Invalid value for header field Magic:Must be \"RAW\"\n"},
+	{"Magic = RAW\n", "Unable to parse header field Magic\n"},
+	{"GIF89a\001\002", "RAW handler: Error reading header line (GIF89a\001"
+	 "\002)\nUnable to parse header field Magic\n"},
+	{"", "RAW handler: Error reading header line ()\n"
+	 "Unable to parse header field Magic\n"},
+	{header("RAW", "0"), "Invalid value for header field Width:Must be "
+	 "greater than zero\n"},
+	{header("RAW", "-3"), "Invalid value for header field Width:Must be "
+	 "greater than zero\n"},
+	{header("RAW", "4294967297"), "Invalid value for header field Width:"
+	 "Must be greater than zero\n"},
+	{header("RAW", ""), "Unable to parse header field Width\n"},
+	{header("RAW", "x"), "Unable to parse header field Width\n"},
+	{"Magic=RAW\nWidth = 5\n", "Unable to parse header field Width\n"},
+	{"Magic=RAW\nHeight=5\nWidth=5\n", "Unable to parse header field Width\n"},
+	{header("RAW", "5", "0"), "Invalid value for header field Height:Must "
+	 "be greater than zero\n"},
+	{header("RAW", "5", "5", "2"), "Invalid value for header field NumChan:"
+	 "Must be 1 or 3\n"},
+	{header("RAW", "5", "5", "4"), "Invalid value for header field NumChan:"
+	 "Must be 1 or 3\n"},
+	{header("RAW", "5", "5", "3", "intel"), "Invalid value for header field "
+	 "ByteOrder:Must be Intel or Motorola\n"},
+	{header("RAW", "5", "5", "3", "Int"), "Invalid value for header field "
+	 "ByteOrder:Must be Intel or Motorola\n"},
+	{header("RAW", "5", "5", "3", "Intel", "topdown"), "Invalid value for "
+	 "header field ScanOrder:Must be TopDown or BottomUp\n"},
+	{header("RAW", "5", "5", "3", "Intel", "TopDown", "Float"), "Invalid "
+	 "value for header field PixelType:Must be float,short or byte\n"},
+	{header("RAW", "5").substr(0, header("RAW", "5").size() - 1), "RAW handler: Error reading header line ("
+	 "PixelType=byte)\nUnable to parse header field PixelType\n"},
+	{"Magic=RAW\nWidth=" + line100 + "\n", "RAW handler: Error reading "
+	 "header line (Width=" + line100 + ")\nUnable to parse header field "
+	 "Width\n"},
+    };
+    for (auto &c : cases) {
+	SCOPED_TRACE(c.data);
+	Match m = match(c.data);
+	EXPECT_EQ(m.answer, 0);
+	EXPECT_EQ(m.message, c.message);
+	EXPECT_EQ(m.width, -7);
+	EXPECT_EQ(m.img.nChans, 0);
+    }
+
+    /* A line of 99 characters is still read. */
+    Match m = match("Magic=RAW\nWidth=" + line99 + "\n");
+    EXPECT_EQ(m.message, "Invalid value for header field Width:Must be "
+	    "greater than zero\n");
+}
+
+TEST(Header, OptionsWithoutHeader)
+{
+    Match m = match("anything", "raw -useheader 0 -width 0 -height 9 -nchan 5 "
+	    "-pixeltype short -byteorder Motorola -scanorder BottomUp");
+    EXPECT_EQ(m.answer, 1);
+    EXPECT_EQ(m.message, "");
+    EXPECT_EQ(m.width, 0);
+    EXPECT_EQ(m.height, 9);
+    EXPECT_EQ(m.img.nChans, 5);
+    EXPECT_EQ(m.img.pixelType, 1);
+    EXPECT_EQ(m.img.byteOrder, 1);
+    EXPECT_EQ(m.img.scanOrder, 0);
+    EXPECT_EQ(m.left, 8);		/* nothing consumed */
+
+    m = match("", "raw -useheader 0");
+    EXPECT_EQ(m.answer, 1);
+    EXPECT_EQ(m.width, 128);
+    EXPECT_EQ(m.height, 128);
+}
+
+TEST(Header, RefusedOptionsAnswerOneAndStoreNothing)
+{
+    Match m = match(header(), "raw -pixeltype x");
+    EXPECT_EQ(m.answer, 1);
+    EXPECT_EQ(m.message, "invalid pixel type \"x\": should be float, short or "
+	    "byte");
+    EXPECT_EQ(m.width, -7);
+    EXPECT_EQ(m.height, -7);
+    EXPECT_EQ(m.img.nChans, 0);
+}
+
+TEST(Header, RawCloseReleasesOwnedBuffers)
+{
+    RawImage img;
+
+    memset(&img, 0, sizeof(img));
+    rawClose(&img, false);		/* nothing to release */
+    img.byteData = (unsigned char *) ckalloc(16);
+    img.rowBuf = img.byteData;
+    rawClose(&img, true);		/* the shared buffer once */
+    memset(&img, 0, sizeof(img));
+    img.rowBuf = (unsigned char *) ckalloc(4);
+    img.shortData = (uint16_t *) ckalloc(8);
+    img.floatData = (float *) ckalloc(8);
+    rawClose(&img, false);
+    SUCCEED();
+}
+
+} // namespace
