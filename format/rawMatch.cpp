@@ -99,10 +99,9 @@ headerNumber(Tcl_Interp *interp, DataHandle *handle, const char *name,
  *	Returns 1 (code stored), 0 (line unreadable) or -1 (unknown word).
  */
 
-template <size_t N>
 int
 headerWord(Tcl_Interp *interp, DataHandle *handle, const char *name,
-	const HeaderWord (&words)[N], int32_t *code)
+	const HeaderWord *words, size_t nWords, int32_t *code)
 {
     char line[HEADER_LINE_SIZE];
     char word[HEADER_LINE_SIZE];
@@ -113,20 +112,13 @@ headerWord(Tcl_Interp *interp, DataHandle *handle, const char *name,
 	    || sscanf(line, fmt, word) != 1) {
 	return 0;
     }
-    for (const HeaderWord &w : words) {
-	if (strcmp(word, w.word) == 0) {
-	    *code = w.code;
+    for (size_t i = 0; i < nWords; i++) {
+	if (strcmp(word, words[i].word) == 0) {
+	    *code = words[i].code;
 	    return 1;
 	}
     }
     return -1;
-}
-
-void
-unparsable(Tcl_Interp *interp, const char *name)
-{
-    Tcl_AppendResult(interp, "Unable to parse header field ", name, "\n",
-	    (char *) NULL);
 }
 
 constexpr HeaderWord magicWords[] = {{"RAW", 0}};
@@ -139,6 +131,16 @@ constexpr HeaderWord pixelTypeWords[] = {
 bool positive(long long v) { return v > 0; }
 bool oneOrThree(long long v) { return v == 1 || v == 3; }
 
+/* One header line: a number with its check, or a word from a list. */
+struct HeaderField {
+    const char *name;
+    int32_t *value;
+    bool (*check)(long long);
+    const HeaderWord *words;
+    size_t nWords;
+    const char *must;		/* what a refused value must be */
+};
+
 /*
  * readHeader --
  *	Reads and checks the seven lines into desc. Returns true when all
@@ -149,70 +151,36 @@ bool
 readHeader(Tcl_Interp *interp, DataHandle *handle, RawImage *desc)
 {
     int32_t magic = 0;
-    int r;
-
-    if ((r = headerWord(interp, handle, "Magic", magicWords, &magic)) != 1) {
-	if (r == 0) {
-	    unparsable(interp, "Magic");
-	} else {
-	    Tcl_AppendResult(interp, "Invalid value for header field Magic:",
-		    "Must be \"RAW\"\n", (char *) NULL);
-	}
-	return false;
-    }
-
-    struct { const char *name; int32_t *field; bool (*check)(long long);
-	    const char *must; } numbers[] = {
-	{"Width", &desc->width, positive, "Must be greater than zero\n"},
-	{"Height", &desc->height, positive, "Must be greater than zero\n"},
-	{"NumChan", &desc->nChans, oneOrThree, "Must be 1 or 3\n"},
+    const HeaderField fields[] = {
+	{"Magic", &magic, NULL, magicWords, 1, "Must be \"RAW\"\n"},
+	{"Width", &desc->width, positive, NULL, 0,
+	 "Must be greater than zero\n"},
+	{"Height", &desc->height, positive, NULL, 0,
+	 "Must be greater than zero\n"},
+	{"NumChan", &desc->nChans, oneOrThree, NULL, 0, "Must be 1 or 3\n"},
+	{"ByteOrder", &desc->byteOrder, NULL, byteOrderWords, 2,
+	 "Must be Intel or Motorola\n"},
+	{"ScanOrder", &desc->scanOrder, NULL, scanOrderWords, 2,
+	 "Must be TopDown or BottomUp\n"},
+	{"PixelType", &desc->pixelType, NULL, pixelTypeWords, 3,
+	 "Must be float,short or byte\n"},
     };
-    for (auto &n : numbers) {
-	r = headerNumber(interp, handle, n.name, n.check, n.field);
+
+    for (const HeaderField &f : fields) {
+	int r = f.words != NULL
+		? headerWord(interp, handle, f.name, f.words, f.nWords, f.value)
+		: headerNumber(interp, handle, f.name, f.check, f.value);
+
 	if (r == 0) {
-	    unparsable(interp, n.name);
+	    Tcl_AppendResult(interp, "Unable to parse header field ", f.name,
+		    "\n", (char *) NULL);
 	    return false;
 	}
 	if (r < 0) {
-	    Tcl_AppendResult(interp, "Invalid value for header field ", n.name,
-		    ":", n.must, (char *) NULL);
+	    Tcl_AppendResult(interp, "Invalid value for header field ", f.name,
+		    ":", f.must, (char *) NULL);
 	    return false;
 	}
-    }
-
-    r = headerWord(interp, handle, "ByteOrder", byteOrderWords,
-	    &desc->byteOrder);
-    if (r != 1) {
-	if (r == 0) {
-	    unparsable(interp, "ByteOrder");
-	} else {
-	    Tcl_AppendResult(interp, "Invalid value for header field ByteOrder:",
-		    "Must be ", "Intel", " or ", "Motorola", "\n", (char *) NULL);
-	}
-	return false;
-    }
-    r = headerWord(interp, handle, "ScanOrder", scanOrderWords,
-	    &desc->scanOrder);
-    if (r != 1) {
-	if (r == 0) {
-	    unparsable(interp, "ScanOrder");
-	} else {
-	    Tcl_AppendResult(interp, "Invalid value for header field ScanOrder:",
-		    "Must be ", "TopDown", " or ", "BottomUp", "\n", (char *) NULL);
-	}
-	return false;
-    }
-    r = headerWord(interp, handle, "PixelType", pixelTypeWords,
-	    &desc->pixelType);
-    if (r != 1) {
-	if (r == 0) {
-	    unparsable(interp, "PixelType");
-	} else {
-	    Tcl_AppendResult(interp, "Invalid value for header field PixelType:",
-		    "Must be ", "float", ",", "short", " or ", "byte", "\n",
-		    (char *) NULL);
-	}
-	return false;
     }
     return true;
 }
