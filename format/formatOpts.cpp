@@ -45,40 +45,22 @@ constexpr Keyword booleanWords[] = {
  *	empty value included), or -1 when none is.
  */
 
-template <size_t N>
 int
-matchKeyword(const char *value, const Keyword (&words)[N])
+matchKeyword(const char *value, const Keyword *words, size_t nWords)
 {
     size_t len = strlen(value);
 
-    for (const Keyword &k : words) {
-	if (len <= strlen(k.word) && strncmp(value, k.word, len) == 0) {
-	    return k.code;
+    for (size_t i = 0; i < nWords; i++) {
+	if (len <= strlen(words[i].word)
+		&& strncmp(value, words[i].word, len) == 0) {
+	    return words[i].code;
 	}
     }
     return -1;
 }
 
-/*
- * booleanOption --
- *	Sets *field from a boolean word, or appends "invalid NAME mode ..."
- *	and returns false.
- */
-
-bool
-booleanOption(Tcl_Interp *interp, const char *value, const char *name,
-	bool *field)
-{
-    int code = matchKeyword(value, booleanWords);
-
-    if (code < 0) {
-	Tcl_AppendResult(interp, "invalid ", name, " mode \"", value,
-		"\": should be 1 or 0, on or off, true or false", (char *) NULL);
-	return false;
-    }
-    *field = code != 0;
-    return true;
-}
+constexpr const char *BOOLEAN_HINT =
+	"\": should be 1 or 0, on or off, true or false";
 
 } // namespace
 
@@ -132,41 +114,41 @@ ParseFormatOpts(Tcl_Interp *interp, Tcl_Obj *format, FormatOpts *opts)
     opts->maxVal = (float) atof(values[OPT_MAX]);
     opts->gamma = (float) atof(values[OPT_GAMMA]);
 
-    int code = matchKeyword(values[OPT_BYTEORDER], byteOrderWords);
-
-    if (code < 0) {
-	Tcl_AppendResult(interp, "Invalid byteorder mode \"",
-		values[OPT_BYTEORDER], "\": Should be ", "Intel", " or ",
-		"Motorola", (char *) NULL);
-	return TCL_ERROR;
+    /* Keyword values, in the order they are examined. */
+    struct {
+	int option;
+	const Keyword *words;
+	size_t nWords;
+	const char *before, *after;	/* the message around the value */
+	int code;
+    } keywords[] = {
+	{OPT_BYTEORDER, byteOrderWords, 2, "Invalid byteorder mode \"",
+	 "\": Should be Intel or Motorola", 0},
+	{OPT_VERBOSE, booleanWords, 6, "invalid verbose mode \"", BOOLEAN_HINT, 0},
+	{OPT_USEHEADER, booleanWords, 6, "invalid useheader mode \"",
+	 BOOLEAN_HINT, 0},
+	{OPT_NOMAP, booleanWords, 6, "invalid nomap mode \"", BOOLEAN_HINT, 0},
+	{OPT_SCANORDER, scanOrderWords, 2, "invalid scanline order \"",
+	 "\": should be TopDown or BottomUp", 0},
+	{OPT_PIXELTYPE, pixelTypeWords, 3, "invalid pixel type \"",
+	 "\": should be float, short or byte", 0},
+	{OPT_UUENCODE, booleanWords, 6, "invalid uuencode mode \"",
+	 BOOLEAN_HINT, 0},
+    };
+    for (auto &k : keywords) {
+	k.code = matchKeyword(values[k.option], k.words, k.nWords);
+	if (k.code < 0) {
+	    Tcl_AppendResult(interp, k.before, values[k.option], k.after,
+		    (char *) NULL);
+	    return TCL_ERROR;
+	}
     }
-    opts->byteOrder = code;
-    if (!booleanOption(interp, values[OPT_VERBOSE], "verbose", &opts->verbose)
-	    || !booleanOption(interp, values[OPT_USEHEADER], "useheader",
-		    &opts->useHeader)
-	    || !booleanOption(interp, values[OPT_NOMAP], "nomap",
-		    &opts->nomap)) {
-	return TCL_ERROR;
-    }
-    code = matchKeyword(values[OPT_SCANORDER], scanOrderWords);
-    if (code < 0) {
-	Tcl_AppendResult(interp, "invalid scanline order \"",
-		values[OPT_SCANORDER], "\": should be TopDown or BottomUp",
-		(char *) NULL);
-	return TCL_ERROR;
-    }
-    opts->scanOrder = code;
-    code = matchKeyword(values[OPT_PIXELTYPE], pixelTypeWords);
-    if (code < 0) {
-	Tcl_AppendResult(interp, "invalid pixel type \"",
-		values[OPT_PIXELTYPE], "\": should be float, short or byte",
-		(char *) NULL);
-	return TCL_ERROR;
-    }
-    opts->pixelType = code;
-    if (!booleanOption(interp, values[OPT_UUENCODE], "uuencode",
-	    &opts->uuencode)) {
-	return TCL_ERROR;
-    }
+    opts->byteOrder = keywords[0].code;
+    opts->verbose = keywords[1].code != 0;
+    opts->useHeader = keywords[2].code != 0;
+    opts->nomap = keywords[3].code != 0;
+    opts->scanOrder = keywords[4].code;
+    opts->pixelType = keywords[5].code;
+    opts->uuencode = keywords[6].code != 0;
     return TCL_OK;
 }
