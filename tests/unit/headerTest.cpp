@@ -191,6 +191,7 @@ TEST(Header, RawCloseReleasesOwnedBuffers)
 {
     RawImage img;
 
+    testInterp();			/* binds the allocator's stubs */
     memset(&img, 0, sizeof(img));
     rawClose(&img, false);		/* nothing to release */
     img.byteData = (unsigned char *) ckalloc(16);
