@@ -46,7 +46,8 @@ typedef struct SampleMap SampleMap;
  * PrepareSampleMap --
  *	Prepares the map for pixelType (0 float, 1 short), nChans channels,
  *	the final range, the options' gamma and the table. Returns NULL when
- *	memory cannot be had (no message).
+ *	memory cannot be had (no message), and for any other pixel type or a
+ *	channel count outside 1 to 4.
  */
 
 SampleMap *PrepareSampleMap(int pixelType, int nChans, const float chanMin[4],

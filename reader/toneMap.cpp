@@ -1,0 +1,82 @@
+/*
+ * toneMap.cpp --
+ *
+ *	The gamma table and the mapping range of a read.
+ */
+
+#include "toneMap.h"
+
+#include <math.h>
+#include <stdio.h>
+
+/*
+ *----------------------------------------------------------------------
+ *
+ * BuildGammaTable --
+ *
+ *	Entry i (0..255) is (i / 255) ^ (1 / gamma), entry 256 is 1.0 so
+ *	that interpolation at entry 255 may read one further. A gamma below
+ *	0.01 (compared in double, so the float 0.01 itself is refused) or
+ *	above 100 is reported with printf on the process's standard output,
+ *	unflushed, and the table of gamma 1.0 is filled in its place.
+ *
+ * Results:
+ *	Whether the gamma was accepted.
+ *
+ *----------------------------------------------------------------------
+ */
+
+bool
+BuildGammaTable(float gamma, float gammaTable[GAMMA_TABLE_SIZE])
+{
+    bool accepted = !((double) gamma < 0.01 || gamma > 100.0f);
+
+    if (!accepted) {
+	printf("Invalid gamma value %f\n", (double) gamma);
+	gamma = 1.0f;
+    }
+
+    double power = 1.0 / (double) gamma;
+
+    for (int i = 0; i < 256; i++) {
+	float t = (float) i / 255.0f;
+
+	gammaTable[i] = (float) pow((double) t, power);
+    }
+    gammaTable[256] = 1.0f;
+    return accepted;
+}
+
+/*
+ *----------------------------------------------------------------------
+ *
+ * SetMapRange --
+ *
+ *	Fixes the range each channel is mapped from: 0..255 with nomap; the
+ *	options' -min..-max when either is non-zero (-0.0 counts as zero, a
+ *	NaN as non-zero); otherwise the gathered statistics stay.
+ *
+ * Side effects:
+ *	Changes the first nChans entries (at most 4) of chanMin and chanMax.
+ *
+ *----------------------------------------------------------------------
+ */
+
+void
+SetMapRange(const FormatOpts *opts, int nChans, float chanMin[4],
+	float chanMax[4])
+{
+    int n = nChans < 4 ? nChans : 4;
+
+    if (opts->nomap) {
+	for (int c = 0; c < n; c++) {
+	    chanMin[c] = 0.0f;
+	    chanMax[c] = 255.0f;
+	}
+    } else if (opts->minVal != 0.0f || opts->maxVal != 0.0f) {
+	for (int c = 0; c < n; c++) {
+	    chanMin[c] = opts->minVal;
+	    chanMax[c] = opts->maxVal;
+	}
+    }
+}

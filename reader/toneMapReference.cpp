@@ -1,0 +1,126 @@
+/*
+ * toneMapReference.cpp --
+ *
+ *	Straightforward normalisers and row converters, one sample at a time.
+ */
+
+#include "toneMapReference.h"
+#include "toneSample.h"
+
+/*
+ * The number of samples of the image's raster, in 64-bit arithmetic.
+ */
+
+static int64_t
+rasterSamples(const RawImage *img)
+{
+    return (int64_t) img->width * img->height * img->nChans;
+}
+
+/*
+ *----------------------------------------------------------------------
+ *
+ * NormalizeShortData --
+ *
+ *	Scale and offset per channel in single precision, then every sample
+ *	u becomes u × scale + offset, clamped to 0..65535 and truncated; a
+ *	NaN (an empty range gives one) becomes 0. Channel counts outside
+ *	1..4 leave the raster alone.
+ *
+ * Side effects:
+ *	Rewrites img->shortData.
+ *
+ *----------------------------------------------------------------------
+ */
+
+void
+NormalizeShortData(RawImage *img, const float chanMin[4],
+	const float chanMax[4])
+{
+    float scale[4], offset[4];
+    int nChans = img->nChans;
+    int64_t count = rasterSamples(img);
+
+    if (nChans < 1 || nChans > 4) {
+	return;
+    }
+    for (int c = 0; c < nChans; c++) {
+	shortScale(chanMin[c], chanMax[c], &scale[c], &offset[c]);
+    }
+    for (int64_t k = 0; k < count; k++) {
+	int c = (int) (k % nChans);
+
+	img->shortData[k] = normalizeShortSample(img->shortData[k], scale[c],
+		offset[c]);
+    }
+}
+
+/*
+ *----------------------------------------------------------------------
+ *
+ * NormalizeFloatData --
+ *
+ *	As NormalizeShortData, onto 0..1; a NaN stays a NaN.
+ *
+ * Side effects:
+ *	Rewrites img->floatData.
+ *
+ *----------------------------------------------------------------------
+ */
+
+void
+NormalizeFloatData(RawImage *img, const float chanMin[4],
+	const float chanMax[4])
+{
+    float scale[4], offset[4];
+    int nChans = img->nChans;
+    int64_t count = rasterSamples(img);
+
+    if (nChans < 1 || nChans > 4) {
+	return;
+    }
+    for (int c = 0; c < nChans; c++) {
+	floatScale(chanMin[c], chanMax[c], &scale[c], &offset[c]);
+    }
+    for (int64_t k = 0; k < count; k++) {
+	int c = (int) (k % nChans);
+
+	img->floatData[k] = normalizeFloatSample(img->floatData[k], scale[c],
+		offset[c]);
+    }
+}
+
+/*
+ *----------------------------------------------------------------------
+ *
+ * ShortRowToBytes, FloatRowToBytes --
+ *
+ *	One byte per normalised sample, in order.
+ *
+ * Side effects:
+ *	Writes count bytes to out.
+ *
+ *----------------------------------------------------------------------
+ */
+
+void
+ShortRowToBytes(const uint16_t *row, int64_t count, float gamma,
+	const float gammaTable[GAMMA_TABLE_SIZE], unsigned char *out)
+{
+    bool useTable = usesGammaTable(gamma);
+
+    for (int64_t k = 0; k < count; k++) {
+	out[k] = shortByte(row[k], useTable, gammaTable);
+    }
+}
+
+void
+FloatRowToBytes(const float *row, int64_t count, float gamma,
+	const float gammaTable[GAMMA_TABLE_SIZE], unsigned char *out)
+{
+    bool useTable = usesGammaTable(gamma);
+
+    for (int64_t k = 0; k < count; k++) {
+	out[k] = floatByte(row[k], useTable, gammaTable);
+    }
+}

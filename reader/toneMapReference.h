@@ -1,0 +1,42 @@
+/*
+ * toneMapReference.h --
+ *
+ *	The tone mapping one sample at a time, in the order a read takes the
+ *	steps: rescale the whole raster in place, then convert each stored
+ *	row. Reads use the sample maps of toneMap.h, which give the same
+ *	bytes faster; these are the yardstick the unit tests and the
+ *	benchmark hold them against.
+ */
+
+#ifndef VUPRAW_TONEMAPREFERENCE_H
+#define VUPRAW_TONEMAPREFERENCE_H
+
+#include "toneMap.h"
+#include "../format/rawImage.h"
+
+#include <stdint.h>
+
+/*
+ * NormalizeShortData, NormalizeFloatData --
+ *	Rescale every sample of the image's shortData or floatData (width ×
+ *	height × nChans samples) in place, channel c from chanMin[c] ..
+ *	chanMax[c] onto 0..65535 (truncated) or 0..1 (NaN kept).
+ */
+
+void NormalizeShortData(RawImage *img, const float chanMin[4],
+	const float chanMax[4]);
+void NormalizeFloatData(RawImage *img, const float chanMin[4],
+	const float chanMax[4]);
+
+/*
+ * ShortRowToBytes, FloatRowToBytes --
+ *	Convert count normalised samples into count bytes, through the
+ *	gamma table unless gamma is exactly 1.0.
+ */
+
+void ShortRowToBytes(const uint16_t *row, int64_t count, float gamma,
+	const float gammaTable[GAMMA_TABLE_SIZE], unsigned char *out);
+void FloatRowToBytes(const float *row, int64_t count, float gamma,
+	const float gammaTable[GAMMA_TABLE_SIZE], unsigned char *out);
+
+#endif /* VUPRAW_TONEMAPREFERENCE_H */
