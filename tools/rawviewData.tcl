@@ -83,6 +83,7 @@ proc ::rawview::formatList {} {
 #	it into the photo, computes its histogram and shows it. Returns 1,
 #	or 0 after reporting the error.
 proc ::rawview::openFile {path {layout {}}} {
+    variable photo
     variable F
     variable M
     variable V
@@ -122,6 +123,10 @@ proc ::rawview::openFile {path {layout {}}} {
 	lappend V(files) $path
     }
     if {![reload 1]} {
+	# Nothing is open then: the controls must not read it again.
+	set F(path) {}
+	$photo blank
+	set V(status) "[file tail $path] could not be read"
 	return 0
     }
     set F(chan) [open $path rb]
