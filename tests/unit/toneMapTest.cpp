@@ -168,6 +168,12 @@ firstDifference(const std::vector<T> &data, int nChans, int width,
 	    referenceBytes(data, nChans, width, range, stats, gamma);
     std::vector<unsigned char> got =
 	    mappedBytes(data, nChans, width, range, stats, gamma);
+    float lo[4], hi[4];
+    FormatOpts opts = optsFor(range);
+
+    memcpy(lo, stats[0], sizeof(lo));
+    memcpy(hi, stats[1], sizeof(hi));
+    SetMapRange(&opts, nChans, lo, hi);
 
     for (size_t k = 0; k < data.size(); k++) {
 	if (want[k] != got[k]) {
@@ -177,7 +183,7 @@ firstDifference(const std::vector<T> &data, int nChans, int width,
 	    s.precision(9);
 	    s << range.what << ", " << nChans << " channels, gamma " << gamma
 		    << ": sample " << k << " = " << (double) data[k]
-		    << " (range " << stats[0][c] << ".." << stats[1][c]
+		    << " (range " << lo[c] << ".." << hi[c]
 		    << ") gives " << (int) got[k] << ", want " << (int) want[k];
 	    return s.str();
 	}

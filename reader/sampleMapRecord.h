@@ -1,0 +1,53 @@
+/*
+ * sampleMapRecord.h --
+ *
+ *	The inside of a sample map, shared by the 16-bit half (sampleMap.cpp)
+ *	and the float half (floatMap.cpp).
+ */
+
+#ifndef VUPRAW_SAMPLEMAPRECORD_H
+#define VUPRAW_SAMPLEMAPRECORD_H
+
+#include "toneMap.h"
+
+#include <stdint.h>
+
+/*
+ * Samples per block. A multiple of 12, so that sample j of a block that
+ * starts on a pixel belongs to channel j % N for every N from 1 to 4, and
+ * scale and offset can be laid out once per block position.
+ */
+
+enum { SPAN = 48 };
+
+/*
+ * Float buckets: x = v × 255 (v the normalised sample) cut into 1/256
+ * steps, 255 × 256 + 1 of them (the last holds x = 255 alone). A bucket
+ * holds the byte every x in it gives, or UNSURE when a byte boundary
+ * lies within its reach.
+ */
+
+enum { FLOAT_BUCKETS = 255 * 256 + 1, UNSURE = 0x100 };
+
+struct SampleMap {
+    int pixelType;
+    int nChans;
+    bool useTable;		/* gamma is not exactly 1.0 */
+    float scale[SPAN];		/* scale of the channel of block sample j */
+    float offset[SPAN];		/* offset of the same */
+    float gammaTable[GAMMA_TABLE_SIZE];
+    const unsigned char *shortTable[4];	/* stored 16-bit sample -> byte */
+    unsigned char *tables;	/* block holding the short tables */
+    uint16_t *buckets;		/* float buckets, or NULL: no shortcut */
+};
+
+/*
+ * PrepareFloatBuckets --
+ *	Takes and fills map->buckets when the gamma table is used and every
+ *	entry lies in 0..1; leaves it NULL otherwise. False when memory
+ *	cannot be had.
+ */
+
+bool PrepareFloatBuckets(SampleMap *map);
+
+#endif /* VUPRAW_SAMPLEMAPRECORD_H */
