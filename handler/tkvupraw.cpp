@@ -8,6 +8,7 @@
 #include "tkvupStubs.h"
 #include "../format/rawMatch.h"
 #include "../reader/rawRead.h"
+#include "../writer/rawWrite.h"
 
 #define VUPRAW_VERSION "1.4.0.4"
 
@@ -21,8 +22,8 @@ static Tk_PhotoImageFormat format = {
     ObjMatch,			/* stringMatchProc */
     ChnRead,			/* fileReadProc */
     ObjRead,			/* stringReadProc */
-    NULL,			/* fileWriteProc */
-    NULL,		/* stringWriteProc */
+    ChnWrite,			/* fileWriteProc */
+    StringWrite,		/* stringWriteProc */
     NULL			/* nextPtr: Tk's to use */
 };
 

@@ -16,7 +16,8 @@
  * OpenOutputChannel --
  *
  *	Opens (creating or truncating) a file for writing, with the given
- *	permissions, binary translation and encoding.
+ *	permissions, binary translation and encoding, and a 64 KB buffer:
+ *	Tcl's 4 KB default makes large images cost one system call per 4 KB.
  *
  * Results:
  *	The channel, or NULL with Tcl's message in the interpreter result.
@@ -36,6 +37,8 @@ OpenOutputChannel(Tcl_Interp *interp, const char *fileName, int permissions)
     if (Tcl_SetChannelOption(interp, chan, "-translation", "binary")
 	    != TCL_OK
 	    || Tcl_SetChannelOption(interp, chan, "-encoding", "binary")
+	    != TCL_OK
+	    || Tcl_SetChannelOption(interp, chan, "-buffersize", "65536")
 	    != TCL_OK) {
 	Tcl_Close(NULL, chan);
 	return NULL;
