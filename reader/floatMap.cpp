@@ -25,14 +25,31 @@ static const double INTERPOLATION_SLACK = 1e-6;
 
 /*
  * byteOfLevel --
- *	The byte of an interpolated value y, as the per-sample steps round it.
- *	Never decreases as y grows.
+ *	The byte of an interpolated value y, as the per-sample steps round it,
+ *	for y within the slack of 0..1 (so the conversion is in range). Never
+ *	decreases as y grows.
  */
 
-static int
+static inline int
 byteOfLevel(double y)
 {
-    return byteOfDouble(y * 255.0 + 0.5);
+    return (int) (y * 255.0 + 0.5);
+}
+
+/*
+ * bucketOf --
+ *	The entry of a bucket whose levels run from a to z: their byte, or
+ *	UNSURE when the two ends, widened by the slack, differ.
+ */
+
+static inline uint16_t
+bucketOf(double a, double z)
+{
+    double low = (a < z ? a : z) - INTERPOLATION_SLACK;
+    double high = (a < z ? z : a) + INTERPOLATION_SLACK;
+    int byte = byteOfLevel(low);
+
+    return byte == byteOfLevel(high) ? (uint16_t) byte : (uint16_t) UNSURE;
 }
 
 /*
@@ -40,12 +57,11 @@ byteOfLevel(double y)
  *
  * PrepareFloatBuckets --
  *
- *	For bucket b, x runs over [b/256, (b+1)/256), inside table interval
- *	i = b / 256, so the interpolation runs along the line from entry i to
- *	entry i + 1 over that stretch. When the bytes of the stretch's lowest
- *	and highest level, widened by the slack, agree, every x in the bucket
- *	gives that byte; otherwise the bucket is UNSURE. Entries outside 0..1
- *	(a NaN gamma fills NaNs) leave the map without buckets.
+ *	For bucket 256 i + step, x runs over i + [step, step + 1) / 256,
+ *	so the interpolation runs along the line from entry i to entry i + 1
+ *	over that stretch, and every x in the bucket gives the byte its two
+ *	ends agree on. The last bucket holds x = 255 alone. Entries outside
+ *	0..1 (a NaN gamma fills NaNs) leave the map without buckets.
  *
  * Results:
  *	False when memory cannot be had.
@@ -70,22 +86,23 @@ PrepareFloatBuckets(SampleMap *map)
 	}
     }
 
-    map->buckets = (uint16_t *) attemptckalloc(FLOAT_BUCKETS * sizeof(uint16_t));
+    map->buckets = (uint16_t *) attemptckalloc(
+	    FLOAT_BUCKETS * sizeof(uint16_t));
     if (map->buckets == NULL) {
 	return false;
     }
-    for (int b = 0; b < FLOAT_BUCKETS; b++) {
-	int i = b / 256;
+    for (int i = 0; i < 255; i++) {
 	double lower = table[i], rise = (double) table[i + 1] - lower;
-	double from = (b % 256) / 256.0;
-	double to = i == 255 ? from : (b % 256 + 1) / 256.0;
-	double a = lower + from * rise, z = lower + to * rise;
-	double low = (a < z ? a : z) - INTERPOLATION_SLACK;
-	double high = (a < z ? z : a) + INTERPOLATION_SLACK;
-	int byte = byteOfLevel(low);
+	uint16_t *bucket = map->buckets + 256 * i;
 
-	map->buckets[b] = byte == byteOfLevel(high) ? byte : UNSURE;
+	for (int step = 0; step < 256; step++) {
+	    double from = step * (1.0 / 256.0);
+
+	    bucket[step] = bucketOf(lower + from * rise,
+		    lower + (from + 1.0 / 256.0) * rise);
+	}
     }
+    map->buckets[FLOAT_BUCKETS - 1] = bucketOf(table[255], table[255]);
     return true;
 }
 

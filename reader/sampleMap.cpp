@@ -23,8 +23,9 @@ enum { SHORT_VALUES = 65536 };
  *
  *	Fills one table per distinct channel range: entry u is the byte of
  *	the stored sample u. The byte of each normalised value is computed
- *	once, in a scratch table after the channels' tables; channels with
- *	the same scale and offset share a table.
+ *	once, in a scratch table after the channels' tables (through the
+ *	float buckets when there are some); channels with the same scale and
+ *	offset share a table.
  *
  * Results:
  *	False when memory cannot be had.
@@ -57,8 +58,17 @@ buildShortTables(SampleMap *map, const float scale[4], const float offset[4])
 
     unsigned char *byteOfNorm = map->tables + (size_t) distinct * SHORT_VALUES;
 
+    /* Through the gamma table, the float buckets save most interpolations. */
+    if (!PrepareFloatBuckets(map)) {
+	return false;
+    }
     for (int n = 0; n < SHORT_VALUES; n++) {
-	byteOfNorm[n] = shortByte((uint16_t) n, map->useTable, map->gammaTable);
+	if (map->buckets == NULL) {
+	    byteOfNorm[n] = shortByte((uint16_t) n, map->useTable,
+		    map->gammaTable);
+	} else {
+	    byteOfNorm[n] = bucketByte(map, (float) ((double) n / 65535.0));
+	}
     }
 
     unsigned char *next = map->tables;

@@ -9,6 +9,7 @@
 #define VUPRAW_SAMPLEMAPRECORD_H
 
 #include "toneMap.h"
+#include "toneSample.h"
 
 #include <stdint.h>
 
@@ -49,5 +50,23 @@ struct SampleMap {
  */
 
 bool PrepareFloatBuckets(SampleMap *map);
+
+/*
+ * bucketByte --
+ *	The byte of a normalised sample v in 0..1 (no NaN) through the
+ *	buckets, which must be there: x × 256 is exact, so its integer is
+ *	the bucket of x = v × 255; an unsure bucket defers to the per-sample
+ *	step.
+ */
+
+inline unsigned char
+bucketByte(const SampleMap *map, float v)
+{
+    float x = v * 255.0f;
+    unsigned byte = map->buckets[(int) (x * 256.0f)];
+
+    return byte == UNSURE ? gammaByte(v, map->gammaTable)
+	    : (unsigned char) byte;
+}
 
 #endif /* VUPRAW_SAMPLEMAPRECORD_H */
