@@ -17,8 +17,9 @@
  *	Entry i (0..255) is (i / 255) ^ (1 / gamma), entry 256 is 1.0 so
  *	that interpolation at entry 255 may read one further. A gamma below
  *	0.01 (compared in double, so the float 0.01 itself is refused) or
- *	above 100 is reported with printf on the process's standard output,
- *	unflushed, and the table of gamma 1.0 is filled in its place.
+ *	above 100, or a NaN, is reported with printf on the process's
+ *	standard output, unflushed, and the table of gamma 1.0 is filled in
+ *	its place.
  *
  * Results:
  *	Whether the gamma was accepted.
@@ -29,7 +30,8 @@
 bool
 BuildGammaTable(float gamma, float gammaTable[GAMMA_TABLE_SIZE])
 {
-    bool accepted = !((double) gamma < 0.01 || gamma > 100.0f);
+    bool accepted = !((double) gamma < 0.01 || gamma > 100.0f)
+	    && !isnan(gamma);
 
     if (!accepted) {
 	printf("Invalid gamma value %f\n", (double) gamma);

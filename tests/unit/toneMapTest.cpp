@@ -218,6 +218,7 @@ TEST(GammaTable, AcceptanceBoundsAndMessage)
 	{0.0f, false, "Invalid gamma value 0.000000\n"},
 	{-1.0f, false, "Invalid gamma value -1.000000\n"},
 	{1.0f, true, ""},
+	{NaN, false, "Invalid gamma value nan\n"},
     };
 
     for (const Case &c : cases) {
@@ -237,7 +238,7 @@ TEST(GammaTable, RejectedGammaFillsTheTableOfGammaOne)
     float identity[GAMMA_TABLE_SIZE], table[GAMMA_TABLE_SIZE];
 
     BuildGammaTable(1.0f, identity);
-    for (float gamma : {0.0f, -1.0f, 0.01f, 100.001f, -Inf}) {
+    for (float gamma : {0.0f, -1.0f, 0.01f, 100.001f, -Inf, NaN}) {
 	std::fill(table, table + GAMMA_TABLE_SIZE, NaN);
 	testing::internal::CaptureStdout();
 	BuildGammaTable(gamma, table);
