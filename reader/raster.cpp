@@ -93,10 +93,24 @@ readRaster(Tcl_Interp *interp, DataHandle *handle, int64_t rowBytes,
 	int64_t n = rows - row < chunkRows ? rows - row : chunkRows;
 	int64_t offset = row * rowBytes;
 
-	if (!grow(interp, bufferPtr, &capacity, offset + n * rowBytes, total)) {
-	    return TCL_ERROR;
+	/* Piece by piece, the buffer growing just ahead of the data: a
+	 * header's huge row costs memory only as its bytes arrive. */
+	int64_t want = n * rowBytes, got = 0;
+
+	while (got < want) {
+	    int64_t piece = want - got < CHUNK_BYTES ? want - got : CHUNK_BYTES;
+
+	    if (!grow(interp, bufferPtr, &capacity, offset + got + piece,
+		    total)) {
+		return TCL_ERROR;
+	    }
+	    int64_t in = readFully(handle, *bufferPtr + offset + got, piece);
+
+	    got += in;
+	    if (in < piece) {
+		break;
+	    }
 	}
-	int64_t got = readFully(handle, *bufferPtr + offset, n * rowBytes);
 	int64_t complete = got / rowBytes;
 
 	if (complete > 0 && onRows != NULL) {

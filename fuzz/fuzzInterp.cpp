@@ -1,0 +1,16 @@
+/*
+ * fuzzInterp.cpp --
+ *
+ *	The harness's interpreter, created with libtcl itself (this file is
+ *	compiled without stubs); everything else reaches Tcl through the
+ *	stubs table, as the library does.
+ */
+
+#include <tcl.h>
+
+Tcl_Interp *
+createFuzzInterp()
+{
+    Tcl_FindExecutable(NULL);
+    return Tcl_CreateInterp();
+}

@@ -1,0 +1,308 @@
+/*
+ * fuzzRead.cpp --
+ *
+ *	libFuzzer entry: one input is a read scenario. Its first bytes choose
+ *	the data source (channel or string data, with or without the match
+ *	that Tk runs first), the format options, the region and which photo
+ *	operation fails; the rest is the data. Each scenario runs twice, with
+ *	fresh memory filled with 0x00 and with 0xFF: a difference in what
+ *	reaches the photo or the interpreter result means bytes nobody wrote
+ *	were shown.
+ */
+
+#include "allocHooks.h"
+#include "testOps.h"
+#include "format/formatOpts.h"
+#include "format/rawMatch.h"
+#include "handler/tkvupStubs.h"
+#include "reader/rawRead.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+#include <string>
+
+Tcl_Interp *createFuzzInterp();
+
+namespace {
+
+Tcl_Interp *interp = NULL;
+
+/* VUPRAW_FUZZ_TRACE set: one line per input on what the read did. */
+bool trace = false;
+
+/* Takes bytes from the front of the input; zeros once it runs out. */
+struct Input {
+    const uint8_t *p;
+    size_t n;
+
+    uint8_t byte() {
+	if (n == 0) {
+	    return 0;
+	}
+	n--;
+	return *p++;
+    }
+    uint16_t u16() {
+	uint16_t hi = byte();
+	return (uint16_t) (hi << 8 | byte());
+    }
+    std::string text(size_t len) {
+	len = len < n ? len : n;
+	std::string s((const char *) p, len);
+	p += len;
+	n -= len;
+	return s;
+    }
+};
+
+const char *const optionNames[] = {
+    "-verbose", "-width", "-height", "-nchan", "-byteorder", "-scanorder",
+    "-pixeltype", "-min", "-max", "-gamma", "-useheader", "-nomap",
+    "-uuencode", "-w", "-he", "-m", "-bogus", "-pix"
+};
+
+/* Values that sit on the edges of what the options and the reader take. */
+const char *const values[] = {
+    "0", "1", "2", "3", "4", "5", "-1", "1000", "128", "255", "256",
+    "65535", "65536", "46340", "46341", "92682", "2147483647",
+    "2147483648", "-2147483648", "4294967297", "99999999999999999999",
+    "nan", "inf", "-inf", "1e39", "-1e39", "1e-45", "0.01", "100",
+    "100.001", "2.2", "0.5", "-0", "-0.0", "1e30", "Intel", "Motorola",
+    "TopDown", "BottomUp", "float", "short", "byte", "", "f", "s", "b",
+    "I", "M", "T", "B", "true", "false", "on", "off", "o", "of", "yes",
+    "abc", "12abc", " 7", "0x10", "3e9", "{", "\\"
+};
+constexpr int N_NAMES = sizeof(optionNames) / sizeof(optionNames[0]);
+constexpr int N_VALUES = sizeof(values) / sizeof(values[0]);
+
+/* Region values for the "large" region mode. */
+const int bigValues[] = {
+    0, 1, 2, 3, 127, 128, 129, 65535, 65536, 1 << 30, 0x7FFFFFFE,
+    0x7FFFFFFF
+};
+
+/*
+ * formatObj --
+ *	The format list: the word raw and option/value pairs (or a text
+ *	that may not even be a list). Returned with a reference held.
+ */
+
+Tcl_Obj *
+formatObj(Input &in)
+{
+    uint8_t head = in.byte();
+    Tcl_Obj *list;
+
+    if (head & 0x80) {
+	std::string text = "raw " + in.text(head & 0x3F);
+	list = Tcl_NewStringObj(text.data(), (int) text.size());
+    } else {
+	list = Tcl_NewListObj(0, NULL);
+	Tcl_ListObjAppendElement(NULL, list, Tcl_NewStringObj("raw", -1));
+	for (int i = 0, count = head & 0x0F; i < count; i++) {
+	    uint8_t name = in.byte();
+	    uint8_t value = in.byte();
+
+	    Tcl_ListObjAppendElement(NULL, list,
+		    Tcl_NewStringObj(optionNames[name % N_NAMES], -1));
+	    if (value == 0xFF) {
+		break;			/* an option without a value */
+	    }
+	    std::string v = value < 0x80 ? values[value % N_VALUES]
+		    : in.text(value & 0x0F);
+	    Tcl_ListObjAppendElement(NULL, list,
+		    Tcl_NewStringObj(v.data(), (int) v.size()));
+	}
+    }
+    Tcl_IncrRefCount(list);
+    return list;
+}
+
+/* One scenario, decoded once and run twice. */
+struct Scenario {
+    int source;			/* 0 channel, 1 string data */
+    bool readAlways;		/* read even when the match refuses */
+    int regionMode;		/* 0 whole, 1 inside, 2 small, 3 large */
+    bool byteArray;		/* string data as a byte array */
+    int piece;			/* channel delivers at most this (0: all) */
+    int failPut, failExpand;
+    Tcl_Obj *format;
+    uint16_t region[6];
+    const uint8_t *data;
+    size_t size;
+};
+
+int
+clampRegion(int64_t v)
+{
+    return v < 0 ? 0 : v > 0x7FFFFFFF ? 0x7FFFFFFF : (int) v;
+}
+
+/*
+ * regionOf --
+ *	The six integers Tk would pass for an image of W x H: the whole
+ *	image, a -from rectangle inside it with a -to place, or values
+ *	that ignore the image.
+ */
+
+void
+regionOf(const Scenario &s, int W, int H, int r[6])
+{
+    const uint16_t *v = s.region;
+
+    switch (s.regionMode) {
+    case 0:
+	r[0] = r[1] = r[4] = r[5] = 0;
+	r[2] = W;
+	r[3] = H;
+	break;
+    case 1:
+	r[4] = v[0] % W;
+	r[5] = v[1] % H;
+	r[2] = 1 + v[2] % (W - r[4]);
+	r[3] = 1 + v[3] % (H - r[5]);
+	r[0] = v[4] % 64;
+	r[1] = v[5] % 64;
+	break;
+    case 2:
+	for (int i = 0; i < 6; i++) {
+	    r[i] = v[i] & 0x3FF;
+	}
+	break;
+    default:
+	for (int i = 0; i < 6; i++) {
+	    r[i] = clampRegion(bigValues[v[i] % (sizeof(bigValues) / sizeof(int))]);
+	}
+	break;
+    }
+}
+
+/*
+ * runOnce --
+ *	Match and read as Tk does, checking what the library promises.
+ *	Returns a digest of everything the script could see.
+ */
+
+uint64_t
+runOnce(const Scenario &s, unsigned char fill)
+{
+    static const char SENTINEL[] = "result before the match";
+    TestStream stream = {s.data, s.size, 0, s.piece};
+    TestPhoto photo = {0, 0, 1 << 18, s.failPut, s.failExpand, 0, 0,
+	    1469598103934665603ull};
+    Tcl_Obj *data = NULL;
+    int W = -7, H = -7, answer;
+
+    setAllocFill(fill);
+    Tcl_SetObjResult(interp, Tcl_NewStringObj(SENTINEL, -1));
+    if (s.source == 0) {
+	answer = ChnMatch((Tcl_Channel) &stream, "fuzz", s.format, &W, &H,
+		interp);
+    } else {
+	data = s.byteArray ? Tcl_NewByteArrayObj(s.data, (int) s.size)
+		: Tcl_NewStringObj((const char *) s.data, (int) s.size);
+	Tcl_IncrRefCount(data);
+	answer = ObjMatch(data, s.format, &W, &H, interp);
+    }
+    if (answer != 0 && answer != 1) {
+	contractFailure("match answered neither 0 nor 1");
+    }
+    if (answer == 0 && strcmp(Tcl_GetStringResult(interp), SENTINEL) != 0) {
+	contractFailure("a refusing match changed the interpreter result");
+    }
+
+    int status = TCL_OK;
+    if (answer || s.readAlways) {
+	int r[6];
+
+	/* Tk raises a size below 1 to 1 before it reads. */
+	regionOf(s, W < 1 ? 1 : W, H < 1 ? 1 : H, r);
+	stream.pos = 0;
+	status = s.source == 0
+		? ChnRead(interp, (Tcl_Channel) &stream, "fuzz", s.format,
+			(Tk_PhotoHandle) &photo, r[0], r[1], r[2], r[3], r[4], r[5])
+		: ObjRead(interp, data, s.format, (Tk_PhotoHandle) &photo,
+			r[0], r[1], r[2], r[3], r[4], r[5]);
+	if (status != TCL_OK && status != TCL_ERROR) {
+	    contractFailure("read returned neither TCL_OK nor TCL_ERROR");
+	}
+	if (status == TCL_ERROR && *Tcl_GetStringResult(interp) == '\0') {
+	    contractFailure("read failed without a message");
+	}
+    }
+
+    const char *result = Tcl_GetStringResult(interp);
+
+    if (trace && fill == 0) {
+	fprintf(stderr, "match %d, read %d, photo %lldx%lld, %d puts: %s\n",
+		answer, status, (long long) photo.width,
+		(long long) photo.height, photo.puts, result);
+    }
+    uint64_t h = digestBytes(photo.digest, result, strlen(result));
+    int32_t tail[4] = {answer, status, (int32_t) photo.width,
+	    (int32_t) photo.height};
+
+    h = digestBytes(h, tail, sizeof(tail));
+    Tcl_ResetResult(interp);
+    if (data != NULL) {
+	Tcl_DecrRefCount(data);
+    }
+    return h;
+}
+
+} // namespace
+
+extern "C" int
+LLVMFuzzerInitialize(int *, char ***)
+{
+    interp = createFuzzInterp();
+    if (Tcl_InitStubs(interp, "8.6", 0) == NULL) {
+	contractFailure("Tcl stubs not bound");
+    }
+    trace = getenv("VUPRAW_FUZZ_TRACE") != NULL;
+    hookTclAlloc();
+    installTestOps();
+
+    /* The reports and statistics lines are not looked at. */
+    int null = open("/dev/null", O_WRONLY);
+    if (null >= 0) {
+	dup2(null, 1);
+	close(null);
+    }
+    return 0;
+}
+
+extern "C" int
+LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
+{
+    Input in = {bytes, size};
+    Scenario s;
+    uint8_t flags = in.byte();
+    uint8_t failures = in.byte();
+
+    s.source = flags & 1;
+    s.readAlways = (flags & 2) != 0;
+    s.regionMode = (flags >> 2) & 3;
+    s.byteArray = (flags & 0x10) != 0;
+    s.piece = (flags & 0x20) ? 1 + (failures >> 4) : 0;
+    s.failPut = (flags & 0x40) ? 1 + (failures & 0x0F) : 0;
+    s.failExpand = (flags & 0x80) ? 1 : 0;
+    s.format = formatObj(in);
+    for (uint16_t &v : s.region) {
+	v = in.u16();
+    }
+    s.data = in.p;
+    s.size = in.n;
+
+    uint64_t zeroFill = runOnce(s, 0x00);
+    uint64_t oneFill = runOnce(s, 0xFF);
+
+    Tcl_DecrRefCount(s.format);
+    if (zeroFill != oneFill) {
+	contractFailure("output depends on memory the read never wrote");
+    }
+    return 0;
+}

@@ -1,0 +1,52 @@
+# makeSeeds.tcl --
+#
+#	Writes the seed corpus of the fuzz harness (fuzz/corpus/): one small
+#	scenario per way into the reader. Layout of an input (fuzzRead.cpp):
+#	flags, failures, option count, option/value bytes, six 16-bit region
+#	values, then the data. Run: tclsh fuzz/makeSeeds.tcl
+
+set dir [file join [file dirname [info script]] corpus]
+file mkdir $dir
+
+# Option names by their index in fuzzRead.cpp.
+set names {-verbose -width -height -nchan -byteorder -scanorder -pixeltype
+	   -min -max -gamma -useheader -nomap -uuencode}
+
+proc header {w h nchan type {order TopDown} {bo Intel}} {
+    return "Magic=RAW\nWidth=$w\nHeight=$h\nNumChan=$nchan\nByteOrder=$bo\nScanOrder=$order\nPixelType=$type\n"
+}
+
+# seed name flags failures options region data
+#	options: a flat list of option names and literal values.
+proc seed {name flags failures options region data} {
+    global dir names
+    set bytes [binary format cc $flags $failures]
+    append bytes [binary format c [expr {[llength $options] / 2}]]
+    foreach {opt value} $options {
+	append bytes [binary format cc [lsearch -exact $names $opt] \
+		[expr {0x80 | [string length $value]}]] $value
+    }
+    append bytes [binary format S6 $region] $data
+    set f [open [file join $dir $name] wb]
+    puts -nonewline $f $bytes
+    close $f
+}
+
+set zero {0 0 0 0 0 0}
+# flags: bit 0 string data, 1 read after a refusal, 2-3 region mode,
+# 4 byte array, 5 short pieces, 6 failing put, 7 failing expansion.
+seed rgbByte 0 0 {} $zero "[header 3 2 3 byte][binary format c* {0 1 2 10 1 2 20 1 2 100 1 2 110 1 2 120 1 2}]"
+seed shortGamma 1 0 {-gamma 2.2} $zero [binary encode base64 "[header 2 2 1 short][binary format s* {0 1000 500 65535}]"]
+seed floatRange 0 0 {-min 0.25 -max 4} $zero "[header 2 2 1 float BottomUp Motorola][binary format R* {0 1 2 nan}]"
+seed noHeader 0 0 {-useheader 0 -width 4 -height 2 -nchan 3 -pixeltype short} $zero [binary format s* [lrepeat 24 300]]
+seed wholeBytes 0x11 0 {-uuencode 0 -nomap 1} $zero "[header 4 2 1 byte][binary format c* {1 2 3 4 5 6 7 8}]"
+seed regionBottomUp 0x04 0 {} {1 1 2 1 5 3} "[header 4 4 1 byte BottomUp][string repeat abcd 4]"
+seed hugeFloat 0 0 {} $zero [header 12000 12000 3 float]
+seed verboseShort 0 0 {-verbose 1} $zero "[header 3 1 3 short TopDown Motorola][binary format S* {1 2 3 4 5 6 7 8 9}]"
+seed fourChannels 0x02 0 {-useheader 0 -nchan 4 -width 2 -height 2 -pixeltype float} $zero [binary format r* [lrepeat 16 0.5]]
+set text [binary encode base64 -maxlen 20 "[header 2 1 1 byte]AB"]
+seed base64Junk 1 0 {} $zero "  $text\t!!junk"
+seed failingPut 0x40 0x01 {} $zero "[header 2 3 1 byte][string repeat x 6]"
+seed badOption 0 0 {-pixeltype x} $zero [header 1 1 1 byte]
+seed pieces 0x20 0x20 {-nomap 1} {0 0 0 0 0 0} "[header 5 2 3 short][binary format s* [lrepeat 30 7]]"
+seed largeRegion 0x0C 0 {} {11 11 10 10 0 0} "[header 2 2 1 byte]abcd"

@@ -1,0 +1,226 @@
+/*
+ * testOps.cpp --
+ *
+ *	The harness's table of base-package operations. Reads go over memory
+ *	(channels) or through the real string reader of vup::base; photo
+ *	operations check what the library hands them and fold every pixel
+ *	it puts into a digest.
+ */
+
+#include "testOps.h"
+#include "handler/tkvupStubs.h"
+#include "vupbase/vupBase.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+void
+contractFailure(const char *what)
+{
+    fprintf(stderr, "vupraw fuzz: %s\n", what);
+    fflush(stderr);
+    abort();
+}
+
+uint64_t
+digestBytes(uint64_t h, const void *bytes, size_t count)
+{
+    const unsigned char *p = (const unsigned char *) bytes;
+
+    for (size_t i = 0; i < count; i++) {
+	h = (h ^ p[i]) * 1099511628211ull;
+    }
+    return h;
+}
+
+namespace {
+
+/*
+ * touchEnds --
+ *	Rewrites the first and last byte of a destination, so that ASan sees
+ *	a destination shorter than the count it was offered for.
+ */
+
+void
+touchEnds(void *dest, int count)
+{
+    volatile unsigned char *p = (volatile unsigned char *) dest;
+
+    p[0] = p[0];
+    p[count - 1] = p[count - 1];
+}
+
+int
+testReadBytes(DataHandle *handle, void *dest, int count)
+{
+    if (count <= 0) {
+	return 0;
+    }
+    if (dest == NULL) {
+	contractFailure("ReadBytes into a null destination");
+    }
+    touchEnds(dest, count);
+    switch (handle->mode) {
+    case MODE_CHANNEL: {
+	TestStream *s = (TestStream *) handle->source;
+	size_t n = s->length - s->pos;
+
+	n = n < (size_t) count ? n : (size_t) count;
+	if (s->piece > 0 && n > (size_t) s->piece) {
+	    n = (size_t) s->piece;
+	}
+	memcpy(dest, s->data + s->pos, n);
+	s->pos += n;
+	return (int) n;
+    }
+    case MODE_BYTES: {
+	int n = handle->length < count ? handle->length : count;
+
+	if (n <= 0) {
+	    return 0;
+	}
+	memcpy(dest, handle->source, (size_t) n);
+	handle->source = (unsigned char *) handle->source + n;
+	handle->length -= n;
+	return n;
+    }
+    case MODE_STRING_READ:
+	return VupDecodeBase64(handle, (unsigned char *) dest, count);
+    default:
+	contractFailure("ReadBytes on a handle of unknown mode");
+    }
+}
+
+void
+refuse(Tcl_Interp *interp)
+{
+    Tcl_AppendResult(interp, "not enough free memory for image buffer",
+	    (char *) NULL);
+}
+
+int
+testExpandPhoto(Tcl_Interp *interp, Tk_PhotoHandle handle, int width,
+	int height)
+{
+    TestPhoto *photo = (TestPhoto *) handle;
+
+    if (width < 0 || height < 0) {
+	contractFailure("ExpandPhoto to a negative size");
+    }
+    if (++photo->expands == photo->failExpand
+	    || (int64_t) width * height > photo->maxPixels) {
+	refuse(interp);
+	return TCL_ERROR;
+    }
+    photo->width = width > photo->width ? width : photo->width;
+    photo->height = height > photo->height ? height : photo->height;
+    return TCL_OK;
+}
+
+/*
+ * testPutPhotoBlock --
+ *	Checks the block and the target rectangle as Tk would use them, reads
+ *	every component Tk reads, and folds them into the digest.
+ */
+
+int
+testPutPhotoBlock(Tcl_Interp *interp, Tk_PhotoHandle handle,
+	Tk_PhotoImageBlock *b, int x, int y, int width, int height,
+	int compRule)
+{
+    TestPhoto *photo = (TestPhoto *) handle;
+
+    if (compRule != 0) {
+	contractFailure("PutPhotoBlock with a composite rule");
+    }
+    if (x < 0 || y < 0 || width < 0 || height < 0) {
+	contractFailure("PutPhotoBlock at a negative place or size");
+    }
+    if (x + (int64_t) width > photo->width
+	    || y + (int64_t) height > photo->height) {
+	contractFailure("PutPhotoBlock outside the expanded photo");
+    }
+    if (width > b->width || height > b->height) {
+	contractFailure("PutPhotoBlock larger than its block");
+    }
+    if (b->pixelSize < 1 || b->pixelSize > 4) {
+	contractFailure("block pixel size outside 1..4");
+    }
+    for (int k = 0; k < 3; k++) {
+	if (b->offset[k] < 0 || b->offset[k] >= b->pixelSize) {
+	    contractFailure("block colour offset outside its pixel");
+	}
+    }
+    if (b->pitch < (int64_t) width * b->pixelSize) {
+	contractFailure("block pitch shorter than its rows");
+    }
+    if (width > 0 && height > 0 && b->pixelPtr == NULL) {
+	contractFailure("block without pixels");
+    }
+    if (++photo->puts == photo->failPut) {
+	refuse(interp);
+	return TCL_ERROR;
+    }
+
+    const bool alpha = b->offset[3] >= 0 && b->offset[3] < b->pixelSize
+	    && b->offset[3] != b->offset[0];
+    int32_t place[4] = {x, y, width, height};
+    uint64_t h = digestBytes(photo->digest, place, sizeof(place));
+
+    for (int r = 0; r < height; r++) {
+	const unsigned char *row = b->pixelPtr + (int64_t) r * b->pitch;
+
+	for (int c = 0; c < width; c++) {
+	    const unsigned char *px = row + (int64_t) c * b->pixelSize;
+	    unsigned char rgba[4] = {px[b->offset[0]], px[b->offset[1]],
+		    px[b->offset[2]], alpha ? px[b->offset[3]] : (unsigned char) 255};
+
+	    h = digestBytes(h, rgba, 4);
+	}
+    }
+    photo->digest = h;
+    return TCL_OK;
+}
+
+unsigned char *
+testGetObjBytes(Tcl_Obj *obj, int32_t *lengthPtr)
+{
+    int length = 0;
+    unsigned char *bytes = Tcl_GetByteArrayFromObj(obj, &length);
+
+    *lengthPtr = length;
+    return bytes;
+}
+
+int
+testSplitList(Tcl_Interp *interp, Tcl_Obj *listObj, int *countPtr,
+	Tcl_Obj ***elemsPtr)
+{
+    static Tcl_Obj *noElems[1] = {NULL};
+
+    if (listObj == NULL) {
+	*countPtr = 0;
+	*elemsPtr = noElems;
+	return TCL_OK;
+    }
+    return Tcl_ListObjGetElements(interp, listObj, countPtr, elemsPtr);
+}
+
+TkvupStubs testTable;
+
+} // namespace
+
+void
+installTestOps()
+{
+    memset(&testTable, 0, sizeof(testTable));
+    testTable.InitStringReader = VupInitStringReader;
+    testTable.InitStringWriter = VupInitStringWriter;
+    testTable.ReadBytes = testReadBytes;
+    testTable.PutPhotoBlock = testPutPhotoBlock;
+    testTable.ExpandPhoto = testExpandPhoto;
+    testTable.GetObjBytes = testGetObjBytes;
+    testTable.SplitList = testSplitList;
+    tkvupStubsPtr = &testTable;
+}

@@ -1,0 +1,48 @@
+/*
+ * testOps.h --
+ *
+ *	The base package's table as the fuzz harness sees it: byte streams
+ *	over memory and a photo that only records its size, checking every
+ *	block it is handed against that size and the block's own buffer. No
+ *	Tk and no display are needed.
+ */
+
+#ifndef VUPRAW_FUZZ_TESTOPS_H
+#define VUPRAW_FUZZ_TESTOPS_H
+
+#include "base/tkvupBase.h"
+
+#include <stddef.h>
+#include <stdint.h>
+
+/* Data behind a MODE_CHANNEL handle; piece > 0 caps each ReadBytes. */
+struct TestStream {
+    const unsigned char *data;
+    size_t length;
+    size_t pos;
+    int piece;
+};
+
+/*
+ * A photo: the size ExpandPhoto gave it. Larger sizes than maxPixels are
+ * refused with Tk's message, as Tk refuses a photo it has no memory for.
+ * failPut and failExpand make the n-th call (from 1) fail the same way.
+ */
+struct TestPhoto {
+    int64_t width, height;
+    int64_t maxPixels;
+    int failPut, failExpand;
+    int puts, expands;
+    uint64_t digest;		/* of every put: place, size, pixel bytes */
+};
+
+/* Points tkvupStubsPtr at the test table. */
+void installTestOps();
+
+/* Reports a broken promise of the library and aborts. */
+[[noreturn]] void contractFailure(const char *what);
+
+/* FNV-1a over bytes, continuing from h. */
+uint64_t digestBytes(uint64_t h, const void *bytes, size_t count);
+
+#endif
