@@ -152,7 +152,7 @@ CommonRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
 	return TCL_OK;
     }
     if (r.destX + r.w > INT_MAX || r.destY + r.h > INT_MAX
-	    || N * W > INT_MAX) {
+	    || N * r.w > INT_MAX) {
 	tooLarge(interp, r.destX + r.w, r.destY + r.h);
 	return TCL_ERROR;
     }
@@ -208,10 +208,13 @@ CommonRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
 	return TCL_ERROR;
     }
 
+    /* A stored row, and a row of the region (the whole image's on the
+     * whole-image path): the row buffer holds only the region's. */
     const int64_t pitch = N * W;
+    const int64_t regionRow = N * r.w;
     Tk_PhotoImageBlock block;
     block.width = (int) r.w;
-    block.pitch = (int) pitch;
+    block.pitch = (int) regionRow;
     block.pixelSize = (int) N;
     block.offset[0] = 0;
     block.offset[1] = N >= 2 ? 1 : 0;
@@ -242,7 +245,7 @@ CommonRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
 	img.rowBuf = NULL;
     }
 
-    img.rowBuf = allocRow(interp, pitch);
+    img.rowBuf = allocRow(interp, regionRow);
     if (img.rowBuf == NULL) {
 	return TCL_ERROR;
     }
@@ -255,8 +258,8 @@ CommonRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
     for (int64_t row = firstRow; row < r.srcY + r.h; row++) {
 	int64_t s = topDown ? row : H - 1 - row;
 	int64_t first = s * pitch + r.srcX * N;
-	unsigned char *out = img.rowBuf + r.srcX * N;
-	int64_t count = r.w * N;
+	unsigned char *out = img.rowBuf;
+	int64_t count = regionRow;
 
 	if (s < got.rows) {
 	    if (pixelType == TYPE_BYTE) {
@@ -273,11 +276,12 @@ CommonRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
 	} else if (s == got.rows && got.partialBytes > 0
 		&& pixelType == TYPE_BYTE) {
 	    /* The partial last row of byte data keeps what arrived. */
-	    int64_t start = s * pitch;
-	    int64_t have = got.partialBytes;
+	    int64_t from = r.srcX * N;
+	    int64_t have = got.partialBytes > from ? got.partialBytes - from : 0;
 
-	    memcpy(img.rowBuf, img.byteData + start, (size_t) have);
-	    memset(img.rowBuf + have, 0, (size_t) (pitch - have));
+	    have = have < count ? have : count;
+	    memcpy(out, img.byteData + s * pitch + from, (size_t) have);
+	    memset(out + have, 0, (size_t) (count - have));
 	    block.pixelPtr = out;
 	    zeroReady = false;
 	} else {
@@ -285,10 +289,10 @@ CommonRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
 		if (zeros == NULL) {
 		    zeros = img.rowBuf;
 		}
-		zeroRow(mapGuard.map, pixelType, (int) N, pitch, zeros);
+		zeroRow(mapGuard.map, pixelType, (int) N, count, zeros);
 		zeroReady = true;
 	    }
-	    block.pixelPtr = zeros + r.srcX * N;
+	    block.pixelPtr = zeros;
 	}
 	if (PutPhotoBlock(interp, imageHandle, &block, (int) r.destX,
 		(int) (r.destY + row - r.srcY), (int) r.w, 1, 0) == TCL_ERROR) {
