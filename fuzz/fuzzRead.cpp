@@ -11,6 +11,7 @@
  */
 
 #include "allocHooks.h"
+#include "memChannel.h"
 #include "testOps.h"
 #include "format/formatOpts.h"
 #include "format/rawMatch.h"
@@ -190,17 +191,18 @@ uint64_t
 runOnce(const Scenario &s, unsigned char fill)
 {
     static const char SENTINEL[] = "result before the match";
-    TestStream stream = {s.data, s.size, 0, s.piece};
+    Tcl_Channel chan = NULL;
     TestPhoto photo = {0, 0, 1 << 18, s.failPut, s.failExpand, 0, 0,
 	    1469598103934665603ull};
     Tcl_Obj *data = NULL;
     int W = -7, H = -7, answer;
 
     setAllocFill(fill);
+    setReadPiece(s.piece);
     Tcl_SetObjResult(interp, Tcl_NewStringObj(SENTINEL, -1));
     if (s.source == 0) {
-	answer = ChnMatch((Tcl_Channel) &stream, "fuzz", s.format, &W, &H,
-		interp);
+	chan = openMemChannel(s.data, s.size);
+	answer = ChnMatch(chan, "fuzz", s.format, &W, &H, interp);
     } else {
 	data = s.byteArray ? Tcl_NewByteArrayObj(s.data, (int) s.size)
 		: Tcl_NewStringObj((const char *) s.data, (int) s.size);
@@ -220,9 +222,11 @@ runOnce(const Scenario &s, unsigned char fill)
 
 	/* Tk raises a size below 1 to 1 before it reads. */
 	regionOf(s, W < 1 ? 1 : W, H < 1 ? 1 : H, r);
-	stream.pos = 0;
+	if (chan != NULL) {
+	    Tcl_Seek(chan, 0, SEEK_SET);	/* as Tk does */
+	}
 	status = s.source == 0
-		? ChnRead(interp, (Tcl_Channel) &stream, "fuzz", s.format,
+		? ChnRead(interp, chan, "fuzz", s.format,
 			(Tk_PhotoHandle) &photo, r[0], r[1], r[2], r[3], r[4], r[5])
 		: ObjRead(interp, data, s.format, (Tk_PhotoHandle) &photo,
 			r[0], r[1], r[2], r[3], r[4], r[5]);
@@ -249,6 +253,9 @@ runOnce(const Scenario &s, unsigned char fill)
     Tcl_ResetResult(interp);
     if (data != NULL) {
 	Tcl_DecrRefCount(data);
+    }
+    if (chan != NULL) {
+	Tcl_Close(NULL, chan);
     }
     return h;
 }

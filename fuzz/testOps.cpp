@@ -1,10 +1,10 @@
 /*
  * testOps.cpp --
  *
- *	The harness's table of base-package operations. Reads go over memory
- *	(channels) or through the real string reader of vup::base; photo
- *	operations check what the library hands them and fold every pixel
- *	it puts into a digest.
+ *	The harness's table of base-package operations. Reads go through Tcl
+ *	channels, over bytes, or through the real string reader of vup::base;
+ *	photo operations check what the library hands them and fold every
+ *	pixel it puts into a digest.
  */
 
 #include "testOps.h"
@@ -36,6 +36,8 @@ digestBytes(uint64_t h, const void *bytes, size_t count)
 
 namespace {
 
+int readPiece = 0;
+
 /*
  * touchEnds --
  *	Rewrites the first and last byte of a destination, so that ASan sees
@@ -63,16 +65,10 @@ testReadBytes(DataHandle *handle, void *dest, int count)
     touchEnds(dest, count);
     switch (handle->mode) {
     case MODE_CHANNEL: {
-	TestStream *s = (TestStream *) handle->source;
-	size_t n = s->length - s->pos;
+	int n = readPiece > 0 && count > readPiece ? readPiece : count;
+	int got = Tcl_Read((Tcl_Channel) handle->source, (char *) dest, n);
 
-	n = n < (size_t) count ? n : (size_t) count;
-	if (s->piece > 0 && n > (size_t) s->piece) {
-	    n = (size_t) s->piece;
-	}
-	memcpy(dest, s->data + s->pos, n);
-	s->pos += n;
-	return (int) n;
+	return got < 0 ? 0 : got;
     }
     case MODE_BYTES: {
 	int n = handle->length < count ? handle->length : count;
@@ -210,6 +206,12 @@ testSplitList(Tcl_Interp *interp, Tcl_Obj *listObj, int *countPtr,
 TkvupStubs testTable;
 
 } // namespace
+
+void
+setReadPiece(int piece)
+{
+    readPiece = piece;
+}
 
 void
 installTestOps()

@@ -2,7 +2,7 @@
  * testOps.h --
  *
  *	The base package's table as the fuzz harness sees it: byte streams
- *	over memory and a photo that only records its size, checking every
+ *	over channels and memory, and a photo that only records its size, checking every
  *	block it is handed against that size and the block's own buffer. No
  *	Tk and no display are needed.
  */
@@ -14,14 +14,6 @@
 
 #include <stddef.h>
 #include <stdint.h>
-
-/* Data behind a MODE_CHANNEL handle; piece > 0 caps each ReadBytes. */
-struct TestStream {
-    const unsigned char *data;
-    size_t length;
-    size_t pos;
-    int piece;
-};
 
 /*
  * A photo: the size ExpandPhoto gave it. Larger sizes than maxPixels are
@@ -38,6 +30,9 @@ struct TestPhoto {
 
 /* Points tkvupStubsPtr at the test table. */
 void installTestOps();
+
+/* Channel reads deliver at most this many bytes per ReadBytes (0: all). */
+void setReadPiece(int piece);
 
 /* Reports a broken promise of the library and aborts. */
 [[noreturn]] void contractFailure(const char *what);

@@ -1,0 +1,102 @@
+/*
+ * memChannel.cpp --
+ *
+ *	The channel type of memChannel.h: input and seeking over a byte
+ *	range, nothing else.
+ */
+
+#include "memChannel.h"
+
+#include <errno.h>
+#include <stdio.h>
+#include <string.h>
+
+namespace {
+
+struct MemFile {
+    const unsigned char *data;
+    Tcl_WideInt length;
+    Tcl_WideInt pos;
+};
+
+int
+memClose(ClientData clientData, Tcl_Interp *)
+{
+    delete (MemFile *) clientData;
+    return 0;
+}
+
+int
+memInput(ClientData clientData, char *buf, int toRead, int *)
+{
+    MemFile *m = (MemFile *) clientData;
+    Tcl_WideInt n = m->length - m->pos;
+
+    n = n < toRead ? n : toRead;
+    n = n > 0 ? n : 0;
+    memcpy(buf, m->data + m->pos, (size_t) n);
+    m->pos += n;
+    return (int) n;
+}
+
+int
+memOutput(ClientData, const char *, int, int *errorCodePtr)
+{
+    *errorCodePtr = EINVAL;
+    return -1;
+}
+
+Tcl_WideInt
+memWideSeek(ClientData clientData, Tcl_WideInt offset, int mode,
+	int *errorCodePtr)
+{
+    MemFile *m = (MemFile *) clientData;
+    Tcl_WideInt base = mode == SEEK_SET ? 0 : mode == SEEK_CUR ? m->pos
+	    : m->length;
+
+    if (base + offset < 0) {
+	*errorCodePtr = EINVAL;
+	return -1;
+    }
+    m->pos = base + offset;
+    return m->pos;
+}
+
+int
+memSeek(ClientData clientData, long offset, int mode, int *errorCodePtr)
+{
+    return (int) memWideSeek(clientData, offset, mode, errorCodePtr);
+}
+
+void
+memWatch(ClientData, int)
+{
+}
+
+int
+memGetHandle(ClientData, int, ClientData *)
+{
+    return TCL_ERROR;
+}
+
+const Tcl_ChannelType memType = {
+    "fuzzmem", TCL_CHANNEL_VERSION_5, memClose, memInput, memOutput,
+    memSeek, NULL, NULL, memWatch, memGetHandle, NULL, NULL, NULL, NULL,
+    memWideSeek, NULL, NULL
+};
+
+} // namespace
+
+Tcl_Channel
+openMemChannel(const unsigned char *data, size_t length)
+{
+    static unsigned serial = 0;
+    char name[32];
+    MemFile *m = new MemFile{data, (Tcl_WideInt) length, 0};
+
+    snprintf(name, sizeof(name), "fuzzmem%u", ++serial);
+    Tcl_Channel chan = Tcl_CreateChannel(&memType, name, m, TCL_READABLE);
+
+    Tcl_SetChannelOption(NULL, chan, "-translation", "binary");
+    return chan;
+}
