@@ -48,6 +48,7 @@ typedef int (TkvupInitStringWriterProc)(Tcl_DString *dString,
 	DataHandle *handle);
 typedef int (TkvupReadBytesProc)(DataHandle *handle, void *dest, int count);
 typedef int (TkvupPutCodeProc)(int code, DataHandle *handle);
+typedef int64_t (TkvupBytesLeftProc)(DataHandle *handle);
 typedef int (TkvupWriteBytesProc)(DataHandle *handle, const void *src,
 	int count);
 typedef int (TkvupPutPhotoBlockProc)(Tcl_Interp *interp,
@@ -70,7 +71,9 @@ typedef struct TkvupStubs {
     TkvupReadBytesProc *ReadBytes;			/* 4 */
     TkvupPutCodeProc *PutCode;				/* 5 */
     TkvupWriteBytesProc *WriteBytes;			/* 6 */
-    void *reserved7;
+    /* 7, optional (may be null): bytes a reading handle still holds when
+     * known without reading them, else -1. */
+    TkvupBytesLeftProc *BytesLeft;			/* 7 */
     void *reserved8;
     void *reserved9;
     TkvupPutPhotoBlockProc *PutPhotoBlock;		/* 10 */

@@ -46,6 +46,14 @@ PutCode(int code, DataHandle *handle)
     return tkvupStubsPtr->PutCode(code, handle);
 }
 
+/* -1 (unknown) also when the base package does not offer the operation. */
+inline int64_t
+BytesLeft(DataHandle *handle)
+{
+    return tkvupStubsPtr->BytesLeft != NULL ? tkvupStubsPtr->BytesLeft(handle)
+	    : -1;
+}
+
 inline int
 WriteBytes(DataHandle *handle, const void *src, int count)
 {

@@ -1,11 +1,15 @@
 /*
  * raster.cpp --
  *
- *	The raster buffer of a read. It starts small, doubles as rows arrive
- *	(a large realloc moves pages, not bytes) and stops at the image size.
+ *	The raster buffer of a read. When the stream tells how many bytes it
+ *	still holds (a file, a byte array, base64 text) the buffer is taken
+ *	once at the size that can be filled, backed by huge pages; otherwise it starts
+ *	small, doubles as rows arrive (a large realloc moves pages, not
+ *	bytes) and stops at the image size.
  */
 
 #include "raster.h"
+#include "pageAdvice.h"
 #include "../handler/tkvupStubs.h"
 
 #include <limits.h>
@@ -25,9 +29,17 @@ constexpr int64_t MAX_READ = 1 << 30;
 /* Tcl 8.6 allocations take 32-bit sizes. */
 constexpr int64_t MAX_BUFFER = UINT_MAX;
 
+/*
+ * grow --
+ *	Makes the buffer hold at least needed bytes (at most total). The
+ *	first allocation takes known bytes when the stream's length is known
+ *	(known > 0), else INITIAL_BYTES; later ones double. Returns false
+ *	with a message when memory cannot be had.
+ */
+
 bool
 grow(Tcl_Interp *interp, unsigned char **bufferPtr, int64_t *capacity,
-	int64_t needed, int64_t total)
+	int64_t needed, int64_t total, int64_t known)
 {
     int64_t limit = total < MAX_BUFFER ? total : MAX_BUFFER;
     int64_t cap = *capacity;
@@ -37,7 +49,9 @@ grow(Tcl_Interp *interp, unsigned char **bufferPtr, int64_t *capacity,
 	return true;
     }
     if (needed <= limit) {
-	cap = cap == 0 ? (limit < INITIAL_BYTES ? limit : INITIAL_BYTES) : cap;
+	int64_t first = known > 0 ? known : INITIAL_BYTES;
+
+	cap = cap == 0 ? (limit < first ? limit : first) : cap;
 	while (cap < needed) {
 	    cap = cap > limit / 2 ? limit : cap * 2;
 	}
@@ -51,6 +65,11 @@ grow(Tcl_Interp *interp, unsigned char **bufferPtr, int64_t *capacity,
 	Tcl_AppendResult(interp, "not enough memory to read a raw image of ",
 		size, " bytes", (char *) NULL);
 	return false;
+    }
+
+    /* Huge pages only for a buffer taken whole: moving one splits them. */
+    if (*capacity == 0 && known > 0) {
+	adviseHugePages(p, cap);
     }
     *bufferPtr = p;
     *capacity = cap;
@@ -85,6 +104,7 @@ readRaster(Tcl_Interp *interp, DataHandle *handle, int64_t rowBytes,
     int64_t total = rows > INT64_MAX / rowBytes ? INT64_MAX : rowBytes * rows;
     int64_t capacity = 0;
     int64_t chunkRows = rowBytes >= CHUNK_BYTES ? 1 : CHUNK_BYTES / rowBytes;
+    int64_t known = BytesLeft(handle);
 
     result->rows = 0;
     result->partialBytes = 0;
@@ -101,7 +121,7 @@ readRaster(Tcl_Interp *interp, DataHandle *handle, int64_t rowBytes,
 	    int64_t piece = want - got < CHUNK_BYTES ? want - got : CHUNK_BYTES;
 
 	    if (!grow(interp, bufferPtr, &capacity, offset + got + piece,
-		    total)) {
+		    total, known)) {
 		return TCL_ERROR;
 	    }
 	    int64_t in = readFully(handle, *bufferPtr + offset + got, piece);

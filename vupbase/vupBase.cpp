@@ -46,6 +46,97 @@ OpenOutputChannel(Tcl_Interp *interp, const char *fileName, int permissions)
     return chan;
 }
 
+/* Channel reads of at least this many bytes bypass the channel buffer. */
+enum { RAW_READ_MIN = 64 * 1024 };
+
+/*
+ * channelOption --
+ *	Whether the channel's option reads as one of the values given.
+ */
+
+static bool
+channelOption(Tcl_Channel chan, const char *name, const char *const *values)
+{
+    Tcl_DString value;
+    bool match = false;
+
+    Tcl_DStringInit(&value);
+    if (Tcl_GetChannelOption(NULL, chan, name, &value) == TCL_OK) {
+	for (; *values != NULL && !match; values++) {
+	    match = strcmp(Tcl_DStringValue(&value), *values) == 0;
+	}
+    }
+    Tcl_DStringFree(&value);
+    return match;
+}
+
+/*
+ * rawReadable --
+ *	Whether reading the channel's driver directly gives the same bytes as
+ *	Tcl_Read: a plain channel (nothing stacked on it or under it) with
+ *	binary translation and encoding and no end-of-file character.
+ */
+
+static bool
+rawReadable(Tcl_Channel chan)
+{
+    static const char *const lf[] = {"lf", NULL};
+    static const char *const binary[] = {"binary", NULL};
+    static const char *const noEof[] = {"", "{}", "{} {}", NULL};
+
+    return Tcl_GetTopChannel(chan) == chan
+	    && Tcl_GetStackedChannel(chan) == NULL
+	    && channelOption(chan, "-translation", lf)
+	    && channelOption(chan, "-encoding", binary)
+	    && channelOption(chan, "-eofchar", noEof);
+}
+
+/*
+ *----------------------------------------------------------------------
+ *
+ * readChannel --
+ *
+ *	Reads up to count bytes from a channel. A large count on a binary
+ *	channel is served first from what the channel has buffered, then
+ *	straight from its driver into dest (Tcl_ReadRaw), which saves the
+ *	copy through the channel's small buffers; anything else is Tcl_Read.
+ *
+ * Results:
+ *	The number of bytes delivered: less than count at the end of the
+ *	data or on a read error.
+ *
+ *----------------------------------------------------------------------
+ */
+
+static int
+readChannel(Tcl_Channel chan, char *dest, int count)
+{
+    if (count < RAW_READ_MIN || !rawReadable(chan)) {
+	int got = Tcl_Read(chan, dest, count);
+
+	return got < 0 ? 0 : got;
+    }
+
+    int done = 0;
+    int buffered = Tcl_InputBuffered(chan);
+
+    if (buffered > 0) {
+	done = Tcl_Read(chan, dest, buffered < count ? buffered : count);
+	if (done < 0) {
+	    return 0;
+	}
+    }
+    while (done < count) {
+	int got = Tcl_ReadRaw(chan, dest + done, count - done);
+
+	if (got <= 0) {
+	    break;
+	}
+	done += got;
+    }
+    return done;
+}
+
 /*
  *----------------------------------------------------------------------
  *
@@ -70,11 +161,8 @@ ReadBytes(DataHandle *handle, void *dest, int count)
 	return 0;
     }
     switch (handle->mode) {
-    case MODE_CHANNEL: {
-	int got = Tcl_Read((Tcl_Channel) handle->source, (char *) dest,
-		count);
-	return got < 0 ? 0 : got;
-    }
+    case MODE_CHANNEL:
+	return readChannel((Tcl_Channel) handle->source, (char *) dest, count);
     case MODE_BYTES: {
 	int n = handle->length < count ? handle->length : count;
 
@@ -90,6 +178,51 @@ ReadBytes(DataHandle *handle, void *dest, int count)
 	return VupDecodeBase64(handle, (unsigned char *) dest, count);
     default:
 	return 0;
+    }
+}
+
+/*
+ *----------------------------------------------------------------------
+ *
+ * BytesLeft --
+ *
+ *	How many bytes a reading handle still holds, found without reading
+ *	them: the rest of a byte array, at most the decoded size of the rest
+ *	of base64 text, or the rest of a seekable channel (its end found by
+ *	seeking, then the position put back).
+ *
+ * Results:
+ *	The count, or -1 when it cannot be known.
+ *
+ *----------------------------------------------------------------------
+ */
+
+static int64_t
+BytesLeft(DataHandle *handle)
+{
+    switch (handle->mode) {
+    case MODE_BYTES:
+	return handle->length > 0 ? handle->length : 0;
+    case MODE_STRING_READ:
+	return (handle->length > 0 ? (int64_t) handle->length / 4 * 3 + 3 : 0)
+		+ (int64_t) (handle->bits >> 16);
+    case MODE_CHANNEL: {
+	Tcl_Channel chan = (Tcl_Channel) handle->source;
+	Tcl_WideInt here = Tcl_Tell(chan);
+
+	if (here < 0) {
+	    return -1;
+	}
+
+	Tcl_WideInt end = Tcl_Seek(chan, 0, SEEK_END);
+
+	if (Tcl_Seek(chan, here, SEEK_SET) != here || end < here) {
+	    return -1;
+	}
+	return end - here;
+    }
+    default:
+	return -1;
     }
 }
 
@@ -231,6 +364,7 @@ static const TkvupStubs vupBaseStubs = [] {
     table.ReadBytes = ReadBytes;
     table.PutCode = PutCode;
     table.WriteBytes = WriteBytes;
+    table.BytesLeft = BytesLeft;
     table.PutPhotoBlock = PutPhotoBlock;
     table.ExpandPhoto = ExpandPhoto;
     table.GetObjBytes = GetObjBytes;

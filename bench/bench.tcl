@@ -1,0 +1,340 @@
+# bench.tcl --
+#
+#	Read and write benchmark of vup::raw against Tk's own PPM format, the
+#	floor (the bare channel transfer and photo puts, measured by the
+#	bench's own extension) and ImageMagick where it is installed. All
+#	cases run in this one Tk process; each is run once to warm up and then
+#	--repeat times, and the median counts. The peak memory of a 16-bit
+#	read is taken from separate processes under /usr/bin/time -v.
+#
+#	Usage: tclsh bench.tcl --helper path/libvupbench.so ?--size N?
+#	       ?--repeat R? ?--dir scratch? ?--keep?
+#	(bench/run.sh builds everything and calls it under a display.)
+
+package require Tk
+wm withdraw .
+package require vup::raw
+
+array set opt {--size 4096 --repeat 5 --dir {} --helper {} --keep 0}
+foreach {key value} $argv {
+    if {![info exists opt($key)]} {
+	puts stderr "unknown option $key: use --size N --repeat R --dir D --helper P --keep 1"
+	exit 2
+    }
+    set opt($key) $value
+}
+if {$opt(--helper) eq ""} {
+    puts stderr "bench.tcl: --helper path/libvupbench.so is required"
+    exit 2
+}
+load $opt(--helper) Vupbench
+
+set N $opt(--size)
+set R $opt(--repeat)
+if {$R < 5} {
+    puts stderr "bench.tcl: --repeat must be at least 5 (the median of 5 or more runs)"
+    exit 2
+}
+if {$opt(--dir) eq ""} {
+    set opt(--dir) [file join [expr {[info exists env(TMPDIR)] ? $env(TMPDIR) : "/tmp"}] vupraw-bench-[pid]]
+}
+set dir $opt(--dir)
+file mkdir $dir
+
+# --- timing ------------------------------------------------------------
+
+proc median {values} {
+    set s [lsort -real $values]
+    set n [llength $s]
+    if {$n % 2} {
+	return [lindex $s [expr {$n / 2}]]
+    }
+    return [expr {([lindex $s [expr {$n / 2 - 1}]] + [lindex $s [expr {$n / 2}]]) / 2.0}]
+}
+
+# measure --
+#	Seconds that body takes at the global level: the median of R runs
+#	after one warm-up run. cleanup runs after every run, outside the clock.
+proc measure {body {cleanup {}} {runs {}}} {
+    if {$runs eq ""} {
+	set runs $::R
+    }
+    set times {}
+    for {set i 0} {$i <= $runs} {incr i} {
+	set t0 [clock microseconds]
+	uplevel #0 $body
+	set t1 [clock microseconds]
+	uplevel #0 $cleanup
+	if {$i > 0} {
+	    lappend times [expr {($t1 - $t0) / 1e6}]
+	}
+    }
+    return [median $times]
+}
+
+# --- data --------------------------------------------------------------
+
+proc path {name} {
+    return [file join $::dir $name]
+}
+
+# dataOffset --
+#	Bytes before the first sample of a generated file.
+proc dataOffset {file w h n size} {
+    return [expr {[file size $file] - $w * $h * $n * $size}]
+}
+
+puts "generating ${N}x$N data in $dir"
+vupbench::make [path rgb8.raw] $N $N 3 byte header
+vupbench::make [path rgb8.ppm] $N $N 3 byte ppm
+vupbench::make [path rgb16.raw] $N $N 3 short header
+vupbench::make [path rgbf.raw] $N $N 3 float header
+set small 64
+vupbench::make [path small.raw] $small $small 3 byte header
+vupbench::make [path small.ppm] $small $small 3 byte ppm
+set greySizes [list [expr {$N / 4}] [expr {$N / 2}] $N [expr {$N * 2}]]
+foreach s $greySizes {
+    vupbench::make [path grey16-$s.raw] $s $s 1 short header
+    vupbench::make [path grey8-$s.ppm] $s $s 1 byte ppm
+}
+set off8 [dataOffset [path rgb8.raw] $N $N 3 1]
+set off16 [dataOffset [path rgb16.raw] $N $N 3 2]
+
+# --- results -----------------------------------------------------------
+
+set rows {}
+
+# result --
+#	One line of the table: ratio = ours / reference, held against limit.
+proc result {case ours refName ref limit {note {}}} {
+    set ratio [expr {$ours / $ref}]
+    set holds [expr {$ratio <= $limit ? "yes" : "NO"}]
+    lappend ::rows [list $case $ours $refName $ref $ratio "<= $limit" $holds $note]
+}
+
+proc ms {seconds} {
+    return [format %.1f [expr {$seconds * 1000}]]
+}
+
+proc dropPhoto {} {
+    global p
+    if {[info exists p]} {
+	image delete $p
+	unset p
+    }
+}
+
+# --- 1. reads into a new photo -------------------------------------------
+
+puts "reading 8-bit and 16-bit RGB into new photos"
+set tPpm [measure {set p [image create photo -file [path rgb8.ppm] -format ppm]} dropPhoto]
+set tFloorNew [measure {
+    set p [image create photo]
+    vupbench::floorRead [path rgb8.raw] $off8 $N $N 3 $p whole
+} dropPhoto]
+set tNomap [measure {set p [image create photo -file [path rgb8.raw] -format {raw -nomap 1}]} dropPhoto]
+set tDefault [measure {set p [image create photo -file [path rgb8.raw] -format raw]} dropPhoto]
+set t16 [measure {set p [image create photo -file [path rgb16.raw] -format {raw -gamma 2.2}]} dropPhoto]
+
+result "8-bit RGB, -nomap 1, new photo" $tNomap "Tk PPM read (P6)" $tPpm 1.0
+result "8-bit RGB, -nomap 1, new photo" $tNomap "floor: channel + 1 put, new photo" $tFloorNew 1.15
+result "8-bit RGB, default options (rows)" $tDefault "Tk PPM read (P6)" $tPpm 1.2
+result "16-bit RGB, -gamma 2.2, own range" $t16 "Tk PPM read (P6, 8-bit)" $tPpm 1.25
+
+# ImageMagick: the real one only (convert -version names ImageMagick).
+set convert ""
+foreach candidate [list /usr/bin/convert [auto_execok convert]] {
+    if {$candidate ne "" && ![catch {exec $candidate -version} version]
+	    && [string match "*ImageMagick*" $version]} {
+	set convert $candidate
+	break
+    }
+}
+if {$convert ne ""} {
+    puts "ImageMagick pipeline ($convert)"
+    set imOut [path im.ppm]
+    set tIm [measure {
+	exec $convert -size ${N}x$N+$off16 -depth 16 -endian LSB rgb:[path rgb16.raw] \
+		-auto-level -gamma 2.2 -depth 8 ppm:$imOut
+	set p [image create photo -file $imOut -format ppm]
+    } dropPhoto]
+    result "16-bit RGB, -gamma 2.2, own range" $t16 "ImageMagick + Tk PPM read" $tIm 0.2 \
+	    "[format %.1f [expr {$tIm / $t16}]]x faster"
+} else {
+    lappend rows [list "16-bit RGB, -gamma 2.2, own range" $t16 "ImageMagick (not installed)" {} {} "<= 0.2" "n/a" {}]
+}
+
+# --- 2. re-reads into an existing photo ------------------------------------
+
+puts "re-reading into an existing photo"
+set p [image create photo -file [path rgb8.raw] -format raw]
+set tFloorRows [measure {vupbench::floorRead [path rgb8.raw] $off8 $N $N 3 $p rows}]
+set tRe16 [measure {$p read [path rgb16.raw] -format {raw -gamma 2.2}}]
+set tReF [measure {$p read [path rgbf.raw] -format {raw -gamma 2.2}}]
+result "16-bit RGB re-read, existing photo" $tRe16 "floor: channel + put per row" $tFloorRows 1.5
+result "float RGB re-read, existing photo" $tReF "floor: channel + put per row" $tFloorRows 1.5
+
+# --- 3. writes and string data --------------------------------------------
+
+set out [path out.raw]
+if {[catch {$p write $out -format {raw -nchan 3}} msg]} {
+    puts "no writes: $msg"
+    foreach case {"write RGB, -nchan 3, to a file" "\$p data -format {raw -nchan 3}"
+	    "image create photo -data (of it)"} {
+	lappend rows [list $case {} "(the writer is not built)" {} {} {} n/a {}]
+    }
+} else {
+    puts "writing"
+    set outPpm [path out.ppm]
+    set tWrite [measure {$p write $out -format {raw -nchan 3}}]
+    set tPpmWrite [measure {$p write $outPpm -format ppm}]
+    set fd [open $out rb]
+    set written [read $fd]
+    close $fd
+    set tFloorWrite [measure {vupbench::floorWrite [path floor.raw] $written}]
+    result "write RGB, -nchan 3, to a file" $tWrite "Tk PPM write" $tPpmWrite 0.1
+    result "write RGB, -nchan 3, to a file" $tWrite "floor: same bytes through a channel" $tFloorWrite 1.5
+
+    puts "string data"
+    set tEncode [measure {binary encode base64 $written}]
+    set tData [measure {set d [$p data -format {raw -nchan 3}]} {unset d}]
+    set d [$p data -format {raw -nchan 3}]
+    set tFileRead [measure {set q [image create photo -file $out -format raw]} {image delete $q}]
+    # A copy of the text for decoding, so the read below gets a pure string.
+    set dText [string cat [string index $d 0] [string range $d 1 end]]
+    set tDecode [measure {binary decode base64 $dText}]
+    set tDataRead [measure {set q [image create photo -data $d -format raw]} {image delete $q}]
+    result "\$p data -format {raw -nchan 3}" $tData "file write + binary encode base64" \
+	    [expr {$tWrite + $tEncode}] 1.5
+    result "image create photo -data (of it)" $tDataRead "file read + binary decode base64" \
+	    [expr {$tFileRead + $tDecode}] 1.5
+    unset d dText written
+}
+dropPhoto
+
+# --- 5. small images -------------------------------------------------------
+
+puts "small images"
+set count 2000
+set q [image create photo -width $small -height $small]
+set tSmall [expr {[measure "
+    for {set i 0} {\$i < $count} {incr i} {\$q read [path small.raw] -format raw}
+"] / $count}]
+set tSmallPpm [expr {[measure "
+    for {set i 0} {\$i < $count} {incr i} {\$q read [path small.ppm] -format ppm}
+"] / $count}]
+image delete $q
+result "${small}x$small RGB read ($count times), per read" $tSmall "Tk PPM read, per read" $tSmallPpm 1.2
+
+# --- 6. 16-bit grey at four sizes --------------------------------------------
+
+puts "16-bit grey at [join $greySizes {, }]"
+foreach s $greySizes {
+    set perPixel($s) [expr {[measure "set p \[image create photo -file [path grey16-$s.raw] -format raw\]" dropPhoto] / ($s * $s)}]
+    set perPixelPpm($s) [expr {[measure "set p \[image create photo -file [path grey8-$s.ppm] -format ppm\]" dropPhoto] / ($s * $s)}]
+}
+set sLo [lindex $greySizes 0]
+set sHi [lindex $greySizes end]
+result "16-bit grey ${sHi}^2, per pixel" $perPixel($sHi) "the same at ${sLo}^2" $perPixel($sLo) 1.25 \
+	"Tk P5 ratio [format %.2f [expr {$perPixelPpm($sHi) / $perPixelPpm($sLo)}]]"
+
+# --- 7. channel reads --------------------------------------------------------
+
+puts "channel reads"
+# channelTime --
+#	The median of the read times that vupbench::channelRead reports.
+proc channelTime {args} {
+    set times {}
+    for {set i 0} {$i <= $::R} {incr i} {
+	set t [vupbench::channelRead [path rgb16.raw] {*}$args]
+	if {$i > 0} {
+	    lappend times $t
+	}
+    }
+    return [median $times]
+}
+set tLoop [channelTime tclread 1048576]
+set tLoopRB [channelTime readbytes]
+set tLoopRaw [channelTime readraw 1048576]
+
+# --- 8. peak memory ------------------------------------------------------------
+
+set memNote ""
+set timeProg /usr/bin/time
+if {[file executable $timeProg]} {
+    puts "peak memory"
+    set child [path memory.tcl]
+    set fd [open $child w]
+    puts $fd {
+	package require Tk
+	wm withdraw .
+	package require vup::raw
+	lassign $argv file
+	if {$file ne ""} {
+	    set p [image create photo -file $file -format {raw -gamma 2.2}]
+	}
+	exit 0
+    }
+    close $fd
+    proc peakKiB {args} {
+	catch {exec $::timeProg -v [info nameofexecutable] $::child {*}$args 2>@1} out
+	if {![regexp {Maximum resident set size \(kbytes\): (\d+)} $out -> kib]} {
+	    error "no peak from /usr/bin/time: $out"
+	}
+	return $kib
+    }
+    set base [peakKiB]
+    set peak [peakKiB [path rgb16.raw]]
+    set budget [expr {($N * $N * 3 * 2 + $N * $N * 4) / 1024.0}]
+    set used [expr {$peak - $base}]
+    lappend rows [list "peak memory, 16-bit RGB ${N}^2 read" [expr {$used / 1024.0}] \
+	    "raster + photo" [expr {$budget / 1024.0}] [expr {$used / $budget}] "<= 1.1" \
+	    [expr {$used <= 1.1 * $budget ? "yes" : "NO"}] \
+	    "MiB; baseline [format %.1f [expr {$base / 1024.0}]] MiB"]
+} else {
+    lappend rows [list "peak memory" {} "/usr/bin/time missing" {} {} "<= 1.1" "n/a" {}]
+}
+
+# --- table -----------------------------------------------------------------------
+
+set fmt "%-38s %9s  %-36s %9s  %6s  %-7s %-5s %s"
+puts ""
+puts [format $fmt case "ours ms" reference "ref ms" ratio target holds ""]
+puts [string repeat - 130]
+# cell --
+#	A time (or memory) for the table, in the unit of its case.
+proc cell {case value} {
+    if {$value eq ""} {
+	return ""
+    } elseif {[string match "peak memory*" $case]} {
+	return [format %.1f $value]
+    } elseif {[string match "*per pixel*" $case]} {
+	return [format %.2fns [expr {$value * 1e9}]]
+    } elseif {[string match "*per read*" $case]} {
+	return [format %.1fus [expr {$value * 1e6}]]
+    }
+    return [ms $value]
+}
+foreach row $rows {
+    lassign $row case ours refName ref ratio target holds note
+    set ratioText ""
+    if {$ratio ne ""} {
+	set ratioText [format %.2f $ratio]
+    }
+    puts [format $fmt $case [cell $case $ours] $refName [cell $case $ref] $ratioText \
+	    $target $holds $note]
+}
+puts ""
+puts "16-bit grey, ns per pixel (ours / Tk P5 read of the 8-bit equivalent):"
+foreach s $greySizes {
+    puts [format "  %6d^2  %6.2f  %6.2f" $s [expr {$perPixel($s) * 1e9}] [expr {$perPixelPpm($s) * 1e9}]]
+}
+puts [format "channel read of [file size [path rgb16.raw]] bytes: ReadBytes(MODE_CHANNEL) %s ms,\
+	Tcl_Read loop of 1 MiB blocks %s ms (ratio %.2f), Tcl_ReadRaw loop %s ms" \
+	[ms $tLoopRB] [ms $tLoop] [expr {$tLoopRB / $tLoop}] [ms $tLoopRaw]]
+puts "size ${N}x$N, median of $R runs after one warm-up, ratio = ours / reference"
+
+if {!$opt(--keep)} {
+    file delete -force $dir
+}
+exit 0

@@ -1,0 +1,21 @@
+#!/bin/sh
+# Builds vup::raw and the bench's helper, then runs bench/bench.tcl in one Tk
+# process (under a private Xvfb when there is no DISPLAY) and prints the table.
+#
+#   sh bench/run.sh [--size N] [--repeat R] [--dir scratch] [--keep 1]
+#
+# BUILD=dir chooses the build directory (default build-bench).
+set -e
+cd "$(dirname "$0")/.."
+BUILD=${BUILD:-build-bench}
+case $BUILD in /*) ;; *) BUILD="$(pwd)/$BUILD" ;; esac
+
+if [ -z "$VUPBENCH_NO_BUILD" ]; then
+    cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVUPRAW_BENCH=ON \
+	${CMAKE_ARGS:-} >/dev/null
+    cmake --build "$BUILD" -j 8 --target tkvupraw vupbase vupbench >/dev/null
+fi
+TCLLIBPATH="$BUILD/lib"
+export TCLLIBPATH
+exec sh tests/with-display.sh tclsh8.6 bench/bench.tcl \
+    --helper "$BUILD/bench/libvupbench.so" "$@"
