@@ -8,6 +8,7 @@
 
 #include "loaders.h"
 #include "raster.h"
+#include "rowPass.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -28,63 +29,6 @@ struct RowSink {
     float *chanMax;
 };
 
-inline uint16_t swapSample(uint16_t v) { return __builtin_bswap16(v); }
-inline uint32_t swapSample(uint32_t v) { return __builtin_bswap32(v); }
-
-template <typename U>
-void
-swapInPlace(unsigned char *bytes, int64_t count)
-{
-    for (int64_t i = 0; i < count; i++) {
-	U v;
-
-	memcpy(&v, bytes + i * sizeof(U), sizeof(U));
-	v = swapSample(v);
-	memcpy(bytes + i * sizeof(U), &v, sizeof(U));
-    }
-}
-
-/*
- * Folds count samples of NC channels into the running minimum and
- * maximum, compared as float32; a NaN changes neither.
- */
-
-template <typename T, int NC>
-void
-gather(const T *s, int64_t count, float *chanMin, float *chanMax)
-{
-    float lo[NC], hi[NC];
-
-    for (int c = 0; c < NC; c++) {
-	lo[c] = chanMin[c];
-	hi[c] = chanMax[c];
-    }
-    for (int64_t i = 0; i + NC <= count; i += NC) {
-	for (int c = 0; c < NC; c++) {
-	    float v = (float) s[i + c];
-
-	    hi[c] = v > hi[c] ? v : hi[c];
-	    lo[c] = v < lo[c] ? v : lo[c];
-	}
-    }
-    for (int c = 0; c < NC; c++) {
-	chanMin[c] = lo[c];
-	chanMax[c] = hi[c];
-    }
-}
-
-template <typename T>
-void
-gatherAny(const T *s, int64_t count, int nChans, float *chanMin,
-	float *chanMax)
-{
-    switch (nChans) {
-    case 1: gather<T, 1>(s, count, chanMin, chanMax); break;
-    case 3: gather<T, 3>(s, count, chanMin, chanMax); break;
-    case 4: gather<T, 4>(s, count, chanMin, chanMax); break;
-    }
-}
-
 /* Called on each chunk of complete rows as it arrives. */
 template <typename T>
 void
@@ -93,17 +37,11 @@ onRows(void *clientData, unsigned char *rows, int64_t, int64_t count)
     RowSink<T> *sink = (RowSink<T> *) clientData;
     int64_t samples = count * sink->rowSamples;
 
-    if constexpr (sizeof(T) == 2) {
-	if (sink->swap) {
-	    swapInPlace<uint16_t>(rows, samples);
-	}
-    } else if constexpr (sizeof(T) == 4) {
-	if (sink->swap) {
-	    swapInPlace<uint32_t>(rows, samples);
-	}
+    if (sizeof(T) > 1 && sink->swap) {
+	swapSamples(rows, samples, (int) sizeof(T));
     }
     if (sink->stats) {
-	gatherAny<T>((const T *) rows, samples, sink->nChans, sink->chanMin,
+	gatherStats((const T *) rows, samples, sink->nChans, sink->chanMin,
 		sink->chanMax);
     }
 }
