@@ -127,7 +127,8 @@ struct Scenario {
     int source;			/* 0 channel, 1 string data */
     bool readAlways;		/* read even when the match refuses */
     int regionMode;		/* 0 whole, 1 inside, 2 small, 3 large */
-    bool byteArray;		/* string data as a byte array */
+    bool byteArray;		/* string data as a byte array; for a
+				 * channel: its size is not told */
     int piece;			/* channel delivers at most this (0: all) */
     int failPut, failExpand;
     Tcl_Obj *format;
@@ -199,6 +200,7 @@ runOnce(const Scenario &s, unsigned char fill)
 
     setAllocFill(fill);
     setReadPiece(s.piece);
+    setSizeKnown(!(s.source == 0 && s.byteArray));
     Tcl_SetObjResult(interp, Tcl_NewStringObj(SENTINEL, -1));
     if (s.source == 0) {
 	chan = openMemChannel(s.data, s.size);

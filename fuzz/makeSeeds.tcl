@@ -34,7 +34,8 @@ proc seed {name flags failures options region data} {
 
 set zero {0 0 0 0 0 0}
 # flags: bit 0 string data, 1 read after a refusal, 2-3 region mode,
-# 4 byte array, 5 short pieces, 6 failing put, 7 failing expansion.
+# 4 byte array (channel: size not told), 5 short pieces, 6 failing put,
+# 7 failing expansion.
 seed rgbByte 0 0 {} $zero "[header 3 2 3 byte][binary format c* {0 1 2 10 1 2 20 1 2 100 1 2 110 1 2 120 1 2}]"
 seed shortGamma 1 0 {-gamma 2.2} $zero [binary encode base64 "[header 2 2 1 short][binary format s* {0 1000 500 65535}]"]
 seed floatRange 0 0 {-min 0.25 -max 4} $zero "[header 2 2 1 float BottomUp Motorola][binary format R* {0 1 2 nan}]"

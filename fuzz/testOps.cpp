@@ -37,6 +37,7 @@ digestBytes(uint64_t h, const void *bytes, size_t count)
 namespace {
 
 int readPiece = 0;
+bool sizeKnown = true;
 
 /*
  * touchEnds --
@@ -85,6 +86,41 @@ testReadBytes(DataHandle *handle, void *dest, int count)
 	return VupDecodeBase64(handle, (unsigned char *) dest, count);
     default:
 	contractFailure("ReadBytes on a handle of unknown mode");
+    }
+}
+
+/*
+ * testBytesLeft --
+ *	As vup::base answers: the rest of a byte array, at most the decoded
+ *	size of the rest of base64 text, the rest of a channel found by
+ *	seeking; -1 for a channel whose size the scenario hides.
+ */
+
+int64_t
+testBytesLeft(DataHandle *handle)
+{
+    switch (handle->mode) {
+    case MODE_BYTES:
+	return handle->length > 0 ? handle->length : 0;
+    case MODE_STRING_READ:
+	return (handle->length > 0 ? (int64_t) handle->length / 4 * 3 + 3 : 0)
+		+ (int64_t) (handle->bits >> 16);
+    case MODE_CHANNEL: {
+	Tcl_Channel chan = (Tcl_Channel) handle->source;
+	Tcl_WideInt here = Tcl_Tell(chan);
+
+	if (!sizeKnown || here < 0) {
+	    return -1;
+	}
+	Tcl_WideInt end = Tcl_Seek(chan, 0, SEEK_END);
+
+	if (Tcl_Seek(chan, here, SEEK_SET) != here || end < here) {
+	    contractFailure("seeking the test channel failed");
+	}
+	return end - here;
+    }
+    default:
+	contractFailure("BytesLeft on a handle of unknown mode");
     }
 }
 
@@ -214,12 +250,19 @@ setReadPiece(int piece)
 }
 
 void
+setSizeKnown(bool known)
+{
+    sizeKnown = known;
+}
+
+void
 installTestOps()
 {
     memset(&testTable, 0, sizeof(testTable));
     testTable.InitStringReader = VupInitStringReader;
     testTable.InitStringWriter = VupInitStringWriter;
     testTable.ReadBytes = testReadBytes;
+    testTable.BytesLeft = testBytesLeft;
     testTable.PutPhotoBlock = testPutPhotoBlock;
     testTable.ExpandPhoto = testExpandPhoto;
     testTable.GetObjBytes = testGetObjBytes;

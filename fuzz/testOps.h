@@ -34,6 +34,9 @@ void installTestOps();
 /* Channel reads deliver at most this many bytes per ReadBytes (0: all). */
 void setReadPiece(int piece);
 
+/* Whether BytesLeft tells the rest of a channel (else -1, as for a pipe). */
+void setSizeKnown(bool known);
+
 /* Reports a broken promise of the library and aborts. */
 [[noreturn]] void contractFailure(const char *what);
 
