@@ -69,20 +69,18 @@ struct HeaderWord {
 
 /*
  * headerNumber --
- *	Reads "Name=%d" from the next line. Values outside 32 bits count as
- *	refused values. Returns 1 (value stored), 0 (line unreadable) or -1
- *	(value refused by check).
+ *	Reads a number from the next line with fmt ("Name=%lld"). Values
+ *	outside 32 bits count as refused values. Returns 1 (value stored), 0
+ *	(line unreadable) or -1 (value refused by check).
  */
 
 int
-headerNumber(Tcl_Interp *interp, DataHandle *handle, const char *name,
+headerNumber(Tcl_Interp *interp, DataHandle *handle, const char *fmt,
 	bool (*check)(long long), int32_t *value)
 {
     char line[HEADER_LINE_SIZE];
-    char fmt[32];
     long long v;
 
-    snprintf(fmt, sizeof(fmt), "%s=%%lld", name);
     if (!readHeaderLine(interp, handle, line) || sscanf(line, fmt, &v) != 1) {
 	return 0;
     }
@@ -95,19 +93,18 @@ headerNumber(Tcl_Interp *interp, DataHandle *handle, const char *name,
 
 /*
  * headerWord --
- *	Reads "Name=%s" from the next line and looks the word up exactly.
- *	Returns 1 (code stored), 0 (line unreadable) or -1 (unknown word).
+ *	Reads a word from the next line with fmt ("Name=%99s") and looks it
+ *	up exactly. Returns 1 (code stored), 0 (line unreadable) or -1
+ *	(unknown word).
  */
 
 int
-headerWord(Tcl_Interp *interp, DataHandle *handle, const char *name,
+headerWord(Tcl_Interp *interp, DataHandle *handle, const char *fmt,
 	const HeaderWord *words, size_t nWords, int32_t *code)
 {
     char line[HEADER_LINE_SIZE];
     char word[HEADER_LINE_SIZE];
-    char fmt[32];
 
-    snprintf(fmt, sizeof(fmt), "%s=%%99s", name);
     if (!readHeaderLine(interp, handle, line)
 	    || sscanf(line, fmt, word) != 1) {
 	return 0;
@@ -134,6 +131,7 @@ bool oneOrThree(long long v) { return v == 1 || v == 3; }
 /* One header line: a number with its check, or a word from a list. */
 struct HeaderField {
     const char *name;
+    const char *scan;		/* its sscanf format */
     int32_t *value;
     bool (*check)(long long);
     const HeaderWord *words;
@@ -152,24 +150,26 @@ readHeader(Tcl_Interp *interp, DataHandle *handle, RawImage *desc)
 {
     int32_t magic = 0;
     const HeaderField fields[] = {
-	{"Magic", &magic, NULL, magicWords, 1, "Must be \"RAW\"\n"},
-	{"Width", &desc->width, positive, NULL, 0,
+	{"Magic", "Magic=%99s", &magic, NULL, magicWords, 1,
+	 "Must be \"RAW\"\n"},
+	{"Width", "Width=%lld", &desc->width, positive, NULL, 0,
 	 "Must be greater than zero\n"},
-	{"Height", &desc->height, positive, NULL, 0,
+	{"Height", "Height=%lld", &desc->height, positive, NULL, 0,
 	 "Must be greater than zero\n"},
-	{"NumChan", &desc->nChans, oneOrThree, NULL, 0, "Must be 1 or 3\n"},
-	{"ByteOrder", &desc->byteOrder, NULL, byteOrderWords, 2,
-	 "Must be Intel or Motorola\n"},
-	{"ScanOrder", &desc->scanOrder, NULL, scanOrderWords, 2,
-	 "Must be TopDown or BottomUp\n"},
-	{"PixelType", &desc->pixelType, NULL, pixelTypeWords, 3,
-	 "Must be float,short or byte\n"},
+	{"NumChan", "NumChan=%lld", &desc->nChans, oneOrThree, NULL, 0,
+	 "Must be 1 or 3\n"},
+	{"ByteOrder", "ByteOrder=%99s", &desc->byteOrder, NULL, byteOrderWords,
+	 2, "Must be Intel or Motorola\n"},
+	{"ScanOrder", "ScanOrder=%99s", &desc->scanOrder, NULL, scanOrderWords,
+	 2, "Must be TopDown or BottomUp\n"},
+	{"PixelType", "PixelType=%99s", &desc->pixelType, NULL, pixelTypeWords,
+	 3, "Must be float,short or byte\n"},
     };
 
     for (const HeaderField &f : fields) {
 	int r = f.words != NULL
-		? headerWord(interp, handle, f.name, f.words, f.nWords, f.value)
-		: headerNumber(interp, handle, f.name, f.check, f.value);
+		? headerWord(interp, handle, f.scan, f.words, f.nWords, f.value)
+		: headerNumber(interp, handle, f.scan, f.check, f.value);
 
 	if (r == 0) {
 	    Tcl_AppendResult(interp, "Unable to parse header field ", f.name,

@@ -167,7 +167,8 @@ CommonRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
     RawImageGuard guard(&img);
     SampleMapGuard mapGuard;
 
-    if (!whole) {
+    /* Byte data only need the check, and gamma 1.0 always passes it. */
+    if (!whole && (pixelType != TYPE_BYTE || opts.gamma != 1.0f)) {
 	BuildGammaTable(opts.gamma, gammaTable);
     }
 
