@@ -194,7 +194,7 @@ runOnce(const Scenario &s, unsigned char fill)
     static const char SENTINEL[] = "result before the match";
     Tcl_Channel chan = NULL;
     TestPhoto photo = {0, 0, 1 << 18, s.failPut, s.failExpand, 0, 0,
-	    1469598103934665603ull};
+	    1469598103934665603ull, {}};
     Tcl_Obj *data = NULL;
     int W = -7, H = -7, answer;
 
@@ -237,6 +237,18 @@ runOnce(const Scenario &s, unsigned char fill)
 	}
 	if (status == TCL_ERROR && *Tcl_GetStringResult(interp) == '\0') {
 	    contractFailure("read failed without a message");
+	}
+	if (status == TCL_OK) {
+	    /* The region clipped to the image, every pixel of it put once,
+	     * also when the data end early. */
+	    int64_t iw = answer ? W : 0, ih = answer ? H : 0;
+	    int64_t w = (int64_t) r[4] + r[2] > iw ? iw - r[4] : r[2];
+	    int64_t h = (int64_t) r[5] + r[3] > ih ? ih - r[5] : r[3];
+
+	    if (r[4] >= iw || r[5] >= ih) {
+		w = h = 0;
+	    }
+	    checkCoverage(&photo, r[0], r[1], w, h);
 	}
     }
 

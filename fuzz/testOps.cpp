@@ -14,6 +14,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <algorithm>
 
 void
 contractFailure(const char *what)
@@ -212,6 +213,7 @@ testPutPhotoBlock(Tcl_Interp *interp, Tk_PhotoHandle handle,
 	}
     }
     photo->digest = h;
+    photo->placed.push_back({x, y, width, height});
     return TCL_OK;
 }
 
@@ -242,6 +244,32 @@ testSplitList(Tcl_Interp *interp, Tcl_Obj *listObj, int *countPtr,
 TkvupStubs testTable;
 
 } // namespace
+
+void
+checkCoverage(const TestPhoto *photo, int64_t x, int64_t y, int64_t width,
+	int64_t height)
+{
+    std::vector<PutRect> rows = photo->placed;
+    int64_t next = y;
+
+    if (width <= 0 || height <= 0) {
+	if (!rows.empty()) {
+	    contractFailure("puts for a region outside the image");
+	}
+	return;
+    }
+    std::sort(rows.begin(), rows.end(),
+	    [](const PutRect &a, const PutRect &b) { return a.y < b.y; });
+    for (const PutRect &r : rows) {
+	if (r.x != x || r.width != width || r.y != next) {
+	    contractFailure("puts do not cover the region row by row");
+	}
+	next += r.height;
+    }
+    if (next != y + height) {
+	contractFailure("puts do not cover the region row by row");
+    }
+}
 
 void
 setReadPiece(int piece)

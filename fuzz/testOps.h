@@ -14,6 +14,12 @@
 
 #include <stddef.h>
 #include <stdint.h>
+#include <vector>
+
+/* Where one put went. */
+struct PutRect {
+    int x, y, width, height;
+};
 
 /*
  * A photo: the size ExpandPhoto gave it. Larger sizes than maxPixels are
@@ -26,6 +32,7 @@ struct TestPhoto {
     int failPut, failExpand;
     int puts, expands;
     uint64_t digest;		/* of every put: place, size, pixel bytes */
+    std::vector<PutRect> placed;	/* every successful put */
 };
 
 /* Points tkvupStubsPtr at the test table. */
@@ -39,6 +46,13 @@ void setSizeKnown(bool known);
 
 /* Reports a broken promise of the library and aborts. */
 [[noreturn]] void contractFailure(const char *what);
+
+/*
+ * Checks that the puts cover the rectangle (x, y, width, height) exactly,
+ * each row once; an empty rectangle wants no put at all.
+ */
+void checkCoverage(const TestPhoto *photo, int64_t x, int64_t y,
+	int64_t width, int64_t height);
 
 /* FNV-1a over bytes, continuing from h. */
 uint64_t digestBytes(uint64_t h, const void *bytes, size_t count);
