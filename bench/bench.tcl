@@ -223,8 +223,12 @@ set tSmall [expr {[measure "
 set tSmallPpm [expr {[measure "
     for {set i 0} {\$i < $count} {incr i} {\$q read [path small.ppm] -format ppm}
 "] / $count}]
+set tSmallWhole [expr {[measure "
+    for {set i 0} {\$i < $count} {incr i} {\$q read [path small.raw] -format {raw -nomap 1}}
+"] / $count}]
 image delete $q
-result "${small}x$small RGB read ($count times), per read" $tSmall "Tk PPM read, per read" $tSmallPpm 1.2
+result "${small}x$small RGB read ($count times), per read" $tSmall "Tk PPM read, per read" $tSmallPpm 1.2 \
+	"-nomap 1: [format %.1fus [expr {$tSmallWhole * 1e6}]]"
 
 # --- 6. 16-bit grey at four sizes --------------------------------------------
 
