@@ -18,12 +18,13 @@ tests=$PWD/tests
 status=0
 cd "$BUILD"
 TCLLIBPATH=$BUILD/lib VUPRAW_BUILD_DIR=$BUILD sh "$tests/with-display.sh" \
-    valgrind --trace-children=yes --leak-check=full \
+    valgrind --trace-children=yes --leak-check=full --keep-debuginfo=yes \
 	--show-leak-kinds=definite,indirect \
 	--errors-for-leak-kinds=definite,indirect --num-callers=40 \
 	--log-file="$logs/vg.%p" "$TCLSH" "$tests/all.tcl" || status=$?
 
-# One record per blank "==pid== " line; ours when a frame names our library.
+# One record per blank "==pid== " line; ours when a frame names our library
+# (--keep-debuginfo names the frames of libraries unloaded before exit).
 awk -v logs="$logs" '
     /^==[0-9]+== $/ { flush(); next }
     { sub(/^==[0-9]+== /, ""); rec = rec $0 "\n" }
