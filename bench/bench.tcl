@@ -72,6 +72,30 @@ proc measure {body {cleanup {}} {runs {}}} {
     return [median $times]
 }
 
+# measureTogether --
+#	Like measure for several cases at once, {var body cleanup} each: the
+#	runs take turns, so that what the machine does meanwhile falls on all
+#	of them alike. Sets each var (global) to its case's median.
+proc measureTogether {cases} {
+    foreach {var body cleanup} $cases {
+	set times($var) {}
+    }
+    for {set i 0} {$i <= $::R} {incr i} {
+	foreach {var body cleanup} $cases {
+	    set t0 [clock microseconds]
+	    uplevel #0 $body
+	    set t1 [clock microseconds]
+	    uplevel #0 $cleanup
+	    if {$i > 0} {
+		lappend times($var) [expr {($t1 - $t0) / 1e6}]
+	    }
+	}
+    }
+    foreach {var body cleanup} $cases {
+	set ::$var [median $times($var)]
+    }
+}
+
 # --- data --------------------------------------------------------------
 
 proc path {name} {
@@ -127,14 +151,16 @@ proc dropPhoto {} {
 # --- 1. reads into a new photo -------------------------------------------
 
 puts "reading 8-bit and 16-bit RGB into new photos"
-set tPpm [measure {set p [image create photo -file [path rgb8.ppm] -format ppm]} dropPhoto]
-set tFloorNew [measure {
-    set p [image create photo]
-    vupbench::floorRead [path rgb8.raw] $off8 $N $N 3 $p whole
-} dropPhoto]
-set tNomap [measure {set p [image create photo -file [path rgb8.raw] -format {raw -nomap 1}]} dropPhoto]
-set tDefault [measure {set p [image create photo -file [path rgb8.raw] -format raw]} dropPhoto]
-set t16 [measure {set p [image create photo -file [path rgb16.raw] -format {raw -gamma 2.2}]} dropPhoto]
+measureTogether {
+    tPpm {set p [image create photo -file [path rgb8.ppm] -format ppm]} dropPhoto
+    tFloorNew {
+	set p [image create photo]
+	vupbench::floorRead [path rgb8.raw] $off8 $N $N 3 $p whole
+    } dropPhoto
+    tNomap {set p [image create photo -file [path rgb8.raw] -format {raw -nomap 1}]} dropPhoto
+    tDefault {set p [image create photo -file [path rgb8.raw] -format raw]} dropPhoto
+    t16 {set p [image create photo -file [path rgb16.raw] -format {raw -gamma 2.2}]} dropPhoto
+}
 
 result "8-bit RGB, -nomap 1, new photo" $tNomap "Tk PPM read (P6)" $tPpm 1.0
 result "8-bit RGB, -nomap 1, new photo" $tNomap "floor: channel + 1 put, new photo" $tFloorNew 1.15
@@ -168,9 +194,11 @@ if {$convert ne ""} {
 
 puts "re-reading into an existing photo"
 set p [image create photo -file [path rgb8.raw] -format raw]
-set tFloorRows [measure {vupbench::floorRead [path rgb8.raw] $off8 $N $N 3 $p rows}]
-set tRe16 [measure {$p read [path rgb16.raw] -format {raw -gamma 2.2}}]
-set tReF [measure {$p read [path rgbf.raw] -format {raw -gamma 2.2}}]
+measureTogether {
+    tFloorRows {vupbench::floorRead [path rgb8.raw] $off8 $N $N 3 $p rows} {}
+    tRe16 {$p read [path rgb16.raw] -format {raw -gamma 2.2}} {}
+    tReF {$p read [path rgbf.raw] -format {raw -gamma 2.2}} {}
+}
 result "16-bit RGB re-read, existing photo" $tRe16 "floor: channel + put per row" $tFloorRows 1.5
 result "float RGB re-read, existing photo" $tReF "floor: channel + put per row" $tFloorRows 1.5
 
@@ -186,12 +214,14 @@ if {[catch {$p write $out -format {raw -nchan 3}} msg]} {
 } else {
     puts "writing"
     set outPpm [path out.ppm]
-    set tWrite [measure {$p write $out -format {raw -nchan 3}}]
-    set tPpmWrite [measure {$p write $outPpm -format ppm}]
     set fd [open $out rb]
     set written [read $fd]
     close $fd
-    set tFloorWrite [measure {vupbench::floorWrite [path floor.raw] $written}]
+    measureTogether {
+	tWrite {$p write $out -format {raw -nchan 3}} {}
+	tFloorWrite {vupbench::floorWrite [path floor.raw] $written} {}
+    }
+    set tPpmWrite [measure {$p write $outPpm -format ppm}]
     result "write RGB, -nchan 3, to a file" $tWrite "Tk PPM write" $tPpmWrite 0.1
     result "write RGB, -nchan 3, to a file" $tWrite "floor: same bytes through a channel" $tFloorWrite 1.5
 
