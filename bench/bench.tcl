@@ -266,6 +266,10 @@ puts "16-bit grey at [join $greySizes {, }]"
 foreach s $greySizes {
     set perPixel($s) [expr {[measure "set p \[image create photo -file [path grey16-$s.raw] -format raw\]" dropPhoto] / ($s * $s)}]
     set perPixelPpm($s) [expr {[measure "set p \[image create photo -file [path grey8-$s.ppm] -format ppm\]" dropPhoto] / ($s * $s)}]
+    # The same into an existing photo: without Tk's new photo storage.
+    set p [image create photo -file [path grey16-$s.raw] -format raw]
+    set perPixelRe($s) [expr {[measure "\$p read [path grey16-$s.raw] -format raw"] / ($s * $s)}]
+    dropPhoto
 }
 set sLo [lindex $greySizes 0]
 set sHi [lindex $greySizes end]
@@ -359,9 +363,10 @@ foreach row $rows {
 	    $target $holds $note]
 }
 puts ""
-puts "16-bit grey, ns per pixel (ours / Tk P5 read of the 8-bit equivalent):"
+puts "16-bit grey, ns per pixel: ours into a new photo / Tk P5 read of the 8-bit equivalent / ours into an existing photo:"
 foreach s $greySizes {
-    puts [format "  %6d^2  %6.2f  %6.2f" $s [expr {$perPixel($s) * 1e9}] [expr {$perPixelPpm($s) * 1e9}]]
+    puts [format "  %6d^2  %6.2f  %6.2f  %6.2f" $s [expr {$perPixel($s) * 1e9}] [expr {$perPixelPpm($s) * 1e9}] \
+	    [expr {$perPixelRe($s) * 1e9}]]
 }
 puts [format "channel read of [file size [path rgb16.raw]] bytes: ReadBytes(MODE_CHANNEL) %s ms,\
 	Tcl_Read loop of 1 MiB blocks %s ms (ratio %.2f), Tcl_ReadRaw loop %s ms" \
