@@ -29,7 +29,7 @@ awk -v logs="$logs" '
     /^==[0-9]+== $/ { flush(); next }
     { sub(/^==[0-9]+== /, ""); rec = rec $0 "\n" }
     function flush() {
-	if (rec ~ /definitely lost|indirectly lost/) {
+	if (rec ~ /(definitely|indirectly) lost in loss record/) {
 	    leaks++
 	    if (rec ~ /libtkvupraw|libvupbase/) { ours++; printf "%s\n", rec }
 	} else if (rec ~ /^(Invalid|Conditional jump|Use of uninitialised|Syscall param|Mismatched|Source and destination)/) {
