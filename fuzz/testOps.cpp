@@ -72,17 +72,8 @@ testReadBytes(DataHandle *handle, void *dest, int count)
 
 	return got < 0 ? 0 : got;
     }
-    case MODE_BYTES: {
-	int n = handle->length < count ? handle->length : count;
-
-	if (n <= 0) {
-	    return 0;
-	}
-	memcpy(dest, handle->source, (size_t) n);
-	handle->source = (unsigned char *) handle->source + n;
-	handle->length -= n;
-	return n;
-    }
+    case MODE_BYTES:
+	return VupReadMemory(handle, (unsigned char *) dest, count);
     case MODE_STRING_READ:
 	return VupDecodeBase64(handle, (unsigned char *) dest, count);
     default:

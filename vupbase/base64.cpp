@@ -101,6 +101,25 @@ decodeGroup(DataHandle *h, unsigned char out[3])
 } // namespace
 
 /*
+ * VupReadMemory --
+ *	Bytes as they stand (MODE_BYTES): the handle moves past those copied.
+ */
+
+int
+VupReadMemory(DataHandle *handle, unsigned char *dest, int count)
+{
+    int n = handle->length < count ? handle->length : count;
+
+    if (n <= 0) {
+	return 0;
+    }
+    memcpy(dest, handle->source, (size_t) n);
+    handle->source = (unsigned char *) handle->source + n;
+    handle->length -= n;
+    return n;
+}
+
+/*
  *----------------------------------------------------------------------
  *
  * VupInitStringReader --

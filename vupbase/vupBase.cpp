@@ -163,17 +163,8 @@ ReadBytes(DataHandle *handle, void *dest, int count)
     switch (handle->mode) {
     case MODE_CHANNEL:
 	return readChannel((Tcl_Channel) handle->source, (char *) dest, count);
-    case MODE_BYTES: {
-	int n = handle->length < count ? handle->length : count;
-
-	if (n <= 0) {
-	    return 0;
-	}
-	memcpy(dest, handle->source, (size_t) n);
-	handle->source = (unsigned char *) handle->source + n;
-	handle->length -= n;
-	return n;
-    }
+    case MODE_BYTES:
+	return VupReadMemory(handle, (unsigned char *) dest, count);
     case MODE_STRING_READ:
 	return VupDecodeBase64(handle, (unsigned char *) dest, count);
     default:

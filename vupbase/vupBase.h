@@ -9,6 +9,9 @@
 
 #include "../base/tkvupBase.h"
 
+/* MODE_BYTES: up to count bytes from memory; returns the number copied. */
+int VupReadMemory(DataHandle *handle, unsigned char *dest, int count);
+
 /* String reader: raw bytes when the data begins with rawChar, else base64. */
 int VupInitStringReader(Tcl_Obj *dataObj, int rawChar, DataHandle *handle);
 int VupDecodeBase64(DataHandle *handle, unsigned char *dest, int count);
