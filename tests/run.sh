@@ -10,16 +10,7 @@ command -v xvfb-run >/dev/null 2>&1 || need="$need xvfb xauth"
 command -v cmake >/dev/null 2>&1 || need="$need cmake"
 [ -f /usr/include/tcl8.6/tk.h ] || need="$need tcl8.6-dev tk8.6-dev"
 [ -d /usr/src/googletest ] || [ -f /usr/include/gtest/gtest.h ] || need="$need libgtest-dev"
-if [ -n "$need" ]; then
-    if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
-	echo "installing:$need"
-	apt-get update -qq
-	DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $need >/dev/null
-    else
-	echo "missing packages:$need (run as root, or install them: apt-get install$need)" >&2
-	exit 2
-    fi
-fi
+sh tools/install-missing.sh $need
 
 cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo ${CMAKE_ARGS:-}
 cmake --build "$BUILD" -j "$(nproc)"

@@ -18,16 +18,7 @@ if [ -z "$DISPLAY" ]; then
     # /usr/local/bin may hold other tools of that name: ImageMagick's own.
     [ -x /usr/bin/import ] || need="$need imagemagick"
 fi
-if [ -n "$need" ]; then
-    if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
-	echo "installing:$need"
-	apt-get update -qq
-	DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $need >/dev/null
-    else
-	echo "missing packages:$need (run as root, or install them: apt-get install$need)" >&2
-	exit 2
-    fi
-fi
+sh tools/install-missing.sh $need
 
 if [ ! -f "$BUILD/CMakeCache.txt" ]; then
     cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVUPRAW_TESTS=OFF \
