@@ -8,7 +8,7 @@
 #	read is taken from separate processes under /usr/bin/time -v.
 #
 #	Usage: tclsh bench.tcl --helper path/libvupbench.so ?--size N?
-#	       ?--repeat R? ?--dir scratch? ?--keep?
+#	       ?--repeat R? ?--dir scratch? ?--keep 1?
 #	(bench/run.sh builds everything and calls it under a display.)
 
 package require Tk
@@ -35,8 +35,14 @@ if {$R < 5} {
     puts stderr "bench.tcl: --repeat must be at least 5 (the median of 5 or more runs)"
     exit 2
 }
+# The data go to memory (/dev/shm) where there is one: writes then cost what
+# they cost, not whatever the disk's write-back of the previous run adds.
 if {$opt(--dir) eq ""} {
-    set opt(--dir) [file join [expr {[info exists env(TMPDIR)] ? $env(TMPDIR) : "/tmp"}] vupraw-bench-[pid]]
+    set base [expr {[info exists env(TMPDIR)] ? $env(TMPDIR) : "/tmp"}]
+    if {[file isdirectory /dev/shm] && [file writable /dev/shm]} {
+	set base /dev/shm
+    }
+    set opt(--dir) [file join $base vupraw-bench-[pid]]
 }
 set dir $opt(--dir)
 file mkdir $dir

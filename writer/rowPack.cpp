@@ -8,6 +8,7 @@
  */
 
 #include "rowPack.h"
+#include "../format/byteOrder.h"
 
 #include <string.h>
 
@@ -81,9 +82,10 @@ packRGBA(const unsigned char *src, int64_t width, const PixelLayout *,
 }
 
 /*
- * Tk's layout to three samples: each pixel is moved as one 4-byte word
- * whose last byte the next pixel overwrites; the last pixel goes byte by
- * byte so nothing is written past the row.
+ * Tk's layout to three samples. On a little-endian host four pixels (16
+ * bytes) become 12 in two 8-byte words and two stores; the rest moves each
+ * pixel as one 4-byte word whose last byte the next pixel overwrites, the
+ * last pixel byte by byte so nothing is written past the row.
  */
 template <>
 void
@@ -92,6 +94,22 @@ packRGBA<3>(const unsigned char *src, int64_t width, const PixelLayout *,
 {
     int64_t x = 0;
 
+    if (hostIsIntel()) {
+	for (; x + 4 <= width; x += 4, src += 16, dst += 12) {
+	    uint64_t p01, p23;
+
+	    memcpy(&p01, src, 8);	/* r0 g0 b0 a0 r1 g1 b1 a1 */
+	    memcpy(&p23, src + 8, 8);	/* r2 g2 b2 a2 r3 g3 b3 a3 */
+
+	    uint64_t first = (p01 & 0xFFFFFFu) | ((p01 >> 8) & 0xFFFFFF000000u)
+		    | (p23 << 48);	/* r0 g0 b0 r1 g1 b1 r2 g2 */
+	    uint32_t last = (uint32_t) ((p23 >> 16) & 0xFFu)
+		    | (uint32_t) ((p23 >> 24) & 0xFFFFFF00u);	/* b2 r3 g3 b3 */
+
+	    memcpy(dst, &first, 8);
+	    memcpy(dst + 8, &last, 4);
+	}
+    }
     for (; x + 1 < width; x++, src += 4, dst += 3) {
 	uint32_t word;
 
