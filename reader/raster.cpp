@@ -23,6 +23,10 @@ constexpr int64_t CHUNK_BYTES = 4 << 20;
 /* The first allocation: enough for a modest image at once. */
 constexpr int64_t INITIAL_BYTES = 16 << 20;
 
+/* Below this the stream's length is not asked for: the first allocation
+ * is the whole image anyway, and too small for huge pages to matter. */
+constexpr int64_t ASK_LENGTH_BYTES = 4 << 20;
+
 /* Largest count handed to one ReadBytes call. */
 constexpr int64_t MAX_READ = 1 << 30;
 
@@ -104,7 +108,7 @@ readRaster(Tcl_Interp *interp, DataHandle *handle, int64_t rowBytes,
     int64_t total = rows > INT64_MAX / rowBytes ? INT64_MAX : rowBytes * rows;
     int64_t capacity = 0;
     int64_t chunkRows = rowBytes >= CHUNK_BYTES ? 1 : CHUNK_BYTES / rowBytes;
-    int64_t known = BytesLeft(handle);
+    int64_t known = total >= ASK_LENGTH_BYTES ? BytesLeft(handle) : -1;
 
     result->rows = 0;
     result->partialBytes = 0;
