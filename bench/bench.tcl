@@ -177,7 +177,7 @@ result "16-bit RGB, -gamma 2.2, own range" $t16 "Tk PPM read (P6, 8-bit)" $tPpm 
 set convert ""
 foreach candidate [list /usr/bin/convert [auto_execok convert]] {
     if {$candidate ne "" && ![catch {exec $candidate -version} version]
-	    && [string match "*ImageMagick*" $version]} {
+	    && [string match "Version: ImageMagick*" $version]} {
 	set convert $candidate
 	break
     }

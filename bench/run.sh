@@ -11,6 +11,20 @@ BUILD=${BUILD:-build-bench}
 case $BUILD in /*) ;; *) BUILD="$(pwd)/$BUILD" ;; esac
 
 if [ -z "$VUPBENCH_NO_BUILD" ]; then
+    # What the build needs, and what the memory and ImageMagick cases use
+    # (without them those show "n/a"): installed when run as root,
+    # otherwise named.
+    need=""
+    command -v cmake >/dev/null 2>&1 || need="$need cmake"
+    command -v g++ >/dev/null 2>&1 || need="$need g++"
+    [ -f /usr/include/tcl8.6/tk.h ] || need="$need tcl8.6-dev tk8.6-dev"
+    [ -n "$DISPLAY" ] || command -v xvfb-run >/dev/null 2>&1 || need="$need xvfb xauth"
+    sh tools/install-missing.sh $need
+    optional=""
+    [ -x /usr/bin/time ] || optional="$optional time"
+    /usr/bin/convert -version 2>/dev/null | grep -q '^Version: ImageMagick' \
+	|| optional="$optional imagemagick"
+    sh tools/install-missing.sh $optional || echo "going on without:$optional"
     cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVUPRAW_BENCH=ON \
 	${CMAKE_ARGS:-} >/dev/null
     cmake --build "$BUILD" -j 8 --target tkvupraw vupbase vupbench >/dev/null
