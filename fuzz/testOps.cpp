@@ -93,10 +93,8 @@ testBytesLeft(DataHandle *handle)
 {
     switch (handle->mode) {
     case MODE_BYTES:
-	return handle->length > 0 ? handle->length : 0;
     case MODE_STRING_READ:
-	return (handle->length > 0 ? (int64_t) handle->length / 4 * 3 + 3 : 0)
-		+ (int64_t) (handle->bits >> 16);
+	return VupStringBytesLeft(handle);
     case MODE_CHANNEL: {
 	Tcl_Channel chan = (Tcl_Channel) handle->source;
 	Tcl_WideInt here = Tcl_Tell(chan);

@@ -120,6 +120,23 @@ VupReadMemory(DataHandle *handle, unsigned char *dest, int count)
 }
 
 /*
+ * VupStringBytesLeft --
+ *	What a memory handle still holds; for base64 text an upper bound:
+ *	three bytes per four characters left, a partial group, and what a
+ *	previous call decoded and kept.
+ */
+
+int64_t
+VupStringBytesLeft(const DataHandle *handle)
+{
+    if (handle->mode == MODE_BYTES) {
+	return handle->length > 0 ? handle->length : 0;
+    }
+    return (handle->length > 0 ? (int64_t) handle->length / 4 * 3 + 3 : 0)
+	    + (int64_t) (handle->bits >> 16);
+}
+
+/*
  *----------------------------------------------------------------------
  *
  * VupInitStringReader --

@@ -12,6 +12,9 @@
 /* MODE_BYTES: up to count bytes from memory; returns the number copied. */
 int VupReadMemory(DataHandle *handle, unsigned char *dest, int count);
 
+/* Bytes a memory or base64 handle can still deliver (base64: at most). */
+int64_t VupStringBytesLeft(const DataHandle *handle);
+
 /* String reader: raw bytes when the data begins with rawChar, else base64. */
 int VupInitStringReader(Tcl_Obj *dataObj, int rawChar, DataHandle *handle);
 int VupDecodeBase64(DataHandle *handle, unsigned char *dest, int count);
