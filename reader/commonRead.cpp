@@ -252,9 +252,8 @@ CommonRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
     }
     block.height = 1;
 
-    /* Output of a stored row the data never delivered. */
+    /* Whether the row buffer holds the output of a row never delivered. */
     bool zeroReady = false;
-    unsigned char *zeros = NULL;
 
     for (int64_t row = firstRow; row < r.srcY + r.h; row++) {
 	int64_t s = topDown ? row : H - 1 - row;
@@ -287,13 +286,10 @@ CommonRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
 	    zeroReady = false;
 	} else {
 	    if (!zeroReady) {
-		if (zeros == NULL) {
-		    zeros = img.rowBuf;
-		}
-		zeroRow(mapGuard.map, pixelType, (int) N, count, zeros);
+		zeroRow(mapGuard.map, pixelType, (int) N, count, out);
 		zeroReady = true;
 	    }
-	    block.pixelPtr = zeros;
+	    block.pixelPtr = out;
 	}
 	if (PutPhotoBlock(interp, imageHandle, &block, (int) r.destX,
 		(int) (r.destY + row - r.srcY), (int) r.w, 1, 0) == TCL_ERROR) {
