@@ -206,30 +206,6 @@ testPutPhotoBlock(Tcl_Interp *interp, Tk_PhotoHandle handle,
     return TCL_OK;
 }
 
-unsigned char *
-testGetObjBytes(Tcl_Obj *obj, int32_t *lengthPtr)
-{
-    int length = 0;
-    unsigned char *bytes = Tcl_GetByteArrayFromObj(obj, &length);
-
-    *lengthPtr = length;
-    return bytes;
-}
-
-int
-testSplitList(Tcl_Interp *interp, Tcl_Obj *listObj, int *countPtr,
-	Tcl_Obj ***elemsPtr)
-{
-    static Tcl_Obj *noElems[1] = {NULL};
-
-    if (listObj == NULL) {
-	*countPtr = 0;
-	*elemsPtr = noElems;
-	return TCL_OK;
-    }
-    return Tcl_ListObjGetElements(interp, listObj, countPtr, elemsPtr);
-}
-
 TkvupStubs testTable;
 
 } // namespace
@@ -282,7 +258,7 @@ installTestOps()
     testTable.BytesLeft = testBytesLeft;
     testTable.PutPhotoBlock = testPutPhotoBlock;
     testTable.ExpandPhoto = testExpandPhoto;
-    testTable.GetObjBytes = testGetObjBytes;
-    testTable.SplitList = testSplitList;
+    testTable.GetObjBytes = VupGetObjBytes;
+    testTable.SplitList = VupSplitList;
     tkvupStubsPtr = &testTable;
 }

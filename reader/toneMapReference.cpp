@@ -18,6 +18,34 @@ rasterSamples(const RawImage *img)
 }
 
 /*
+ * normalizeRaster --
+ *	Shared body of the normalisers: scale and offset per channel, then
+ *	every sample of the raster through normalize in stored order.
+ */
+
+template <typename T, typename ScaleProc, typename SampleProc>
+static void
+normalizeRaster(T *data, const RawImage *img, const float chanMin[4],
+	const float chanMax[4], ScaleProc scaleOf, SampleProc normalize)
+{
+    float scale[4], offset[4];
+    int nChans = img->nChans;
+    int64_t count = rasterSamples(img);
+
+    if (nChans < 1 || nChans > 4) {
+	return;
+    }
+    for (int c = 0; c < nChans; c++) {
+	scaleOf(chanMin[c], chanMax[c], &scale[c], &offset[c]);
+    }
+    for (int64_t k = 0; k < count; k++) {
+	int c = (int) (k % nChans);
+
+	data[k] = normalize(data[k], scale[c], offset[c]);
+    }
+}
+
+/*
  *----------------------------------------------------------------------
  *
  * NormalizeShortData --
@@ -37,22 +65,8 @@ void
 NormalizeShortData(RawImage *img, const float chanMin[4],
 	const float chanMax[4])
 {
-    float scale[4], offset[4];
-    int nChans = img->nChans;
-    int64_t count = rasterSamples(img);
-
-    if (nChans < 1 || nChans > 4) {
-	return;
-    }
-    for (int c = 0; c < nChans; c++) {
-	shortScale(chanMin[c], chanMax[c], &scale[c], &offset[c]);
-    }
-    for (int64_t k = 0; k < count; k++) {
-	int c = (int) (k % nChans);
-
-	img->shortData[k] = normalizeShortSample(img->shortData[k], scale[c],
-		offset[c]);
-    }
+    normalizeRaster(img->shortData, img, chanMin, chanMax, shortScale,
+	    normalizeShortSample);
 }
 
 /*
@@ -72,22 +86,8 @@ void
 NormalizeFloatData(RawImage *img, const float chanMin[4],
 	const float chanMax[4])
 {
-    float scale[4], offset[4];
-    int nChans = img->nChans;
-    int64_t count = rasterSamples(img);
-
-    if (nChans < 1 || nChans > 4) {
-	return;
-    }
-    for (int c = 0; c < nChans; c++) {
-	floatScale(chanMin[c], chanMax[c], &scale[c], &offset[c]);
-    }
-    for (int64_t k = 0; k < count; k++) {
-	int c = (int) (k % nChans);
-
-	img->floatData[k] = normalizeFloatSample(img->floatData[k], scale[c],
-		offset[c]);
-    }
+    normalizeRaster(img->floatData, img, chanMin, chanMax, floatScale,
+	    normalizeFloatSample);
 }
 
 /*

@@ -309,40 +309,6 @@ ExpandPhoto(Tcl_Interp *interp, Tk_PhotoHandle photo, int width, int height)
     return Tk_PhotoExpand(interp, photo, width, height);
 }
 
-/*
- * GetObjBytes --
- *	The object's bytes as a byte array; the count goes to *lengthPtr.
- */
-
-static unsigned char *
-GetObjBytes(Tcl_Obj *obj, int32_t *lengthPtr)
-{
-    int length = 0;
-    unsigned char *bytes = Tcl_GetByteArrayFromObj(obj, &length);
-
-    *lengthPtr = length;
-    return bytes;
-}
-
-/*
- * SplitList --
- *	The elements of a list; a null object is the empty list.
- */
-
-static int
-SplitList(Tcl_Interp *interp, Tcl_Obj *listObj, int *countPtr,
-	Tcl_Obj ***elemsPtr)
-{
-    static Tcl_Obj *noElems[1] = {NULL};
-
-    if (listObj == NULL) {
-	*countPtr = 0;
-	*elemsPtr = noElems;
-	return TCL_OK;
-    }
-    return Tcl_ListObjGetElements(interp, listObj, countPtr, elemsPtr);
-}
-
 static const TkvupStubs vupBaseStubs = [] {
     TkvupStubs table;
 
@@ -356,8 +322,8 @@ static const TkvupStubs vupBaseStubs = [] {
     table.BytesLeft = BytesLeft;
     table.PutPhotoBlock = PutPhotoBlock;
     table.ExpandPhoto = ExpandPhoto;
-    table.GetObjBytes = GetObjBytes;
-    table.SplitList = SplitList;
+    table.GetObjBytes = VupGetObjBytes;
+    table.SplitList = VupSplitList;
     return table;
 }();
 

@@ -9,6 +9,11 @@
 
 #include "../base/tkvupBase.h"
 
+/* The object's bytes, and a list's words (a null object: no words). */
+unsigned char *VupGetObjBytes(Tcl_Obj *obj, int32_t *lengthPtr);
+int VupSplitList(Tcl_Interp *interp, Tcl_Obj *listObj, int *countPtr,
+	Tcl_Obj ***elemsPtr);
+
 /* MODE_BYTES: up to count bytes from memory; returns the number copied. */
 int VupReadMemory(DataHandle *handle, unsigned char *dest, int count);
 
