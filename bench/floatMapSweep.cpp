@@ -10,8 +10,8 @@
  */
 
 #include "reader/toneMap.h"
-#include "reader/toneMapReference.h"
-#include "format/byteOrder.h"
+#include "reference/toneMapReference.h"
+#include "format/layoutWords.h"
 
 #include <tcl.h>
 

@@ -10,7 +10,7 @@
  *	ReadBytes. Load it with [load path Vupbench].
  */
 
-#include "base/tkvupBase.h"
+#include "vupbase/tkvupBase.h"
 #include "reader/pageAdvice.h"
 
 #include <tcl.h>

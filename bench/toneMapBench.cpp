@@ -9,8 +9,8 @@
  */
 
 #include "reader/toneMap.h"
-#include "reader/toneMapReference.h"
-#include "format/byteOrder.h"
+#include "reference/toneMapReference.h"
+#include "format/layoutWords.h"
 
 #include <tcl.h>
 
@@ -73,7 +73,7 @@ struct Timing {
 
 template <typename T>
 Timing
-timeBoth(const std::vector<T> &data, int width, int height, float gamma)
+timeBoth(const std::vector<T> &data, int width, float gamma)
 {
     float table[GAMMA_TABLE_SIZE], lo[4], hi[4];
     int64_t rowLen = (int64_t) width * CHANNELS;
@@ -85,21 +85,16 @@ timeBoth(const std::vector<T> &data, int width, int height, float gamma)
     BuildGammaTable(gamma, table);
     gather(data, lo, hi);
     for (int round = 0; round < ROUNDS; round++) {
-	RawImage img{};
-
 	work = data;
-	img.nChans = CHANNELS;
-	img.width = width;
-	img.height = height;
 
 	double start = now();
 
 	if constexpr (isShort) {
-	    img.shortData = work.data();
-	    NormalizeShortData(&img, lo, hi);
+	    NormalizeShortData(work.data(), (int64_t) work.size(), CHANNELS,
+		    lo, hi);
 	} else {
-	    img.floatData = work.data();
-	    NormalizeFloatData(&img, lo, hi);
+	    NormalizeFloatData(work.data(), (int64_t) work.size(), CHANNELS,
+		    lo, hi);
 	}
 	for (int64_t first = 0; first < (int64_t) work.size();
 		first += rowLen) {
@@ -185,13 +180,13 @@ main(int argc, char **argv)
     bool same = true;
 
     for (float gamma : {1.0f, 2.2f}) {
-	Timing t = timeBoth(shorts, width, height, gamma);
+	Timing t = timeBoth(shorts, width, gamma);
 
 	report("16-bit", gamma, t, samples);
 	same = same && t.same;
     }
     for (float gamma : {1.0f, 2.2f}) {
-	Timing t = timeBoth(floats, width, height, gamma);
+	Timing t = timeBoth(floats, width, gamma);
 
 	report("float", gamma, t, samples);
 	same = same && t.same;

@@ -6,8 +6,9 @@
  */
 
 #include "formatOpts.h"
-#include "byteOrder.h"
-#include "../handler/tkvupStubs.h"
+#include "errors.h"
+#include "layoutWords.h"
+#include "../binding/baseCalls.h"
 
 #include <stdlib.h>
 #include <string.h>
@@ -18,46 +19,20 @@ enum {
     OPT_USEHEADER, OPT_NOMAP, OPT_UUENCODE, OPT_COUNT
 };
 
-const char *const rawOptions[] = {
+namespace {
+
+/* The option names, in index order, ended by NULL. */
+const char *const optionNames[] = {
     "-verbose", "-width", "-height", "-nchan", "-byteorder", "-scanorder",
     "-pixeltype", "-min", "-max", "-gamma", "-useheader", "-nomap",
     "-uuencode", NULL
 };
 
-namespace {
-
-/* A keyword candidate and the code it sets. */
-struct Keyword {
-    const char *word;
-    int code;
-};
-
-constexpr Keyword byteOrderWords[] = {{"Intel", 0}, {"Motorola", 1}};
-constexpr Keyword scanOrderWords[] = {{"TopDown", 1}, {"BottomUp", 0}};
-constexpr Keyword pixelTypeWords[] = {{"float", 0}, {"short", 1}, {"byte", 2}};
-constexpr Keyword booleanWords[] = {
+/* Boolean values, matched by prefix like the layout words. */
+constexpr LayoutWord BOOLEAN_LIST[] = {
     {"1", 1}, {"true", 1}, {"on", 1}, {"0", 0}, {"false", 0}, {"off", 0}
 };
-
-/*
- * matchKeyword --
- *	The code of the first candidate of which value is a prefix (the
- *	empty value included), or -1 when none is.
- */
-
-int
-matchKeyword(const char *value, const Keyword *words, size_t nWords)
-{
-    size_t len = strlen(value);
-
-    for (size_t i = 0; i < nWords; i++) {
-	if (len <= strlen(words[i].word)
-		&& strncmp(value, words[i].word, len) == 0) {
-	    return words[i].code;
-	}
-    }
-    return -1;
-}
+constexpr LayoutWords booleanWords = {BOOLEAN_LIST, 6};
 
 constexpr const char *BOOLEAN_HINT =
 	"\": should be 1 or 0, on or off, true or false";
@@ -70,11 +45,13 @@ constexpr const char *BOOLEAN_HINT =
  * ParseFormatOpts --
  *
  *	Fills opts from the format list: word 0 is the format's name, then
- *	option/value pairs; the last occurrence of an option wins.
+ *	option/value pairs; the last occurrence of an option wins. The
+ *	defaults are the values below, parsed like given ones.
  *
  * Results:
  *	TCL_OK, or TCL_ERROR with the first bad item's message appended to
- *	the interpreter result (nothing is cleared first).
+ *	the interpreter result (nothing is cleared first): an unknown option
+ *	name keeps Tcl's own error code, a bad value gets {VUPRAW OPTION}.
  *
  *----------------------------------------------------------------------
  */
@@ -95,14 +72,13 @@ ParseFormatOpts(Tcl_Interp *interp, Tcl_Obj *format, FormatOpts *opts)
     for (int p = 1; p < count; p += 2) {
 	int index;
 
-	if (Tcl_GetIndexFromObj(interp, words[p], rawOptions, "format option",
-		0, &index) != TCL_OK) {
+	if (Tcl_GetIndexFromObj(interp, words[p], optionNames,
+		"format option", 0, &index) != TCL_OK) {
 	    return TCL_ERROR;
 	}
 	if (p + 1 >= count) {
-	    Tcl_AppendResult(interp, "No value for option \"",
+	    return rawError(interp, VUPRAW_OPTION, "No value for option \"",
 		    Tcl_GetString(words[p]), "\"", (char *) NULL);
-	    return TCL_ERROR;
 	}
 	values[index] = Tcl_GetStringFromObj(words[p + 1], NULL);
     }
@@ -117,30 +93,28 @@ ParseFormatOpts(Tcl_Interp *interp, Tcl_Obj *format, FormatOpts *opts)
     /* Keyword values, in the order they are examined. */
     struct {
 	int option;
-	const Keyword *words;
-	size_t nWords;
+	const LayoutWords &words;
 	const char *before, *after;	/* the message around the value */
 	int code;
     } keywords[] = {
-	{OPT_BYTEORDER, byteOrderWords, 2, "Invalid byteorder mode \"",
+	{OPT_BYTEORDER, byteOrderWords, "Invalid byteorder mode \"",
 	 "\": Should be Intel or Motorola", 0},
-	{OPT_VERBOSE, booleanWords, 6, "invalid verbose mode \"", BOOLEAN_HINT, 0},
-	{OPT_USEHEADER, booleanWords, 6, "invalid useheader mode \"",
+	{OPT_VERBOSE, booleanWords, "invalid verbose mode \"", BOOLEAN_HINT, 0},
+	{OPT_USEHEADER, booleanWords, "invalid useheader mode \"",
 	 BOOLEAN_HINT, 0},
-	{OPT_NOMAP, booleanWords, 6, "invalid nomap mode \"", BOOLEAN_HINT, 0},
-	{OPT_SCANORDER, scanOrderWords, 2, "invalid scanline order \"",
+	{OPT_NOMAP, booleanWords, "invalid nomap mode \"", BOOLEAN_HINT, 0},
+	{OPT_SCANORDER, scanOrderWords, "invalid scanline order \"",
 	 "\": should be TopDown or BottomUp", 0},
-	{OPT_PIXELTYPE, pixelTypeWords, 3, "invalid pixel type \"",
+	{OPT_PIXELTYPE, pixelTypeWords, "invalid pixel type \"",
 	 "\": should be float, short or byte", 0},
-	{OPT_UUENCODE, booleanWords, 6, "invalid uuencode mode \"",
+	{OPT_UUENCODE, booleanWords, "invalid uuencode mode \"",
 	 BOOLEAN_HINT, 0},
     };
     for (auto &k : keywords) {
-	k.code = matchKeyword(values[k.option], k.words, k.nWords);
+	k.code = layoutCodeOfPrefix(k.words, values[k.option]);
 	if (k.code < 0) {
-	    Tcl_AppendResult(interp, k.before, values[k.option], k.after,
-		    (char *) NULL);
-	    return TCL_ERROR;
+	    return rawError(interp, VUPRAW_OPTION, k.before, values[k.option],
+		    k.after, (char *) NULL);
 	}
     }
     opts->byteOrder = keywords[0].code;

@@ -14,9 +14,9 @@ typedef struct FormatOpts {
     int32_t width;	/* columns of a raster without header */
     int32_t height;	/* rows of a raster without header */
     int32_t nchan;	/* samples per pixel */
-    int32_t scanOrder;	/* 1 TopDown, 0 BottomUp */
-    int32_t byteOrder;	/* 0 Intel, 1 Motorola */
-    int32_t pixelType;	/* 0 float, 1 short, 2 byte */
+    int32_t scanOrder;	/* TOP_DOWN or BOTTOM_UP (layoutWords.h) */
+    int32_t byteOrder;	/* INTEL or MOTOROLA */
+    int32_t pixelType;	/* TYPE_FLOAT, TYPE_SHORT or TYPE_BYTE */
     float minVal;	/* lower end of the mapping range */
     float maxVal;	/* upper end of the mapping range */
     float gamma;	/* gamma of the tone mapping */
@@ -26,8 +26,12 @@ typedef struct FormatOpts {
     bool useHeader;	/* the data begins with the text header */
 } FormatOpts;
 
-/* The option names, in index order, ended by NULL. */
-extern const char *const rawOptions[];
+/*
+ * ParseFormatOpts --
+ *	Fills opts from the format list (NULL: every default). Each of Tk's
+ *	procedures calls it once and hands the record down. TCL_ERROR with
+ *	the message of the first bad item appended to the result.
+ */
 
 int ParseFormatOpts(Tcl_Interp *interp, Tcl_Obj *format, FormatOpts *opts);
 

@@ -1,12 +1,14 @@
 /*
  * report.cpp --
  *
- *	printVupInfo: ten lines describing an image, on the interpreter's
- *	standard output channel.
+ *	Every line the format prints. The verbose report goes through Tcl's
+ *	standard output channel; the statistics lines and the gamma message
+ *	go to the process's standard output through stdio. The two are
+ *	buffered apart, as callers have always seen them.
  */
 
 #include "report.h"
-#include "byteOrder.h"
+#include "layoutWords.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -40,9 +42,8 @@ printVupInfo(const RawImage *img, const FormatOpts *opts, const char *name,
     Tcl_Write(out, name, -1);
     Tcl_Write(out, "\n", 1);
 
-    const char *type = img->pixelType == 0 ? "float"
-	    : img->pixelType == 1 ? "short"
-	    : img->pixelType == 2 ? "byte" : "Unknown";
+    const char *type = layoutWordOf(pixelTypeWords, img->pixelType,
+	    "Unknown");
 
     snprintf(line, sizeof(line), "\tSize in pixel    : %d x %d\n",
 	    img->width, img->height);
@@ -52,7 +53,7 @@ printVupInfo(const RawImage *img, const FormatOpts *opts, const char *name,
     snprintf(line, sizeof(line), "\tPixel type       : %s\n", type);
     Tcl_Write(out, line, -1);
     snprintf(line, sizeof(line), "\tVertical encoding: %s\n",
-	    img->scanOrder == 1 ? "TopDown" : "BottomUp");
+	    layoutWordOf(scanOrderWords, img->scanOrder, "BottomUp"));
     Tcl_Write(out, line, -1);
     snprintf(line, sizeof(line), "\tGamma correction : %f\n",
 	    (double) opts->gamma);
@@ -67,7 +68,53 @@ printVupInfo(const RawImage *img, const FormatOpts *opts, const char *name,
 	    hostByteOrderName());
     Tcl_Write(out, line, -1);
     snprintf(line, sizeof(line), "\tFile byte order  : %s\n",
-	    img->byteOrder == 0 ? "Intel" : "Motorola");
+	    layoutWordOf(byteOrderWords, img->byteOrder, "Motorola"));
     Tcl_Write(out, line, -1);
     Tcl_Flush(out);
+}
+
+/*
+ *----------------------------------------------------------------------
+ *
+ * printStatistics --
+ *
+ *	The two lines "\tMinimum pixel values :" and "\tMaximum pixel
+ *	values :" with one value per channel (%f for float samples, %d for
+ *	the others), flushed.
+ *
+ *----------------------------------------------------------------------
+ */
+
+static void
+printValues(const char *label, const float *values, int nChans, bool asFloat)
+{
+    printf("%s", label);
+    for (int c = 0; c < nChans; c++) {
+	if (asFloat) {
+	    printf(" %f", (double) values[c]);
+	} else {
+	    printf(" %d", (int) values[c]);
+	}
+    }
+    putchar('\n');
+}
+
+void
+printStatistics(const float chanMin[4], const float chanMax[4], int nChans,
+	bool asFloat)
+{
+    printValues("\tMinimum pixel values :", chanMin, nChans, asFloat);
+    printValues("\tMaximum pixel values :", chanMax, nChans, asFloat);
+    fflush(stdout);
+}
+
+/*
+ * printGammaRefusal --
+ *	"Invalid gamma value %f", unflushed.
+ */
+
+void
+printGammaRefusal(float gamma)
+{
+    printf("Invalid gamma value %f\n", (double) gamma);
 }

@@ -1,7 +1,9 @@
 /*
  * report.h --
  *
- *	The verbose report of an image on the interpreter's standard output.
+ *	Every line the format prints: the verbose report of an image on the
+ *	interpreter's standard output, the statistics lines and the gamma
+ *	message on the process's.
  */
 
 #ifndef VUPRAW_REPORT_H
@@ -12,5 +14,8 @@
 
 void printVupInfo(const RawImage *img, const FormatOpts *opts,
 	const char *name, const char *title);
+void printStatistics(const float chanMin[4], const float chanMax[4],
+	int nChans, bool asFloat);
+void printGammaRefusal(float gamma);
 
 #endif /* VUPRAW_REPORT_H */

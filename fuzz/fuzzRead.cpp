@@ -14,9 +14,9 @@
 #include "memChannel.h"
 #include "testOps.h"
 #include "format/formatOpts.h"
-#include "format/rawMatch.h"
-#include "handler/tkvupStubs.h"
-#include "reader/rawRead.h"
+#include "format/header.h"
+#include "binding/baseCalls.h"
+#include "entry/photoProcs.h"
 
 #include <fcntl.h>
 #include <stdio.h>

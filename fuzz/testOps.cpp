@@ -8,8 +8,8 @@
  */
 
 #include "testOps.h"
-#include "handler/tkvupStubs.h"
-#include "vupbase/vupBase.h"
+#include "binding/baseCalls.h"
+#include "vupbase/baseInternal.h"
 
 #include <stdio.h>
 #include <stdlib.h>

@@ -10,7 +10,7 @@
 #ifndef VUPRAW_FUZZ_TESTOPS_H
 #define VUPRAW_FUZZ_TESTOPS_H
 
-#include "base/tkvupBase.h"
+#include "vupbase/tkvupBase.h"
 
 #include <stddef.h>
 #include <stdint.h>

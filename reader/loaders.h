@@ -8,40 +8,46 @@
 #ifndef VUPRAW_LOADERS_H
 #define VUPRAW_LOADERS_H
 
-#include "../base/tkvupBase.h"
-#include "../format/rawImage.h"
+#include "../binding/baseCalls.h"
+
+/* The stored rows of one read, owned by the read that loaded them. */
+struct Raster {
+    unsigned char *bytes = NULL;	/* rows as stored, samples in host order */
+    int64_t rows = 0;			/* complete stored rows */
+    int64_t partialBytes = 0;		/* bytes of the next, incomplete row */
+
+    Raster() = default;
+    Raster(const Raster &) = delete;
+    Raster &operator=(const Raster &) = delete;
+    ~Raster() { if (bytes != NULL) ckfree((char *) bytes); }
+};
+
+/* The per-channel range of a read: gathered, then fixed for mapping. */
+typedef struct ChannelRange {
+    float min[4];		/* lowest sample of each channel */
+    float max[4];		/* highest sample of each channel */
+} ChannelRange;
 
 /* What one load asks for. */
 typedef struct LoadRequest {
+    int pixelType;		/* TYPE_FLOAT, TYPE_SHORT or TYPE_BYTE */
     int64_t width;		/* W */
     int64_t height;		/* H */
     int nChans;			/* N */
     bool swap;			/* reverse the bytes of each sample */
-    bool stats;			/* gather chanMin/chanMax */
-    bool report;		/* print the statistics lines when complete */
+    bool stats;			/* gather the range */
 } LoadRequest;
 
-/* What the data delivered. */
-typedef struct LoadResult {
-    int64_t rows;		/* complete stored rows */
-    int64_t partialBytes;	/* bytes of the next, incomplete row */
-} LoadResult;
-
 /*
- * LoadByteData, LoadShortData, LoadFloatData --
- *	Load up to H stored rows into the record's byteData, shortData or
- *	floatData slot. Data that end early stop the loading silently.
- *	Return TCL_OK, or TCL_ERROR with a message when memory cannot be had.
+ * LoadRaster --
+ *	Loads up to H stored rows of the request's pixel type into the
+ *	raster; with stats on, range holds each channel's extremes (1e30 and
+ *	-1e30 when no row arrived). Data that end early stop the loading
+ *	silently. TCL_OK, or TCL_ERROR with a message when memory cannot be
+ *	had.
  */
 
-int LoadByteData(Tcl_Interp *interp, DataHandle *handle, RawImage *img,
-	const LoadRequest *req, float chanMin[4], float chanMax[4],
-	LoadResult *result);
-int LoadShortData(Tcl_Interp *interp, DataHandle *handle, RawImage *img,
-	const LoadRequest *req, float chanMin[4], float chanMax[4],
-	LoadResult *result);
-int LoadFloatData(Tcl_Interp *interp, DataHandle *handle, RawImage *img,
-	const LoadRequest *req, float chanMin[4], float chanMax[4],
-	LoadResult *result);
+int LoadRaster(Tcl_Interp *interp, DataHandle *handle,
+	const LoadRequest *req, Raster *raster, ChannelRange *range);
 
 #endif /* VUPRAW_LOADERS_H */

@@ -10,7 +10,7 @@
 
 #include "raster.h"
 #include "pageAdvice.h"
-#include "../handler/tkvupStubs.h"
+#include "../format/errors.h"
 
 #include <limits.h>
 #include <stdio.h>
@@ -66,7 +66,7 @@ grow(Tcl_Interp *interp, unsigned char **bufferPtr, int64_t *capacity,
 	char size[64];
 
 	snprintf(size, sizeof(size), "%lld", (long long) total);
-	Tcl_AppendResult(interp, "not enough memory to read a raw image of ",
+	rawError(interp, VUPRAW_MEMORY, "not enough memory to read a raw image of ",
 		size, " bytes", (char *) NULL);
 	return false;
     }
@@ -102,17 +102,16 @@ readFully(DataHandle *handle, unsigned char *dest, int64_t count)
 
 int
 readRaster(Tcl_Interp *interp, DataHandle *handle, int64_t rowBytes,
-	int64_t rows, unsigned char **bufferPtr, RowsProc *onRows,
-	void *clientData, LoadResult *result)
+	int64_t rows, Raster *raster, RowsProc *onRows, void *clientData)
 {
+    unsigned char **bufferPtr = &raster->bytes;
     int64_t total = rows > INT64_MAX / rowBytes ? INT64_MAX : rowBytes * rows;
     int64_t capacity = 0;
     int64_t chunkRows = rowBytes >= CHUNK_BYTES ? 1 : CHUNK_BYTES / rowBytes;
     int64_t known = total >= ASK_LENGTH_BYTES ? BytesLeft(handle) : -1;
 
-    result->rows = 0;
-    result->partialBytes = 0;
-    *bufferPtr = NULL;
+    raster->rows = 0;
+    raster->partialBytes = 0;
     for (int64_t row = 0; row < rows; row += chunkRows) {
 	int64_t n = rows - row < chunkRows ? rows - row : chunkRows;
 	int64_t offset = row * rowBytes;
@@ -138,11 +137,11 @@ readRaster(Tcl_Interp *interp, DataHandle *handle, int64_t rowBytes,
 	int64_t complete = got / rowBytes;
 
 	if (complete > 0 && onRows != NULL) {
-	    onRows(clientData, *bufferPtr + offset, row, complete);
+	    onRows(clientData, *bufferPtr + offset, complete);
 	}
-	result->rows += complete;
+	raster->rows += complete;
 	if (complete < n) {
-	    result->partialBytes = got - complete * rowBytes;
+	    raster->partialBytes = got - complete * rowBytes;
 	    break;
 	}
     }

@@ -8,22 +8,21 @@
 #ifndef VUPRAW_RASTER_H
 #define VUPRAW_RASTER_H
 
-#include "../base/tkvupBase.h"
 #include "loaders.h"
 
 /*
  * readRaster --
- *	Reads up to rows × rowBytes bytes into *bufferPtr (allocated and
- *	grown here; the caller owns it even on failure). After each chunk of
- *	complete rows, onRows(first, count) is called on them.
- *	Returns TCL_OK, or TCL_ERROR with a message when memory runs out.
+ *	Reads up to rows × rowBytes bytes into the raster's buffer (taken and
+ *	grown here; the raster owns it even on failure) and counts the rows
+ *	that arrived. After each chunk of complete rows, onRows(rows, count)
+ *	is called on them. Returns TCL_OK, or TCL_ERROR with a message when
+ *	memory runs out.
  */
 
 typedef void (RowsProc)(void *clientData, unsigned char *rows,
-	int64_t first, int64_t count);
+	int64_t count);
 
 int readRaster(Tcl_Interp *interp, DataHandle *handle, int64_t rowBytes,
-	int64_t rows, unsigned char **bufferPtr, RowsProc *onRows,
-	void *clientData, LoadResult *result);
+	int64_t rows, Raster *raster, RowsProc *onRows, void *clientData);
 
 #endif /* VUPRAW_RASTER_H */

@@ -9,7 +9,7 @@
 
 #include "sampleMapRecord.h"
 #include "toneSample.h"
-#include "../format/byteOrder.h"
+#include "../format/layoutWords.h"
 
 #include <tcl.h>
 #include <string.h>
@@ -120,7 +120,6 @@ PrepareSampleMap(int pixelType, int nChans, const float chanMin[4],
 	return NULL;
     }
     memset(map, 0, sizeof(SampleMap));
-    map->pixelType = pixelType;
     map->nChans = nChans;
     map->useTable = usesGammaTable(gamma);
     memcpy(map->gammaTable, gammaTable, sizeof(map->gammaTable));

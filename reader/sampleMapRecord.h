@@ -31,12 +31,11 @@ enum { SPAN = 48 };
 enum { FLOAT_BUCKETS = 255 * 256 + 1, UNSURE = 0x100 };
 
 struct SampleMap {
-    int pixelType;
-    int nChans;
+    int nChans;			/* channels, 1 to 4 */
     bool useTable;		/* gamma is not exactly 1.0 */
     float scale[SPAN];		/* scale of the channel of block sample j */
     float offset[SPAN];		/* offset of the same */
-    float gammaTable[GAMMA_TABLE_SIZE];
+    float gammaTable[GAMMA_TABLE_SIZE];	/* the read's gamma table */
     const unsigned char *shortTable[4];	/* stored 16-bit sample -> byte */
     unsigned char *tables;	/* block holding the short tables */
     uint16_t *buckets;		/* float buckets, or NULL: no shortcut */

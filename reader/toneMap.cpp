@@ -7,7 +7,6 @@
 #include "toneMap.h"
 
 #include <math.h>
-#include <stdio.h>
 
 /*
  *----------------------------------------------------------------------
@@ -17,9 +16,8 @@
  *	Entry i (0..255) is (i / 255) ^ (1 / gamma), entry 256 is 1.0 so
  *	that interpolation at entry 255 may read one further. A gamma below
  *	0.01 (compared in double, so the float 0.01 itself is refused) or
- *	above 100, or a NaN, is reported with printf on the process's
- *	standard output, unflushed, and the table of gamma 1.0 is filled in
- *	its place.
+ *	above 100, or a NaN, is refused: the table of gamma 1.0 is filled in
+ *	its place (the caller prints the message).
  *
  * Results:
  *	Whether the gamma was accepted.
@@ -34,7 +32,6 @@ BuildGammaTable(float gamma, float gammaTable[GAMMA_TABLE_SIZE])
 	    && !isnan(gamma);
 
     if (!accepted) {
-	printf("Invalid gamma value %f\n", (double) gamma);
 	gamma = 1.0f;
     }
 

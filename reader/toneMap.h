@@ -19,9 +19,8 @@ enum { GAMMA_TABLE_SIZE = 257 };
 
 /*
  * BuildGammaTable --
- *	Fills the 257-entry table for an accepted gamma. A rejected gamma
- *	prints "Invalid gamma value %f\n" on the process's standard output and
- *	fills the table of gamma 1.0. Returns whether the gamma was accepted.
+ *	Fills the 257-entry table for an accepted gamma, or that of gamma
+ *	1.0 for a refused one. Returns whether the gamma was accepted.
  */
 
 bool BuildGammaTable(float gamma, float gammaTable[GAMMA_TABLE_SIZE]);

@@ -5,7 +5,7 @@
  *	decoded and encoded on the fly so no second copy of the data is made.
  */
 
-#include "vupBase.h"
+#include "baseInternal.h"
 
 #include <array>
 #include <climits>

@@ -5,7 +5,7 @@
  *	words of a list.
  */
 
-#include "vupBase.h"
+#include "baseInternal.h"
 
 /*
  * VupGetObjBytes --

@@ -6,14 +6,14 @@
  *	package hands Tcl the table of these operations as client data.
  */
 
-#include "vupBase.h"
+#include "baseInternal.h"
 
 #include <string.h>
 
 /*
  *----------------------------------------------------------------------
  *
- * OpenOutputChannel --
+ * VupOpenOutputChannel --
  *
  *	Opens (creating or truncating) a file for writing, with the given
  *	permissions, binary translation and encoding, and a 64 KB buffer:
@@ -26,7 +26,7 @@
  */
 
 static Tcl_Channel
-OpenOutputChannel(Tcl_Interp *interp, const char *fileName, int permissions)
+VupOpenOutputChannel(Tcl_Interp *interp, const char *fileName, int permissions)
 {
     Tcl_Channel chan = Tcl_OpenFileChannel(interp, fileName, "w",
 	    permissions);
@@ -140,7 +140,7 @@ readChannel(Tcl_Channel chan, char *dest, int count)
 /*
  *----------------------------------------------------------------------
  *
- * ReadBytes --
+ * VupReadBytes --
  *
  *	Reads up to count bytes from the handle's source into dest.
  *
@@ -155,7 +155,7 @@ readChannel(Tcl_Channel chan, char *dest, int count)
  */
 
 static int
-ReadBytes(DataHandle *handle, void *dest, int count)
+VupReadBytes(DataHandle *handle, void *dest, int count)
 {
     if (count <= 0) {
 	return 0;
@@ -175,7 +175,7 @@ ReadBytes(DataHandle *handle, void *dest, int count)
 /*
  *----------------------------------------------------------------------
  *
- * BytesLeft --
+ * VupBytesLeft --
  *
  *	How many bytes a reading handle still holds, found without reading
  *	them: the rest of a byte array, at most the decoded size of the rest
@@ -189,7 +189,7 @@ ReadBytes(DataHandle *handle, void *dest, int count)
  */
 
 static int64_t
-BytesLeft(DataHandle *handle)
+VupBytesLeft(DataHandle *handle)
 {
     switch (handle->mode) {
     case MODE_BYTES:
@@ -218,7 +218,7 @@ BytesLeft(DataHandle *handle)
 /*
  *----------------------------------------------------------------------
  *
- * WriteBytes --
+ * VupWriteBytes --
  *
  *	Writes count bytes from src to the handle's destination.
  *
@@ -229,7 +229,7 @@ BytesLeft(DataHandle *handle)
  */
 
 static int
-WriteBytes(DataHandle *handle, const void *src, int count)
+VupWriteBytes(DataHandle *handle, const void *src, int count)
 {
     if (count <= 0) {
 	return 0;
@@ -250,7 +250,7 @@ WriteBytes(DataHandle *handle, const void *src, int count)
 /*
  *----------------------------------------------------------------------
  *
- * PutCode --
+ * VupPutCode --
  *
  *	Control codes of a stream. MODE_END completes the text of a string
  *	writer (the final base64 group and its padding).
@@ -262,7 +262,7 @@ WriteBytes(DataHandle *handle, const void *src, int count)
  */
 
 static int
-PutCode(int code, DataHandle *handle)
+VupPutCode(int code, DataHandle *handle)
 {
     if (code == MODE_END && handle->mode == MODE_STRING_WRITE) {
 	VupEndBase64(handle);
@@ -289,7 +289,7 @@ BindTk(Tcl_Interp *interp)
 }
 
 static int
-PutPhotoBlock(Tcl_Interp *interp, Tk_PhotoHandle photo,
+VupPutPhotoBlock(Tcl_Interp *interp, Tk_PhotoHandle photo,
 	Tk_PhotoImageBlock *block, int x, int y, int width, int height,
 	int compRule)
 {
@@ -301,7 +301,7 @@ PutPhotoBlock(Tcl_Interp *interp, Tk_PhotoHandle photo,
 }
 
 static int
-ExpandPhoto(Tcl_Interp *interp, Tk_PhotoHandle photo, int width, int height)
+VupExpandPhoto(Tcl_Interp *interp, Tk_PhotoHandle photo, int width, int height)
 {
     if (!BindTk(interp)) {
 	return TCL_ERROR;
@@ -313,15 +313,15 @@ static const TkvupStubs vupBaseStubs = [] {
     TkvupStubs table;
 
     memset(&table, 0, sizeof(table));
-    table.OpenOutputChannel = OpenOutputChannel;
+    table.OpenOutputChannel = VupOpenOutputChannel;
     table.InitStringReader = VupInitStringReader;
     table.InitStringWriter = VupInitStringWriter;
-    table.ReadBytes = ReadBytes;
-    table.PutCode = PutCode;
-    table.WriteBytes = WriteBytes;
-    table.BytesLeft = BytesLeft;
-    table.PutPhotoBlock = PutPhotoBlock;
-    table.ExpandPhoto = ExpandPhoto;
+    table.ReadBytes = VupReadBytes;
+    table.PutCode = VupPutCode;
+    table.WriteBytes = VupWriteBytes;
+    table.BytesLeft = VupBytesLeft;
+    table.PutPhotoBlock = VupPutPhotoBlock;
+    table.ExpandPhoto = VupExpandPhoto;
     table.GetObjBytes = VupGetObjBytes;
     table.SplitList = VupSplitList;
     return table;

@@ -1,20 +1,25 @@
 /*
  * rawWrite.h --
  *
- *	The write side of the "raw" format: Tk's write procedures for files
- *	and string data, and the shared writer.
+ *	The write side of the "raw" format: the writer Tk's write procedures
+ *	hand their destination to.
  */
 
 #ifndef VUPRAW_RAWWRITE_H
 #define VUPRAW_RAWWRITE_H
 
-#include "../base/tkvupBase.h"
+#include "../binding/baseCalls.h"
+#include "../format/formatOpts.h"
 
-int ChnWrite(Tcl_Interp *interp, const char *fileName, Tcl_Obj *format,
-	Tk_PhotoImageBlock *blockPtr);
-int StringWrite(Tcl_Interp *interp, Tcl_Obj *format,
-	Tk_PhotoImageBlock *blockPtr);
-int CommonWrite(Tcl_Interp *interp, const char *name, Tcl_Obj *format,
+/*
+ * CheckWriteChannels --
+ *	TCL_OK when the writer knows the options' channel count (1, 3 or 4),
+ *	else TCL_ERROR with the channel-count message.
+ */
+
+int CheckWriteChannels(Tcl_Interp *interp, const FormatOpts *opts);
+
+int CommonWrite(Tcl_Interp *interp, const char *name, const FormatOpts *opts,
 	DataHandle *handle, Tk_PhotoImageBlock *blockPtr);
 
 #endif /* VUPRAW_RAWWRITE_H */

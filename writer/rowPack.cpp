@@ -8,7 +8,7 @@
  */
 
 #include "rowPack.h"
-#include "../format/byteOrder.h"
+#include "../format/layoutWords.h"
 
 #include <string.h>
 

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "tclFixture.h"
-#include "handler/tkvupStubs.h"
+#include "binding/baseCalls.h"
 
 #include <random>
 #include <string.h>

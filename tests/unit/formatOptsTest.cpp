@@ -7,7 +7,7 @@
 
 #include "tclFixture.h"
 #include "format/formatOpts.h"
-#include "format/byteOrder.h"
+#include "format/layoutWords.h"
 
 #include <gtest/gtest.h>
 #include <cmath>

@@ -1,16 +1,18 @@
 /*
  * headerTest.cpp --
  *
- *	CommonMatch and readHeaderLine on byte data: accepted line forms,
- *	refused headers with their exact messages, and what is consumed.
+ *	CommonMatch on byte data: accepted line forms, refused headers with
+ *	their exact messages and codes, and what is consumed; ObjMatch on
+ *	refused options.
  */
 
 /* gtest first: X11 headers under tk.h define None. */
 #include <gtest/gtest.h>
 
 #include "tclFixture.h"
-#include "format/rawMatch.h"
-#include "handler/tkvupStubs.h"
+#include "format/header.h"
+#include "binding/baseCalls.h"
+#include "entry/photoProcs.h"
 
 #include <string.h>
 
@@ -21,8 +23,28 @@ struct Match {
     int width, height;
     RawImage img;
     std::string message;
+    std::string errorCode;	/* -errorcode after a refusal */
     int32_t left;		/* bytes left in the source afterwards */
 };
+
+/* The interpreter's -errorcode. */
+std::string
+errorCode(Tcl_Interp *interp)
+{
+    Tcl_Obj *options = Tcl_GetReturnOptions(interp, TCL_ERROR);
+    Tcl_Obj *key = Tcl_NewStringObj("-errorcode", -1);
+    Tcl_Obj *code = NULL;
+    std::string s;
+
+    Tcl_IncrRefCount(options);
+    Tcl_IncrRefCount(key);
+    if (Tcl_DictObjGet(NULL, options, key, &code) == TCL_OK && code != NULL) {
+	s = Tcl_GetString(code);
+    }
+    Tcl_DecrRefCount(key);
+    Tcl_DecrRefCount(options);
+    return s;
+}
 
 Match
 match(const std::string &data, const char *format = "raw")
@@ -39,7 +61,16 @@ match(const std::string &data, const char *format = "raw")
     h.length = (int32_t) data.size();
     h.mode = MODE_BYTES;
     m.width = m.height = -7;
-    m.answer = CommonMatch(interp, &h, fmt, &m.width, &m.height, &m.img);
+
+    FormatOpts opts;
+
+    EXPECT_EQ(ParseFormatOpts(interp, fmt, &opts), TCL_OK);
+    m.answer = CommonMatch(interp, &h, &opts, &m.img);
+    if (m.answer == 1) {
+	m.width = m.img.width;
+	m.height = m.img.height;
+    }
+    m.errorCode = errorCode(interp);
     m.message = takeResult(interp);
     m.left = h.length;
     Tcl_DecrRefCount(fmt);
@@ -146,6 +177,7 @@ TEST(Header, RefusedHeadersAndMessages)
 	Match m = match(c.data);
 	EXPECT_EQ(m.answer, 0);
 	EXPECT_EQ(m.message, c.message);
+	EXPECT_EQ(m.errorCode, "VUPRAW HEADER");
 	EXPECT_EQ(m.width, -7);
 	EXPECT_EQ(m.img.nChans, 0);
     }
@@ -178,31 +210,23 @@ TEST(Header, OptionsWithoutHeader)
 
 TEST(Header, RefusedOptionsAnswerOneAndStoreNothing)
 {
-    Match m = match(header(), "raw -pixeltype x");
-    EXPECT_EQ(m.answer, 1);
-    EXPECT_EQ(m.message, "invalid pixel type \"x\": should be float, short or "
-	    "byte");
-    EXPECT_EQ(m.width, -7);
-    EXPECT_EQ(m.height, -7);
-    EXPECT_EQ(m.img.nChans, 0);
-}
+    Tcl_Interp *interp = testInterp();
+    std::string data = header();
+    Tcl_Obj *obj = Tcl_NewByteArrayObj((const unsigned char *) data.data(),
+	    (int) data.size());
+    Tcl_Obj *fmt = Tcl_NewStringObj("raw -uuencode 0 -pixeltype x", -1);
+    int width = -7, height = -7;
 
-TEST(Header, RawCloseReleasesOwnedBuffers)
-{
-    RawImage img;
-
-    testInterp();			/* binds the allocator's stubs */
-    memset(&img, 0, sizeof(img));
-    rawClose(&img, false);		/* nothing to release */
-    img.byteData = (unsigned char *) ckalloc(16);
-    img.rowBuf = img.byteData;
-    rawClose(&img, true);		/* the shared buffer once */
-    memset(&img, 0, sizeof(img));
-    img.rowBuf = (unsigned char *) ckalloc(4);
-    img.shortData = (uint16_t *) ckalloc(8);
-    img.floatData = (float *) ckalloc(8);
-    rawClose(&img, false);
-    SUCCEED();
+    Tcl_IncrRefCount(obj);
+    Tcl_IncrRefCount(fmt);
+    EXPECT_EQ(ObjMatch(obj, fmt, &width, &height, interp), 1);
+    EXPECT_EQ(errorCode(interp), "VUPRAW OPTION");
+    EXPECT_EQ(takeResult(interp), "invalid pixel type \"x\": should be float, "
+	    "short or byte");
+    EXPECT_EQ(width, 0);
+    EXPECT_EQ(height, 0);
+    Tcl_DecrRefCount(fmt);
+    Tcl_DecrRefCount(obj);
 }
 
 } // namespace

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "tclFixture.h"
-#include "handler/tkvupStubs.h"
+#include "binding/baseCalls.h"
 
 #include <stdio.h>
 #include <string.h>

@@ -6,7 +6,7 @@
  */
 
 #include "tclFixture.h"
-#include "handler/tkvupStubs.h"
+#include "binding/baseCalls.h"
 
 bool
 bindTestStubs(Tcl_Interp *interp)

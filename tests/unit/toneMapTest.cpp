@@ -9,8 +9,9 @@
 
 #include "tclFixture.h"
 #include "reader/toneMap.h"
-#include "reader/toneMapReference.h"
-#include "format/byteOrder.h"
+#include "format/report.h"
+#include "reference/toneMapReference.h"
+#include "format/layoutWords.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +59,6 @@ referenceBytes(std::vector<T> data, int nChans, int width, const Range &range,
     float table[GAMMA_TABLE_SIZE];
     float lo[4], hi[4];
     FormatOpts opts = optsFor(range);
-    RawImage img{};
     int64_t rowLen = (int64_t) nChans * width;
     std::vector<unsigned char> out(data.size());
 
@@ -66,15 +66,10 @@ referenceBytes(std::vector<T> data, int nChans, int width, const Range &range,
     memcpy(lo, stats[0], sizeof(lo));
     memcpy(hi, stats[1], sizeof(hi));
     SetMapRange(&opts, nChans, lo, hi);
-    img.nChans = nChans;
-    img.width = width;
-    img.height = (int) (data.size() / rowLen);
     if constexpr (sizeof(T) == 2) {
-	img.shortData = data.data();
-	NormalizeShortData(&img, lo, hi);
+	NormalizeShortData(data.data(), (int64_t) data.size(), nChans, lo, hi);
     } else {
-	img.floatData = data.data();
-	NormalizeFloatData(&img, lo, hi);
+	NormalizeFloatData(data.data(), (int64_t) data.size(), nChans, lo, hi);
     }
     for (int64_t first = 0; first < (int64_t) data.size(); first += rowLen) {
 	if constexpr (sizeof(T) == 2) {
@@ -224,8 +219,13 @@ TEST(GammaTable, AcceptanceBoundsAndMessage)
     for (const Case &c : cases) {
 	float table[GAMMA_TABLE_SIZE];
 
-	testing::internal::CaptureStdout();
 	bool accepted = BuildGammaTable(c.gamma, table);
+
+	/* The reader prints the refusal; the table prints nothing. */
+	testing::internal::CaptureStdout();
+	if (!accepted) {
+	    printGammaRefusal(c.gamma);
+	}
 	std::string printed = testing::internal::GetCapturedStdout();
 
 	EXPECT_EQ(accepted, c.accepted) << c.gamma;
@@ -240,9 +240,7 @@ TEST(GammaTable, RejectedGammaFillsTheTableOfGammaOne)
     BuildGammaTable(1.0f, identity);
     for (float gamma : {0.0f, -1.0f, 0.01f, 100.001f, -Inf, NaN}) {
 	std::fill(table, table + GAMMA_TABLE_SIZE, NaN);
-	testing::internal::CaptureStdout();
 	BuildGammaTable(gamma, table);
-	testing::internal::GetCapturedStdout();
 	EXPECT_EQ(memcmp(table, identity, sizeof(table)), 0) << gamma;
     }
     EXPECT_EQ(identity[51], 0.2f);

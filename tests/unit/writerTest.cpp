@@ -10,10 +10,10 @@
 #include <gtest/gtest.h>
 
 #include "tclFixture.h"
-#include "format/byteOrder.h"
+#include "format/layoutWords.h"
 #include "writer/rawWrite.h"
 #include "writer/rowPack.h"
-#include "handler/tkvupStubs.h"
+#include "binding/baseCalls.h"
 
 #include <string.h>
 #include <string>
@@ -69,7 +69,12 @@ write(Tk_PhotoImageBlock *block, const char *format)
     Tcl_IncrRefCount(fmt);
     memset(&h, 0, sizeof(h));
     h.mode = MODE_BYTES;		/* not a channel: no errno to report */
-    w.status = CommonWrite(interp, "dest", fmt, &h, block);
+    FormatOpts opts;
+
+    w.status = ParseFormatOpts(interp, fmt, &opts);
+    if (w.status == TCL_OK) {
+	w.status = CommonWrite(interp, "dest", &opts, &h, block);
+    }
     w.message = takeResult(interp);
     Tcl_DecrRefCount(fmt);
     return w;

@@ -5,17 +5,7 @@
  */
 
 #include "toneMapReference.h"
-#include "toneSample.h"
-
-/*
- * The number of samples of the image's raster, in 64-bit arithmetic.
- */
-
-static int64_t
-rasterSamples(const RawImage *img)
-{
-    return (int64_t) img->width * img->height * img->nChans;
-}
+#include "reader/toneSample.h"
 
 /*
  * normalizeRaster --
@@ -25,12 +15,10 @@ rasterSamples(const RawImage *img)
 
 template <typename T, typename ScaleProc, typename SampleProc>
 static void
-normalizeRaster(T *data, const RawImage *img, const float chanMin[4],
+normalizeRaster(T *data, int64_t count, int nChans, const float chanMin[4],
 	const float chanMax[4], ScaleProc scaleOf, SampleProc normalize)
 {
     float scale[4], offset[4];
-    int nChans = img->nChans;
-    int64_t count = rasterSamples(img);
 
     if (nChans < 1 || nChans > 4) {
 	return;
@@ -56,16 +44,16 @@ normalizeRaster(T *data, const RawImage *img, const float chanMin[4],
  *	1..4 leave the raster alone.
  *
  * Side effects:
- *	Rewrites img->shortData.
+ *	Rewrites the count samples.
  *
  *----------------------------------------------------------------------
  */
 
 void
-NormalizeShortData(RawImage *img, const float chanMin[4],
-	const float chanMax[4])
+NormalizeShortData(uint16_t *samples, int64_t count, int nChans,
+	const float chanMin[4], const float chanMax[4])
 {
-    normalizeRaster(img->shortData, img, chanMin, chanMax, shortScale,
+    normalizeRaster(samples, count, nChans, chanMin, chanMax, shortScale,
 	    normalizeShortSample);
 }
 
@@ -77,16 +65,16 @@ NormalizeShortData(RawImage *img, const float chanMin[4],
  *	As NormalizeShortData, onto 0..1; a NaN stays a NaN.
  *
  * Side effects:
- *	Rewrites img->floatData.
+ *	Rewrites the count samples.
  *
  *----------------------------------------------------------------------
  */
 
 void
-NormalizeFloatData(RawImage *img, const float chanMin[4],
-	const float chanMax[4])
+NormalizeFloatData(float *samples, int64_t count, int nChans,
+	const float chanMin[4], const float chanMax[4])
 {
-    normalizeRaster(img->floatData, img, chanMin, chanMax, floatScale,
+    normalizeRaster(samples, count, nChans, chanMin, chanMax, floatScale,
 	    normalizeFloatSample);
 }
 

@@ -1,5 +1,5 @@
 /*
- * vupBase.h --
+ * baseInternal.h --
  *
  *	Internals of the "vup::base" package shared between its files.
  */
@@ -7,7 +7,7 @@
 #ifndef VUPBASE_INTERNAL_H
 #define VUPBASE_INTERNAL_H
 
-#include "../base/tkvupBase.h"
+#include "tkvupBase.h"
 
 /* The object's bytes, and a list's words (a null object: no words). */
 unsigned char *VupGetObjBytes(Tcl_Obj *obj, int32_t *lengthPtr);

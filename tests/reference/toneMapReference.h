@@ -11,22 +11,21 @@
 #ifndef VUPRAW_TONEMAPREFERENCE_H
 #define VUPRAW_TONEMAPREFERENCE_H
 
-#include "toneMap.h"
-#include "../format/rawImage.h"
+#include "reader/toneMap.h"
 
 #include <stdint.h>
 
 /*
  * NormalizeShortData, NormalizeFloatData --
- *	Rescale every sample of the image's shortData or floatData (width ×
- *	height × nChans samples) in place, channel c from chanMin[c] ..
- *	chanMax[c] onto 0..65535 (truncated) or 0..1 (NaN kept).
+ *	Rescale count samples of nChans channels in place (sample k belongs
+ *	to channel k % nChans), channel c from chanMin[c] .. chanMax[c] onto
+ *	0..65535 (truncated) or 0..1 (NaN kept).
  */
 
-void NormalizeShortData(RawImage *img, const float chanMin[4],
-	const float chanMax[4]);
-void NormalizeFloatData(RawImage *img, const float chanMin[4],
-	const float chanMax[4]);
+void NormalizeShortData(uint16_t *samples, int64_t count, int nChans,
+	const float chanMin[4], const float chanMax[4]);
+void NormalizeFloatData(float *samples, int64_t count, int nChans,
+	const float chanMin[4], const float chanMax[4]);
 
 /*
  * ShortRowToBytes, FloatRowToBytes --

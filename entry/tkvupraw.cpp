@@ -5,10 +5,8 @@
  *	registers the photo image format "raw".
  */
 
-#include "tkvupStubs.h"
-#include "../format/rawMatch.h"
-#include "../reader/rawRead.h"
-#include "../writer/rawWrite.h"
+#include "photoProcs.h"
+#include "../binding/baseCalls.h"
 
 #define VUPRAW_VERSION "1.4.0.4"
 

@@ -1,11 +1,11 @@
 /*
- * tkvupStubs.cpp --
+ * baseCalls.cpp --
  *
  *	Binding of the base package "vup::base": its table of operations is
  *	the package's client data.
  */
 
-#include "tkvupStubs.h"
+#include "baseCalls.h"
 
 const TkvupStubs *tkvupStubsPtr = NULL;
 

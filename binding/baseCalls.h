@@ -1,14 +1,15 @@
 /*
- * tkvupStubs.h --
+ * baseCalls.h --
  *
- *	The base package's table as this library binds it, and one inline
- *	forwarder per operation used, so every call goes through the table.
+ *	The bottom of vup::raw: the base package's table as this library
+ *	binds it, and one inline forwarder per operation used, so every call
+ *	into vup::base goes through the table. Everything above includes this.
  */
 
-#ifndef TKVUP_STUBS_H
-#define TKVUP_STUBS_H
+#ifndef VUPRAW_BASECALLS_H
+#define VUPRAW_BASECALLS_H
 
-#include "../base/tkvupBase.h"
+#include "../vupbase/tkvupBase.h"
 
 /* Bound by Tkvup_InitStubs; null until then. Not exported. */
 extern const TkvupStubs *tkvupStubsPtr;
@@ -88,4 +89,4 @@ SplitList(Tcl_Interp *interp, Tcl_Obj *listObj, int *countPtr,
     return tkvupStubsPtr->SplitList(interp, listObj, countPtr, elemsPtr);
 }
 
-#endif /* TKVUP_STUBS_H */
+#endif /* VUPRAW_BASECALLS_H */

@@ -1,0 +1,266 @@
+/*
+ * photoProcs.cpp --
+ *
+ *	Tk's six procedures of the "raw" format. Each parses the format list
+ *	once, prepares the byte stream of its source or destination, and
+ *	hands both to the shared match, read or write.
+ */
+
+#include "photoProcs.h"
+#include "../binding/baseCalls.h"
+#include "../format/formatOpts.h"
+#include "../format/header.h"
+#include "../reader/rawRead.h"
+#include "../writer/rawWrite.h"
+
+#include <string.h>
+
+namespace {
+
+/* A handle over a channel. */
+DataHandle
+channelHandle(Tcl_Channel chan)
+{
+    DataHandle handle;
+
+    memset(&handle, 0, sizeof(handle));
+    handle.source = chan;
+    handle.mode = MODE_CHANNEL;
+    return handle;
+}
+
+/*
+ * objHandle --
+ *	String data: through the string reader (base64 unless it begins with
+ *	"M", the first letter of the header), or its bytes as they stand.
+ */
+
+DataHandle
+objHandle(Tcl_Obj *dataObj, bool uuencode)
+{
+    DataHandle handle;
+
+    memset(&handle, 0, sizeof(handle));
+    if (uuencode) {
+	InitStringReader(dataObj, 'M', &handle);
+    } else {
+	handle.source = GetObjBytes(dataObj, &handle.length);
+	handle.mode = MODE_BYTES;
+    }
+    return handle;
+}
+
+/*
+ * matchLeavingNoTrace --
+ *	Tk tries this format first for data of any format, so a refusal
+ *	leaves the interpreter result as it found it.
+ */
+
+int
+matchLeavingNoTrace(Tcl_Interp *interp, DataHandle *handle,
+	const FormatOpts *opts, int *widthPtr, int *heightPtr)
+{
+    Tcl_InterpState saved = Tcl_SaveInterpState(interp, TCL_OK);
+    RawImage img;
+    int answer = CommonMatch(interp, handle, opts, &img);
+
+    if (answer == 0) {
+	Tcl_RestoreInterpState(interp, saved);
+    } else {
+	Tcl_DiscardInterpState(saved);
+	*widthPtr = img.width;
+	*heightPtr = img.height;
+    }
+    return answer;
+}
+
+} // namespace
+
+/*
+ *----------------------------------------------------------------------
+ *
+ * ChnMatch, ObjMatch --
+ *
+ *	Tk's match procedures for channels and string data.
+ *
+ * Results:
+ *	1 when the data is raw data, with its size stored; 0 when it is not,
+ *	the interpreter result untouched. Refused options answer 1 with the
+ *	size 0 x 0 and their message in the result, so that the read which
+ *	follows reports them (Tk would otherwise try other formats, or size
+ *	the photo from whatever its variables held).
+ *
+ * Side effects:
+ *	Consumes the header from the data.
+ *
+ *----------------------------------------------------------------------
+ */
+
+int
+ChnMatch(Tcl_Channel chan, const char *, Tcl_Obj *format, int *widthPtr,
+	int *heightPtr, Tcl_Interp *interp)
+{
+    FormatOpts opts;
+
+    *widthPtr = 0;
+    *heightPtr = 0;
+    if (ParseFormatOpts(interp, format, &opts) != TCL_OK) {
+	return 1;
+    }
+
+    DataHandle handle = channelHandle(chan);
+
+    return matchLeavingNoTrace(interp, &handle, &opts, widthPtr, heightPtr);
+}
+
+int
+ObjMatch(Tcl_Obj *dataObj, Tcl_Obj *format, int *widthPtr, int *heightPtr,
+	Tcl_Interp *interp)
+{
+    FormatOpts opts;
+
+    *widthPtr = 0;
+    *heightPtr = 0;
+    if (ParseFormatOpts(interp, format, &opts) != TCL_OK) {
+	return 1;
+    }
+
+    DataHandle handle = objHandle(dataObj, opts.uuencode);
+
+    return matchLeavingNoTrace(interp, &handle, &opts, widthPtr, heightPtr);
+}
+
+/*
+ *----------------------------------------------------------------------
+ *
+ * ChnRead, ObjRead --
+ *
+ *	Tk's read procedures. Tk leaves the match procedure's result in the
+ *	interpreter (a refused option's message, which the read is about to
+ *	report itself), so each starts with a clean result.
+ *
+ * Results:
+ *	As CommonRead; TCL_ERROR with the message of refused options.
+ *
+ *----------------------------------------------------------------------
+ */
+
+int
+ChnRead(Tcl_Interp *interp, Tcl_Channel chan, const char *fileName,
+	Tcl_Obj *format, Tk_PhotoHandle imageHandle, int destX, int destY,
+	int width, int height, int srcX, int srcY)
+{
+    FormatOpts opts;
+
+    Tcl_ResetResult(interp);
+    if (ParseFormatOpts(interp, format, &opts) != TCL_OK) {
+	return TCL_ERROR;
+    }
+
+    DataHandle handle = channelHandle(chan);
+
+    return CommonRead(interp, &handle, fileName, &opts, imageHandle, destX,
+	    destY, width, height, srcX, srcY);
+}
+
+int
+ObjRead(Tcl_Interp *interp, Tcl_Obj *dataObj, Tcl_Obj *format,
+	Tk_PhotoHandle imageHandle, int destX, int destY, int width,
+	int height, int srcX, int srcY)
+{
+    FormatOpts opts;
+
+    Tcl_ResetResult(interp);
+    if (ParseFormatOpts(interp, format, &opts) != TCL_OK) {
+	return TCL_ERROR;
+    }
+
+    DataHandle handle = objHandle(dataObj, opts.uuencode);
+
+    return CommonRead(interp, &handle, "InlineData", &opts, imageHandle,
+	    destX, destY, width, height, srcX, srcY);
+}
+
+/*
+ *----------------------------------------------------------------------
+ *
+ * ChnWrite --
+ *
+ *	Tk's file write procedure. The options are checked before the file
+ *	is opened, so a refused option leaves an existing file as it was;
+ *	the file is created with permissions 0644 and closed on every path.
+ *
+ * Results:
+ *	TCL_OK, or TCL_ERROR when the options are refused, the file cannot be
+ *	opened, the write fails or closing it fails.
+ *
+ *----------------------------------------------------------------------
+ */
+
+int
+ChnWrite(Tcl_Interp *interp, const char *fileName, Tcl_Obj *format,
+	Tk_PhotoImageBlock *blockPtr)
+{
+    FormatOpts opts;
+
+    if (ParseFormatOpts(interp, format, &opts) != TCL_OK
+	    || CheckWriteChannels(interp, &opts) != TCL_OK) {
+	return TCL_ERROR;
+    }
+
+    Tcl_Channel chan = OpenOutputChannel(interp, fileName, 0644);
+
+    if (chan == NULL) {
+	return TCL_ERROR;
+    }
+
+    DataHandle handle = channelHandle(chan);
+    int status = CommonWrite(interp, fileName, &opts, &handle, blockPtr);
+
+    if (Tcl_Close(interp, chan) != TCL_OK) {
+	return TCL_ERROR;
+    }
+    return status;
+}
+
+/*
+ *----------------------------------------------------------------------
+ *
+ * StringWrite --
+ *
+ *	Tk's string write procedure: the data is collected by the base
+ *	package's string writer, completed with MODE_END on every path.
+ *
+ * Results:
+ *	TCL_OK with the data as the interpreter result, or TCL_ERROR with
+ *	the error text left there.
+ *
+ *----------------------------------------------------------------------
+ */
+
+int
+StringWrite(Tcl_Interp *interp, Tcl_Obj *format, Tk_PhotoImageBlock *blockPtr)
+{
+    FormatOpts opts;
+
+    if (ParseFormatOpts(interp, format, &opts) != TCL_OK) {
+	return TCL_ERROR;
+    }
+
+    Tcl_DString data;
+    DataHandle handle;
+
+    Tcl_DStringInit(&data);
+    memset(&handle, 0, sizeof(handle));
+    InitStringWriter(&data, &handle);
+
+    int status = CommonWrite(interp, "InlineData", &opts, &handle, blockPtr);
+
+    PutCode(MODE_END, &handle);
+    if (status == TCL_OK) {
+	Tcl_DStringResult(interp, &data);
+    } else {
+	Tcl_DStringFree(&data);
+    }
+    return status;
+}

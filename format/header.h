@@ -1,0 +1,19 @@
+/*
+ * header.h --
+ *
+ *	The seven-line header of raw data: read and checked when Tk asks
+ *	whether data is raw data, written in front of every written image.
+ */
+
+#ifndef VUPRAW_HEADER_H
+#define VUPRAW_HEADER_H
+
+#include "formatOpts.h"
+#include "rawImage.h"
+#include "../binding/baseCalls.h"
+
+int CommonMatch(Tcl_Interp *interp, DataHandle *handle,
+	const FormatOpts *opts, RawImage *img);
+bool WriteHeader(DataHandle *handle, const RawImage *img);
+
+#endif /* VUPRAW_HEADER_H */

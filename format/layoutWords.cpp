@@ -1,0 +1,43 @@
+/*
+ * layoutWords.cpp --
+ *
+ *	Look-ups in the tables of layout words.
+ */
+
+#include "layoutWords.h"
+
+int
+layoutCodeOfWord(const LayoutWords &table, const char *word)
+{
+    for (size_t i = 0; i < table.count; i++) {
+	if (strcmp(word, table.words[i].word) == 0) {
+	    return table.words[i].code;
+	}
+    }
+    return -1;
+}
+
+int
+layoutCodeOfPrefix(const LayoutWords &table, const char *value)
+{
+    size_t len = strlen(value);
+
+    for (size_t i = 0; i < table.count; i++) {
+	if (strncmp(value, table.words[i].word, len) == 0
+		&& len <= strlen(table.words[i].word)) {
+	    return table.words[i].code;
+	}
+    }
+    return -1;
+}
+
+const char *
+layoutWordOf(const LayoutWords &table, int code, const char *unknown)
+{
+    for (size_t i = 0; i < table.count; i++) {
+	if (table.words[i].code == code) {
+	    return table.words[i].word;
+	}
+    }
+    return unknown;
+}

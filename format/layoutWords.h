@@ -1,0 +1,100 @@
+/*
+ * layoutWords.h --
+ *
+ *	The codes of a raster's layout (scan order, byte order, pixel type),
+ *	the one table of the words that name them in options, headers and
+ *	reports, and the run-time test of the host's byte order.
+ */
+
+#ifndef VUPRAW_LAYOUTWORDS_H
+#define VUPRAW_LAYOUTWORDS_H
+
+#include <stddef.h>
+#include <string.h>
+
+enum { BOTTOM_UP = 0, TOP_DOWN = 1 };		/* scan order */
+enum { INTEL = 0, MOTOROLA = 1 };		/* byte order */
+enum { TYPE_FLOAT = 0, TYPE_SHORT = 1, TYPE_BYTE = 2 };	/* pixel type */
+
+/* A word and the code it stands for. */
+typedef struct LayoutWord {
+    const char *word;		/* as written in options and headers */
+    int code;			/* one of the codes above */
+} LayoutWord;
+
+/* The words of one layout field, in the order they are searched. */
+typedef struct LayoutWords {
+    const LayoutWord *words;	/* the candidates */
+    size_t count;		/* how many */
+} LayoutWords;
+
+/*
+ * The search order matters to the options, where a prefix (the empty one
+ * included) picks the first word it begins: "" and "T" mean TopDown.
+ */
+
+inline constexpr LayoutWord BYTE_ORDER_LIST[] = {
+    {"Intel", INTEL}, {"Motorola", MOTOROLA}
+};
+inline constexpr LayoutWord SCAN_ORDER_LIST[] = {
+    {"TopDown", TOP_DOWN}, {"BottomUp", BOTTOM_UP}
+};
+inline constexpr LayoutWord PIXEL_TYPE_LIST[] = {
+    {"float", TYPE_FLOAT}, {"short", TYPE_SHORT}, {"byte", TYPE_BYTE}
+};
+
+inline constexpr LayoutWords byteOrderWords = {BYTE_ORDER_LIST, 2};
+inline constexpr LayoutWords scanOrderWords = {SCAN_ORDER_LIST, 2};
+inline constexpr LayoutWords pixelTypeWords = {PIXEL_TYPE_LIST, 3};
+
+/*
+ * layoutCodeOfWord --
+ *	The code of the word that equals word exactly (a header's), or -1.
+ */
+
+int layoutCodeOfWord(const LayoutWords &table, const char *word);
+
+/*
+ * layoutCodeOfPrefix --
+ *	The code of the first word that value begins (an option's value;
+ *	the empty value begins every word), or -1.
+ */
+
+int layoutCodeOfPrefix(const LayoutWords &table, const char *value);
+
+/*
+ * layoutWordOf --
+ *	The word of a code, or unknown when the table has none.
+ */
+
+const char *layoutWordOf(const LayoutWords &table, int code,
+	const char *unknown);
+
+/*
+ * hostIsIntel --
+ *	True on a little-endian host: the integer 513 is stored as 1, 2.
+ */
+
+inline bool
+hostIsIntel()
+{
+    int probe = 513;
+    unsigned char bytes[sizeof(int)];
+
+    memcpy(bytes, &probe, sizeof(int));
+    return bytes[0] == 1 && bytes[1] == 2;
+}
+
+inline int
+hostByteOrder()
+{
+    return hostIsIntel() ? INTEL : MOTOROLA;
+}
+
+inline const char *
+hostByteOrderName()
+{
+    return hostIsIntel() ? "Intel" : "Motorola";
+}
+
+#endif /* VUPRAW_LAYOUTWORDS_H */

@@ -1,0 +1,126 @@
+/*
+ * readPlan.cpp --
+ *
+ *	PlanRead: everything a read decides before the first sample byte.
+ */
+
+#include "readPlan.h"
+#include "../format/errors.h"
+#include "../format/header.h"
+#include "../format/layoutWords.h"
+#include "../format/report.h"
+
+#include <limits.h>
+#include <stdio.h>
+#include <string.h>
+
+/*
+ * defaultImage --
+ *	What a read reports of data whose header it refused: the layout the
+ *	default options describe.
+ */
+
+static RawImage
+defaultImage()
+{
+    FormatOpts defaults;
+    RawImage img;
+
+    ParseFormatOpts(NULL, NULL, &defaults);
+    memcpy(img.magic, "RAW", 4);
+    img.nChans = defaults.nchan;
+    img.width = defaults.width;
+    img.height = defaults.height;
+    img.scanOrder = defaults.scanOrder;
+    img.byteOrder = defaults.byteOrder;
+    img.pixelType = defaults.pixelType;
+    return img;
+}
+
+/*
+ *----------------------------------------------------------------------
+ *
+ * PlanRead --
+ *
+ *	Fills the plan of one read; see readPlan.h.
+ *
+ * Results:
+ *	TCL_OK (plan->height 0 when nothing is to be read), or TCL_ERROR for
+ *	a channel count other than 1, 3 or 4 or a region too large for a
+ *	photo.
+ *
+ * Side effects:
+ *	Consumes the header; may print the report and the gamma message.
+ *
+ *----------------------------------------------------------------------
+ */
+
+int
+PlanRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
+	const FormatOpts *opts, int destX, int destY, int width, int height,
+	int srcX, int srcY, ReadPlan *plan)
+{
+    RawImage *img = &plan->img;
+    const bool matched = CommonMatch(interp, handle, opts, img) != 0;
+
+    /* A refused header (Tk's match refused it too) leaves nothing to read. */
+    if (!matched) {
+	*img = defaultImage();
+    }
+    plan->width = plan->height = 0;
+
+    const int64_t W = matched ? img->width : 0;
+    const int64_t H = matched ? img->height : 0;
+    const int64_t N = img->nChans;
+
+    if (opts->verbose) {
+	printVupInfo(img, opts, name, "Reading image:");
+    }
+    if (W > 0 && H > 0 && N != 1 && N != 3 && N != 4) {
+	return channelCountError(interp, N);
+    }
+
+    /* Clip the region to the image. */
+    int64_t w = (int64_t) srcX + width > W ? W - srcX : width;
+    int64_t h = (int64_t) srcY + height > H ? H - srcY : height;
+
+    if (w <= 0 || h <= 0 || srcX >= W || srcY >= H) {
+	return TCL_OK;
+    }
+    if (destX + w > INT_MAX || destY + h > INT_MAX || N * w > INT_MAX) {
+	char size[64];
+
+	snprintf(size, sizeof(size), "%lld x %lld", (long long) (destX + w),
+		(long long) (destY + h));
+	return rawError(interp, VUPRAW_SIZE, "raw image region of ", size,
+		" pixels is too large for a photo", (char *) NULL);
+    }
+    plan->srcX = srcX;
+    plan->srcY = srcY;
+    plan->width = w;
+    plan->height = h;
+    plan->destX = destX;
+    plan->destY = destY;
+
+    const int pixelType = img->pixelType;
+
+    plan->topDown = img->scanOrder == TOP_DOWN;
+    plan->swap = img->byteOrder != hostByteOrder();
+    plan->whole = opts->nomap && pixelType == TYPE_BYTE && plan->topDown
+	    && width == W && height == H && srcX == 0 && srcY == 0;
+
+    /* Byte data only need the check, and gamma 1.0 always passes it. */
+    if (!plan->whole && (pixelType != TYPE_BYTE || opts->gamma != 1.0f)) {
+	if (!BuildGammaTable(opts->gamma, plan->gammaTable)) {
+	    printGammaRefusal(opts->gamma);
+	}
+    }
+
+    /* Statistics are gathered only where they are shown or used. */
+    const bool rangeGiven = opts->minVal != 0.0f || opts->maxVal != 0.0f;
+
+    plan->reportStats = opts->verbose && !opts->nomap;
+    plan->stats = !opts->nomap && (plan->reportStats
+	    || (pixelType != TYPE_BYTE && !rangeGiven));
+    return TCL_OK;
+}

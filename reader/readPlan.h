@@ -1,0 +1,43 @@
+/*
+ * readPlan.h --
+ *
+ *	The first step of a read: what the data is, which part of it goes
+ *	where in the photo, and how its samples are to be treated.
+ */
+
+#ifndef VUPRAW_READPLAN_H
+#define VUPRAW_READPLAN_H
+
+#include "toneMap.h"
+#include "../binding/baseCalls.h"
+#include "../format/formatOpts.h"
+#include "../format/rawImage.h"
+
+typedef struct ReadPlan {
+    RawImage img;		/* the data's description */
+    int64_t srcX, srcY;		/* the region's corner in the image */
+    int64_t width, height;	/* the region, clipped; 0: nothing to read */
+    int64_t destX, destY;	/* where the region goes in the photo */
+    bool topDown;		/* the first stored row is the top row */
+    bool swap;			/* samples are in the other byte order */
+    bool whole;			/* unmapped top-down bytes read whole: the
+				 * raster itself is the block */
+    bool stats;			/* gather the channels' extremes */
+    bool reportStats;		/* print them once all rows arrived */
+    float gammaTable[GAMMA_TABLE_SIZE];	/* for 16-bit and float samples */
+} ReadPlan;
+
+/*
+ * PlanRead --
+ *	Reads the header (or takes the layout from the options), prints the
+ *	verbose report, checks the channel count, clips the region (srcX,
+ *	srcY, width, height) to the image and checks it fits a photo at
+ *	(destX, destY), and builds the gamma table. TCL_OK, also when there
+ *	is nothing to read (plan->height 0); TCL_ERROR with a message.
+ */
+
+int PlanRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
+	const FormatOpts *opts, int destX, int destY, int width, int height,
+	int srcX, int srcY, ReadPlan *plan);
+
+#endif /* VUPRAW_READPLAN_H */
