@@ -11,51 +11,19 @@ package require vup::raw
 
 set ::scratch [makeDirectory scratch-[pid]]
 
-# rawHeader --
-#	The seven header lines for an image.
-proc rawHeader {w h {nchan 1} {type byte} {order TopDown} {bo Intel}} {
-    return "Magic=RAW\nWidth=$w\nHeight=$h\nNumChan=$nchan\nByteOrder=$bo\nScanOrder=$order\nPixelType=$type\n"
-}
-
-# writeBin --
-#	Writes bytes to a scratch file and returns its path.
-proc writeBin {name bytes} {
-    set path [file join $::scratch $name]
-    set f [open $path wb]
-    puts -nonewline $f $bytes
-    close $f
-    return $path
-}
-
-# readBin --
-#	The bytes of a file.
-proc readBin {path} {
-    set f [open $path rb]
-    set data [read $f]
-    close $f
-    return $data
-}
-
-# pixels --
-#	The photo's pixels as a flat list of {r g b} triples, row by row.
-proc pixels {photo} {
-    set out {}
-    foreach row [$photo data] {
-	foreach color $row {
-	    scan $color "#%2x%2x%2x" r g b
-	    lappend out [list $r $g $b]
-	}
-    }
-    return $out
-}
+set ::testsDir [file dirname [file normalize [info script]]]
+source [file join $::testsDir rawData.tcl]
 
 # childRun --
-#	Runs a script in a fresh tclsh with Tk and vup::raw; returns its
-#	standard output (stderr joined) and exit code as {code output}.
+#	Runs a script in a fresh tclsh with Tk, vup::raw and the helpers of
+#	rawData.tcl; returns its standard output (stderr joined) and exit
+#	code as {code output}.
 proc childRun {script} {
     set path [file join $::scratch child-[incr ::childCount].tcl]
     set f [open $path w]
     puts $f "package require Tk; wm withdraw .; package require vup::raw"
+    puts $f [list set ::scratch $::scratch]
+    puts $f [list source [file join $::testsDir rawData.tcl]]
     puts $f $script
     puts $f "exit 0"
     close $f

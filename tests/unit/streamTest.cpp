@@ -3,7 +3,8 @@
  *
  *	vup::base's ReadBytes on channels (small reads through the channel's
  *	buffer, large ones straight from the driver after what was buffered)
- *	and BytesLeft on channels, byte arrays and base64 text.
+ *	and BytesLeft on channels, byte arrays and base64 text; the raster of
+ *	a read from a stream that cannot tell its length.
  */
 
 /* gtest first: X11 headers under tk.h define None. */
@@ -11,6 +12,8 @@
 
 #include "tclFixture.h"
 #include "binding/baseCalls.h"
+#include "format/layoutWords.h"
+#include "reader/loaders.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -19,18 +22,19 @@
 
 namespace {
 
-/* 300 000 bytes that differ from their neighbours, in a scratch file. */
+/* Bytes that differ from their neighbours (300 000 unless told), in a
+ * scratch file. */
 struct TestFile {
     std::string path;
     std::vector<unsigned char> bytes;
 
-    TestFile()
+    explicit TestFile(size_t size = 300000)
     {
 	char name[] = "/tmp/vupraw-streamTest-XXXXXX";
 	int fd = mkstemp(name);
 
 	path = name;
-	bytes.resize(300000);
+	bytes.resize(size);
 	for (size_t i = 0; i < bytes.size(); i++) {
 	    bytes[i] = (unsigned char) ((i * 7 + i / 251) & 0xFF);
 	}
@@ -125,6 +129,40 @@ TEST(Stream, BytesLeftOfAChannelKeepsItsPlace)
 	    file.bytes.size() - 10));
     EXPECT_EQ(BytesLeft(&h), 0);
     Tcl_Close(NULL, chan);
+}
+
+TEST(Stream, RasterOfAStreamOfUnknownLengthGrowsPastItsFirstBuffer)
+{
+    /* 5000 rows of 4000 bytes (20 MB) through a pipe, which cannot seek:
+     * the raster starts at 16 MB and must grow, keeping every byte. */
+    const int64_t width = 4000, rows = 5000;
+    TestFile file((size_t) (width * rows));
+    Tcl_Interp *interp = testInterp();
+    std::string open = "open |[list cat " + file.path + "] rb";
+
+    ASSERT_EQ(Tcl_EvalEx(interp, open.c_str(), -1, 0), TCL_OK);
+
+    std::string name = takeResult(interp);
+    Tcl_Channel chan = Tcl_GetChannel(interp, name.c_str(), NULL);
+
+    ASSERT_NE(chan, (Tcl_Channel) NULL);
+
+    DataHandle h = channelHandle(chan);
+
+    EXPECT_EQ(BytesLeft(&h), -1);
+
+    /* A request for more rows than there are: the rows that came. */
+    LoadRequest req = {TYPE_BYTE, width, rows + 7, 1, false, true};
+    Raster raster;
+    ChannelRange range;
+
+    ASSERT_EQ(LoadRaster(interp, &h, &req, &raster, &range), TCL_OK);
+    EXPECT_EQ(raster.rows, rows);
+    EXPECT_EQ(raster.partialBytes, 0);
+    EXPECT_EQ(0, memcmp(raster.bytes, file.bytes.data(), file.bytes.size()));
+    EXPECT_EQ(range.min[0], 0.0f);
+    EXPECT_EQ(range.max[0], 255.0f);
+    ASSERT_EQ(Tcl_UnregisterChannel(interp, chan), TCL_OK);
 }
 
 TEST(Stream, BytesLeftOfStringData)
