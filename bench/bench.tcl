@@ -10,6 +10,9 @@
 #	Usage: tclsh bench.tcl --helper path/libvupbench.so ?--size N?
 #	       ?--repeat R? ?--dir scratch? ?--keep 1?
 #	(bench/run.sh builds everything and calls it under a display.)
+#
+# Copyright (c) 2026 The vup::raw developers.
+# See the file "LICENSE" for terms of use and redistribution.
 
 package require Tk
 wm withdraw .

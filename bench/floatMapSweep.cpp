@@ -7,6 +7,9 @@
  *	converter, for each gamma named. Some 1.07e9 samples per gamma, a
  *	few seconds each. Usage: floatMapSweep ?gamma ...? (default a set of
  *	gammas); exits 1 at the first difference.
+ *
+ * Copyright (c) 2026 The vup::raw developers.
+ * See the file "LICENSE" for terms of use and redistribution.
  */
 
 #include "reader/toneMap.h"

@@ -8,6 +8,9 @@
  *	the finished 8-bit pixels, and the same bytes written through a
  *	channel. It also times plain channel reads against the base package's
  *	ReadBytes. Load it with [load path Vupbench].
+ *
+ * Copyright (c) 2026 The vup::raw developers.
+ * See the file "LICENSE" for terms of use and redistribution.
  */
 
 #include "vupbase/tkvupBase.h"

@@ -5,6 +5,9 @@
 #   sh bench/run.sh [--size N] [--repeat R] [--dir scratch] [--keep 1]
 #
 # BUILD=dir chooses the build directory (default build-bench).
+#
+# Copyright (c) 2026 The vup::raw developers.
+# See the file "LICENSE" for terms of use and redistribution.
 set -e
 cd "$(dirname "$0")/.."
 BUILD=${BUILD:-build-bench}

@@ -6,6 +6,9 @@
  *	convert steps against the sample maps, on the same data in the same
  *	run, and whether both give the same bytes. Usage:
  *	toneMapBench ?width height? (default 4096 4096).
+ *
+ * Copyright (c) 2026 The vup::raw developers.
+ * See the file "LICENSE" for terms of use and redistribution.
  */
 
 #include "reader/toneMap.h"

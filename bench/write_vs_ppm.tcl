@@ -5,6 +5,9 @@
 #	run. Prints the best of several runs of each and the ratios.
 #
 #	TCLLIBPATH=build/lib xvfb-run -a tclsh8.6 bench/write_vs_ppm.tcl ?size? ?dir?
+#
+# Copyright (c) 2026 The vup::raw developers.
+# See the file "LICENSE" for terms of use and redistribution.
 
 package require Tk
 wm withdraw .

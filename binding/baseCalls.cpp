@@ -3,6 +3,9 @@
  *
  *	Binding of the base package "vup::base": its table of operations is
  *	the package's client data.
+ *
+ * Copyright (c) 2026 The vup::raw developers.
+ * See the file "LICENSE" for terms of use and redistribution.
  */
 
 #include "baseCalls.h"

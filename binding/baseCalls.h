@@ -4,6 +4,9 @@
  *	The bottom of vup::raw: the base package's table as this library
  *	binds it, and one inline forwarder per operation used, so every call
  *	into vup::base goes through the table. Everything above includes this.
+ *
+ * Copyright (c) 2026 The vup::raw developers.
+ * See the file "LICENSE" for terms of use and redistribution.
  */
 
 #ifndef VUPRAW_BASECALLS_H

@@ -6,6 +6,9 @@
 #	loads the instrumented modules needs the ASan runtime loaded first:
 #	VUPRAW_PRELOAD names it for the Tk tests, VUPRAW_SANITIZER_ENV holds
 #	the runtime options they run with.
+#
+# Copyright (c) 2026 The vup::raw developers.
+# See the file "LICENSE" for terms of use and redistribution.
 
 option(VUPRAW_SANITIZE "Build everything with ASan and UBSan" OFF)
 option(VUPRAW_FUZZ "Build the libFuzzer target vupraw_fuzz (clang; implies the sanitizers)" OFF)

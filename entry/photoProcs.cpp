@@ -4,6 +4,9 @@
  *	Tk's six procedures of the "raw" format. Each parses the format list
  *	once, prepares the byte stream of its source or destination, and
  *	hands both to the shared match, read or write.
+ *
+ * Copyright (c) 2026 The vup::raw developers.
+ * See the file "LICENSE" for terms of use and redistribution.
  */
 
 #include "photoProcs.h"

@@ -2,6 +2,9 @@
  * photoProcs.h --
  *
  *	Tk's six procedures of the "raw" photo image format.
+ *
+ * Copyright (c) 2026 The vup::raw developers.
+ * See the file "LICENSE" for terms of use and redistribution.
  */
 
 #ifndef VUPRAW_PHOTOPROCS_H

@@ -3,6 +3,9 @@
  *
  *	Package entry of "vup::raw": binds Tcl, Tk and "vup::base" and
  *	registers the photo image format "raw".
+ *
+ * Copyright (c) 2026 The vup::raw developers.
+ * See the file "LICENSE" for terms of use and redistribution.
  */
 
 #include "photoProcs.h"

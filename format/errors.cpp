@@ -2,6 +2,9 @@
  * errors.cpp --
  *
  *	Messages and error codes of the format's errors.
+ *
+ * Copyright (c) 2026 The vup::raw developers.
+ * See the file "LICENSE" for terms of use and redistribution.
  */
 
 #include "errors.h"

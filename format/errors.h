@@ -5,6 +5,9 @@
  *	interpreter result as one piece (nothing is cleared first) and the
  *	error code {VUPRAW KIND} set beside it, so scripts can tell the kinds
  *	apart with try ... trap.
+ *
+ * Copyright (c) 2026 The vup::raw developers.
+ * See the file "LICENSE" for terms of use and redistribution.
  */
 
 #ifndef VUPRAW_ERRORS_H

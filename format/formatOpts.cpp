@@ -3,6 +3,9 @@
  *
  *	Parsing of the format options: defaults, unique abbreviations of the
  *	option names, and keyword values matched by prefix.
+ *
+ * Copyright (c) 2026 The vup::raw developers.
+ * See the file "LICENSE" for terms of use and redistribution.
  */
 
 #include "formatOpts.h"

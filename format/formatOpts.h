@@ -2,6 +2,9 @@
  * formatOpts.h --
  *
  *	The options of a format list such as {raw -pixeltype short -gamma 2}.
+ *
+ * Copyright (c) 2026 The vup::raw developers.
+ * See the file "LICENSE" for terms of use and redistribution.
  */
 
 #ifndef VUPRAW_FORMATOPTS_H

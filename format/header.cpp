@@ -5,6 +5,9 @@
  *	"NumChan=", "ByteOrder=", "ScanOrder=", "PixelType=". Read one byte at
  *	a time so the handle is left at the first sample byte; written by the
  *	writer in the same order.
+ *
+ * Copyright (c) 2026 The vup::raw developers.
+ * See the file "LICENSE" for terms of use and redistribution.
  */
 
 #include "header.h"

@@ -3,6 +3,9 @@
  *
  *	The seven-line header of raw data: read and checked when Tk asks
  *	whether data is raw data, written in front of every written image.
+ *
+ * Copyright (c) 2026 The vup::raw developers.
+ * See the file "LICENSE" for terms of use and redistribution.
  */
 
 #ifndef VUPRAW_HEADER_H

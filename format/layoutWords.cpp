@@ -2,6 +2,9 @@
  * layoutWords.cpp --
  *
  *	Look-ups in the tables of layout words.
+ *
+ * Copyright (c) 2026 The vup::raw developers.
+ * See the file "LICENSE" for terms of use and redistribution.
  */
 
 #include "layoutWords.h"

@@ -4,6 +4,9 @@
  *	The codes of a raster's layout (scan order, byte order, pixel type),
  *	the one table of the words that name them in options, headers and
  *	reports, and the run-time test of the host's byte order.
+ *
+ * Copyright (c) 2026 The vup::raw developers.
+ * See the file "LICENSE" for terms of use and redistribution.
  */
 
 #ifndef VUPRAW_LAYOUTWORDS_H

@@ -3,6 +3,9 @@
  *
  *	The description of one raw image: what its header says, or what the
  *	options say of data without one.
+ *
+ * Copyright (c) 2026 The vup::raw developers.
+ * See the file "LICENSE" for terms of use and redistribution.
  */
 
 #ifndef VUPRAW_RAWIMAGE_H

@@ -5,6 +5,9 @@
  *	standard output channel; the statistics lines and the gamma message
  *	go to the process's standard output through stdio. The two are
  *	buffered apart, as callers have always seen them.
+ *
+ * Copyright (c) 2026 The vup::raw developers.
+ * See the file "LICENSE" for terms of use and redistribution.
  */
 
 #include "report.h"

@@ -4,6 +4,9 @@
  *	Every line the format prints: the verbose report of an image on the
  *	interpreter's standard output, the statistics lines and the gamma
  *	message on the process's.
+ *
+ * Copyright (c) 2026 The vup::raw developers.
+ * See the file "LICENSE" for terms of use and redistribution.
  */
 
 #ifndef VUPRAW_REPORT_H

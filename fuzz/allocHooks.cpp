@@ -4,6 +4,9 @@
  *	Tcl_Alloc and its kin for the library's code, over malloc. Every
  *	allocation and the grown part of every reallocation is filled with
  *	the current fill byte.
+ *
+ * Copyright (c) 2026 The vup::raw developers.
+ * See the file "LICENSE" for terms of use and redistribution.
  */
 
 #include "allocHooks.h"

@@ -6,6 +6,9 @@
  *	small blocks in pools of its own), and filled with a chosen byte so
  *	that output built from bytes nobody wrote shows as a difference
  *	between two runs.
+ *
+ * Copyright (c) 2026 The vup::raw developers.
+ * See the file "LICENSE" for terms of use and redistribution.
  */
 
 #ifndef VUPRAW_FUZZ_ALLOCHOOKS_H

@@ -8,6 +8,9 @@
  *	fresh memory filled with 0x00 and with 0xFF: a difference in what
  *	reaches the photo or the interpreter result means bytes nobody wrote
  *	were shown.
+ *
+ * Copyright (c) 2026 The vup::raw developers.
+ * See the file "LICENSE" for terms of use and redistribution.
  */
 
 #include "allocHooks.h"

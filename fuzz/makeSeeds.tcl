@@ -4,6 +4,9 @@
 #	scenario per way into the reader. Layout of an input (fuzzRead.cpp):
 #	flags, failures, option count, option/value bytes, six 16-bit region
 #	values, then the data. Run: tclsh fuzz/makeSeeds.tcl
+#
+# Copyright (c) 2026 The vup::raw developers.
+# See the file "LICENSE" for terms of use and redistribution.
 
 set dir [file join [file dirname [info script]] corpus]
 file mkdir $dir

@@ -3,6 +3,9 @@
  *
  *	The channel type of memChannel.h: input and seeking over a byte
  *	range, nothing else.
+ *
+ * Copyright (c) 2026 The vup::raw developers.
+ * See the file "LICENSE" for terms of use and redistribution.
  */
 
 #include "memChannel.h"

@@ -4,6 +4,9 @@
  *	A read-only, seekable Tcl channel over bytes in memory: the file
  *	that the harness's channel reads come from, as Tk opens it (binary
  *	translation and encoding).
+ *
+ * Copyright (c) 2026 The vup::raw developers.
+ * See the file "LICENSE" for terms of use and redistribution.
  */
 
 #ifndef VUPRAW_FUZZ_MEMCHANNEL_H

@@ -4,6 +4,9 @@
  *	Runs the fuzz entry on saved inputs (files, or every file of the
  *	directories named) without libFuzzer: the regression test of the
  *	seed corpus and of every input that once made the harness fail.
+ *
+ * Copyright (c) 2026 The vup::raw developers.
+ * See the file "LICENSE" for terms of use and redistribution.
  */
 
 #include <dirent.h>

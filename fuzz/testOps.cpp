@@ -5,6 +5,9 @@
  *	channels, over bytes, or through the real string reader of vup::base;
  *	photo operations check what the library hands them and fold every
  *	pixel it puts into a digest.
+ *
+ * Copyright (c) 2026 The vup::raw developers.
+ * See the file "LICENSE" for terms of use and redistribution.
  */
 
 #include "testOps.h"

@@ -5,6 +5,9 @@
  *	over channels and memory, and a photo that only records its size, checking every
  *	block it is handed against that size and the block's own buffer. No
  *	Tk and no display are needed.
+ *
+ * Copyright (c) 2026 The vup::raw developers.
+ * See the file "LICENSE" for terms of use and redistribution.
  */
 
 #ifndef VUPRAW_FUZZ_TESTOPS_H

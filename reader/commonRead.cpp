@@ -3,6 +3,9 @@
  *
  *	The read driver: plan the region, load the raster, fix the mapping
  *	range, and put the region into the photo.
+ *
+ * Copyright (c) 2026 The vup::raw developers.
+ * See the file "LICENSE" for terms of use and redistribution.
  */
 
 #include "rawRead.h"

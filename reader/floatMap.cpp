@@ -7,6 +7,9 @@
  *	bucket that already holds its byte; the few samples whose bucket is
  *	unsure take the per-sample steps of toneSample.h. Either way the
  *	bytes are those of the per-sample steps.
+ *
+ * Copyright (c) 2026 The vup::raw developers.
+ * See the file "LICENSE" for terms of use and redistribution.
  */
 
 #include "sampleMapRecord.h"

@@ -3,6 +3,9 @@
  *
  *	LoadRaster: rows into the raster, swapped to host order, with the
  *	per-channel minimum and maximum gathered as each chunk arrives.
+ *
+ * Copyright (c) 2026 The vup::raw developers.
+ * See the file "LICENSE" for terms of use and redistribution.
  */
 
 #include "loaders.h"

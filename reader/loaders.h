@@ -3,6 +3,9 @@
  *
  *	Loading the raster of a read: stored rows into a buffer that grows as
  *	they arrive, byte swapping to host order, and per-channel statistics.
+ *
+ * Copyright (c) 2026 The vup::raw developers.
+ * See the file "LICENSE" for terms of use and redistribution.
  */
 
 #ifndef VUPRAW_LOADERS_H

@@ -5,6 +5,9 @@
  *	read) fault in far fewer pages when the system backs them with huge
  *	pages: on Linux the whole 2 MiB pages inside such a buffer are
  *	advised so. Elsewhere, and when refused, nothing changes.
+ *
+ * Copyright (c) 2026 The vup::raw developers.
+ * See the file "LICENSE" for terms of use and redistribution.
  */
 
 #ifndef VUPRAW_PAGEADVICE_H

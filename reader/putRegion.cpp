@@ -2,6 +2,9 @@
  * putRegion.cpp --
  *
  *	Putting a read's region into the photo.
+ *
+ * Copyright (c) 2026 The vup::raw developers.
+ * See the file "LICENSE" for terms of use and redistribution.
  */
 
 #include "putRegion.h"

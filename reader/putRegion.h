@@ -3,6 +3,9 @@
  *
  *	The last step of a read: the region's rows, mapped to 8 bits, into
  *	the photo.
+ *
+ * Copyright (c) 2026 The vup::raw developers.
+ * See the file "LICENSE" for terms of use and redistribution.
  */
 
 #ifndef VUPRAW_PUTREGION_H

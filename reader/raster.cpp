@@ -6,6 +6,9 @@
  *	once at the size that can be filled, backed by huge pages; otherwise it starts
  *	small, doubles as rows arrive (a large realloc moves pages, not
  *	bytes) and stops at the image size.
+ *
+ * Copyright (c) 2026 The vup::raw developers.
+ * See the file "LICENSE" for terms of use and redistribution.
  */
 
 #include "raster.h"

@@ -3,6 +3,9 @@
  *
  *	Reading stored rows into a raster buffer that grows with the data, so
  *	a header that claims a huge image costs memory only as rows arrive.
+ *
+ * Copyright (c) 2026 The vup::raw developers.
+ * See the file "LICENSE" for terms of use and redistribution.
  */
 
 #ifndef VUPRAW_RASTER_H

@@ -3,6 +3,9 @@
  *
  *	The read side of the "raw" format: the driver Tk's read procedures
  *	hand their data to.
+ *
+ * Copyright (c) 2026 The vup::raw developers.
+ * See the file "LICENSE" for terms of use and redistribution.
  */
 
 #ifndef VUPRAW_RAWREAD_H

@@ -2,6 +2,9 @@
  * readPlan.cpp --
  *
  *	PlanRead: everything a read decides before the first sample byte.
+ *
+ * Copyright (c) 2026 The vup::raw developers.
+ * See the file "LICENSE" for terms of use and redistribution.
  */
 
 #include "readPlan.h"

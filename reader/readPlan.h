@@ -3,6 +3,9 @@
  *
  *	The first step of a read: what the data is, which part of it goes
  *	where in the photo, and how its samples are to be treated.
+ *
+ * Copyright (c) 2026 The vup::raw developers.
+ * See the file "LICENSE" for terms of use and redistribution.
  */
 
 #ifndef VUPRAW_READPLAN_H

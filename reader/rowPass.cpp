@@ -5,6 +5,9 @@
  *	plain loops over fixed blocks that the compiler vectorises: a block of
  *	LANES samples keeps one running minimum and maximum per position, and
  *	the positions are folded into their channels at the end of a chunk.
+ *
+ * Copyright (c) 2026 The vup::raw developers.
+ * See the file "LICENSE" for terms of use and redistribution.
  */
 
 #include "rowPass.h"

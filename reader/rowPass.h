@@ -3,6 +3,9 @@
  *
  *	The pass over each chunk of stored rows as it arrives: samples put
  *	into the host's byte order, and the per-channel minimum and maximum.
+ *
+ * Copyright (c) 2026 The vup::raw developers.
+ * See the file "LICENSE" for terms of use and redistribution.
  */
 
 #ifndef VUPRAW_ROWPASS_H

@@ -5,6 +5,9 @@
  *	half: one 65536-entry byte table per channel, built from the
  *	per-sample steps of toneSample.h, so that rescaling, gamma and
  *	rounding cost one look-up per sample and give the same bytes.
+ *
+ * Copyright (c) 2026 The vup::raw developers.
+ * See the file "LICENSE" for terms of use and redistribution.
  */
 
 #include "sampleMapRecord.h"

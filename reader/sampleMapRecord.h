@@ -3,6 +3,9 @@
  *
  *	The inside of a sample map, shared by the 16-bit half (sampleMap.cpp)
  *	and the float half (floatMap.cpp).
+ *
+ * Copyright (c) 2026 The vup::raw developers.
+ * See the file "LICENSE" for terms of use and redistribution.
  */
 
 #ifndef VUPRAW_SAMPLEMAPRECORD_H

@@ -2,6 +2,9 @@
  * toneMap.cpp --
  *
  *	The gamma table and the mapping range of a read.
+ *
+ * Copyright (c) 2026 The vup::raw developers.
+ * See the file "LICENSE" for terms of use and redistribution.
  */
 
 #include "toneMap.h"

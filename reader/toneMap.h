@@ -6,6 +6,9 @@
  *	stored (unnormalised) sample of channel c, exactly the byte that
  *	normalising it onto the channel's range and converting it through the
  *	gamma table gives.
+ *
+ * Copyright (c) 2026 The vup::raw developers.
+ * See the file "LICENSE" for terms of use and redistribution.
  */
 
 #ifndef VUPRAW_TONEMAP_H

@@ -8,6 +8,9 @@
  *	and no multiply-add is fused (the library is built with
  *	-ffp-contract=off). The straightforward converters and the 16-bit
  *	tables of the sample maps are both built from these.
+ *
+ * Copyright (c) 2026 The vup::raw developers.
+ * See the file "LICENSE" for terms of use and redistribution.
  */
 
 #ifndef VUPRAW_TONESAMPLE_H

@@ -2,6 +2,9 @@
 #
 #	Shared set-up of the behaviour tests: Tk and vup::raw from the build
 #	tree (TCLLIBPATH), a scratch directory, and small helpers for raw data.
+#
+# Copyright (c) 2026 The vup::raw developers.
+# See the file "LICENSE" for terms of use and redistribution.
 
 package require tcltest 2.5
 namespace import -force ::tcltest::*

@@ -3,6 +3,9 @@
 #	Helpers for raw data, shared by the test files and the child
 #	processes they start: header lines, scratch files, a photo's pixels.
 #	Files go to the directory in ::scratch.
+#
+# Copyright (c) 2026 The vup::raw developers.
+# See the file "LICENSE" for terms of use and redistribution.
 
 # rawHeader --
 #	The seven header lines for an image.

@@ -1,6 +1,9 @@
 #!/bin/sh
 # Builds vup::raw and runs every test: unit tests and the Tk tests under Xvfb.
 # Installs what a fresh machine lacks (Xvfb) when run as root.
+#
+# Copyright (c) 2026 The vup::raw developers.
+# See the file "LICENSE" for terms of use and redistribution.
 set -e
 cd "$(dirname "$0")/.."
 BUILD=${BUILD:-build}

@@ -5,6 +5,9 @@
 # libvupbase). Others' leaks (Tcl, Tk, Xlib, fontconfig) are counted only.
 # Usage: sh tests/valgrind.sh [build dir]    (default: $BUILD or build,
 # built by tests/run.sh; a RelWithDebInfo build names our frames)
+#
+# Copyright (c) 2026 The vup::raw developers.
+# See the file "LICENSE" for terms of use and redistribution.
 set -e
 cd "$(dirname "$0")/.."
 BUILD=${1:-${BUILD:-build}}

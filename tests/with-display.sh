@@ -1,5 +1,8 @@
 #!/bin/sh
 # Runs a command with an X display: the caller's, or a private Xvfb.
+#
+# Copyright (c) 2026 The vup::raw developers.
+# See the file "LICENSE" for terms of use and redistribution.
 if [ -n "$DISPLAY" ]; then
     exec "$@"
 fi

@@ -4,6 +4,9 @@
 # With a display the window opens. Without one rawview runs under a
 # private Xvfb, applies a gamma of 2.2, saves a PNG screenshot of its
 # window and the path is printed. Installs what is missing when root.
+#
+# Copyright (c) 2026 The vup::raw developers.
+# See the file "LICENSE" for terms of use and redistribution.
 set -e
 cd "$(dirname "$0")/.."
 BUILD=${BUILD:-build-demo}

@@ -1,6 +1,9 @@
 #!/bin/sh
 # Installs the Debian packages named as arguments when run as root, or says
 # which are missing and fails. No arguments: nothing to do.
+#
+# Copyright (c) 2026 The vup::raw developers.
+# See the file "LICENSE" for terms of use and redistribution.
 [ $# -eq 0 ] && exit 0
 if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
     echo "installing: $*"

@@ -10,6 +10,9 @@
 #	                Intel byte order, stored bottom row first
 #
 #	Usage: tclsh makesample.tcl ?directory?   (prints the paths written)
+#
+# Copyright (c) 2026 The vup::raw developers.
+# See the file "LICENSE" for terms of use and redistribution.
 
 namespace eval ::makesample {}
 

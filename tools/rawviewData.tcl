@@ -5,6 +5,9 @@
 #	forms and error reports.
 #
 #	Part of rawview: sourced by tools/rawview.
+#
+# Copyright (c) 2026 The vup::raw developers.
+# See the file "LICENSE" for terms of use and redistribution.
 
 # --- the file and its layout ----------------------------------------------
 

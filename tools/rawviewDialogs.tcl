@@ -3,6 +3,9 @@
 #	The layout form of header-less files, and the open and save dialogs.
 #
 #	Part of rawview: sourced by tools/rawview.
+#
+# Copyright (c) 2026 The vup::raw developers.
+# See the file "LICENSE" for terms of use and redistribution.
 
 # --- dialogs ----------------------------------------------------------------
 

@@ -4,6 +4,9 @@
 #	zoom and pan, and the window's widgets.
 #
 #	Part of rawview: sourced by tools/rawview.
+#
+# Copyright (c) 2026 The vup::raw developers.
+# See the file "LICENSE" for terms of use and redistribution.
 
 # --- the mapping controls -------------------------------------------------
 

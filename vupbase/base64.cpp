@@ -3,6 +3,9 @@
  *
  *	String data of the "vup::base" streams: standard base64 (RFC 4648),
  *	decoded and encoded on the fly so no second copy of the data is made.
+ *
+ * Copyright (c) 2026 The vup::raw developers.
+ * See the file "LICENSE" for terms of use and redistribution.
  */
 
 #include "baseInternal.h"

@@ -2,6 +2,9 @@
  * baseInternal.h --
  *
  *	Internals of the "vup::base" package shared between its files.
+ *
+ * Copyright (c) 2026 The vup::raw developers.
+ * See the file "LICENSE" for terms of use and redistribution.
  */
 
 #ifndef VUPBASE_INTERNAL_H

@@ -3,6 +3,9 @@
  *
  *	The "vup::base" operations over Tcl objects: their bytes, and the
  *	words of a list.
+ *
+ * Copyright (c) 2026 The vup::raw developers.
+ * See the file "LICENSE" for terms of use and redistribution.
  */
 
 #include "baseInternal.h"

@@ -5,6 +5,9 @@
  *	package "vup::base" hands out as its package client data. The table
  *	is laid out by slot: each operation keeps its position for good, and
  *	slots this library does not use stay null.
+ *
+ * Copyright (c) 2026 The vup::raw developers.
+ * See the file "LICENSE" for terms of use and redistribution.
  */
 
 #ifndef TKVUP_BASE_H

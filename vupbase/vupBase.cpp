@@ -4,6 +4,9 @@
  *	The "vup::base" package: byte streams over channels, byte arrays and
  *	base64 text, and photo expansion and block transfer. Providing the
  *	package hands Tcl the table of these operations as client data.
+ *
+ * Copyright (c) 2026 The vup::raw developers.
+ * See the file "LICENSE" for terms of use and redistribution.
  */
 
 #include "baseInternal.h"

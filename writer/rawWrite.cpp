@@ -4,6 +4,9 @@
  *	Writing a photo as raw data: the seven header lines, then the photo's
  *	8-bit samples, 1, 3 or 4 per pixel, one row per write, in the scan
  *	order the header names.
+ *
+ * Copyright (c) 2026 The vup::raw developers.
+ * See the file "LICENSE" for terms of use and redistribution.
  */
 
 #include "rawWrite.h"

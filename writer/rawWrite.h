@@ -3,6 +3,9 @@
  *
  *	The write side of the "raw" format: the writer Tk's write procedures
  *	hand their destination to.
+ *
+ * Copyright (c) 2026 The vup::raw developers.
+ * See the file "LICENSE" for terms of use and redistribution.
  */
 
 #ifndef VUPRAW_RAWWRITE_H

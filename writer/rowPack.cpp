@@ -5,6 +5,9 @@
  *	once per write, with a variant for Tk's own layout (4 bytes per pixel,
  *	red, green, blue, alpha in this order) whose constant offsets let the
  *	compiler vectorise the loop.
+ *
+ * Copyright (c) 2026 The vup::raw developers.
+ * See the file "LICENSE" for terms of use and redistribution.
  */
 
 #include "rowPack.h"

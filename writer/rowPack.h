@@ -3,6 +3,9 @@
  *
  *	Packing one row of a Tk photo block into 1, 3 or 4 interleaved
  *	8-bit samples per pixel.
+ *
+ * Copyright (c) 2026 The vup::raw developers.
+ * See the file "LICENSE" for terms of use and redistribution.
  */
 
 #ifndef VUPRAW_ROWPACK_H

@@ -2,6 +2,9 @@
  * toneMapReference.cpp --
  *
  *	Straightforward normalisers and row converters, one sample at a time.
+ *
+ * Copyright (c) 2026 The vup::raw developers.
+ * See the file "LICENSE" for terms of use and redistribution.
  */
 
 #include "toneMapReference.h"

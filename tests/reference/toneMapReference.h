@@ -6,6 +6,9 @@
  *	row. Reads use the sample maps of toneMap.h, which give the same
  *	bytes faster; these are the yardstick the unit tests and the
  *	benchmark hold them against.
+ *
+ * Copyright (c) 2026 The vup::raw developers.
+ * See the file "LICENSE" for terms of use and redistribution.
  */
 
 #ifndef VUPRAW_TONEMAPREFERENCE_H

@@ -5,6 +5,9 @@
  *	any counts, over white space, up to junk, raw data beginning with the
  *	raw character; the writer against a plain reference encoder for every
  *	chunking, and its completion by MODE_END.
+ *
+ * Copyright (c) 2026 The vup::raw developers.
+ * See the file "LICENSE" for terms of use and redistribution.
  */
 
 /* gtest first: X11 headers under tk.h define None. */

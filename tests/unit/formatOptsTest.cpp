@@ -3,6 +3,9 @@
  *
  *	ParseFormatOpts: defaults, last-wins, abbreviations, the prefix rule
  *	for keywords, the order in which values are examined, and messages.
+ *
+ * Copyright (c) 2026 The vup::raw developers.
+ * See the file "LICENSE" for terms of use and redistribution.
  */
 
 #include "tclFixture.h"

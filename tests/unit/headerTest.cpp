@@ -4,6 +4,9 @@
  *	CommonMatch on byte data: accepted line forms, refused headers with
  *	their exact messages and codes, and what is consumed; ObjMatch on
  *	refused options.
+ *
+ * Copyright (c) 2026 The vup::raw developers.
+ * See the file "LICENSE" for terms of use and redistribution.
  */
 
 /* gtest first: X11 headers under tk.h define None. */

@@ -4,6 +4,9 @@
  *	The row packers against packing pixel by pixel, for Tk's own layout
  *	and another, at widths that end anywhere in a group of pixels, with
  *	nothing written past the row.
+ *
+ * Copyright (c) 2026 The vup::raw developers.
+ * See the file "LICENSE" for terms of use and redistribution.
  */
 
 #include <gtest/gtest.h>

@@ -4,6 +4,9 @@
  *	The blocked statistics of arriving rows against visiting every sample
  *	in order: NaNs, infinities, zeros of both signs, counts that end
  *	inside a block, chunks folded one after another; and byte swapping.
+ *
+ * Copyright (c) 2026 The vup::raw developers.
+ * See the file "LICENSE" for terms of use and redistribution.
  */
 
 #include <gtest/gtest.h>

@@ -5,6 +5,9 @@
  *	buffer, large ones straight from the driver after what was buffered)
  *	and BytesLeft on channels, byte arrays and base64 text; the raster of
  *	a read from a stream that cannot tell its length.
+ *
+ * Copyright (c) 2026 The vup::raw developers.
+ * See the file "LICENSE" for terms of use and redistribution.
  */
 
 /* gtest first: X11 headers under tk.h define None. */

@@ -3,6 +3,9 @@
  *
  *	Stubs-compiled half of the fixture: binds the tables the library's
  *	code calls through, and small helpers over them.
+ *
+ * Copyright (c) 2026 The vup::raw developers.
+ * See the file "LICENSE" for terms of use and redistribution.
  */
 
 #include "tclFixture.h"

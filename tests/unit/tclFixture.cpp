@@ -3,6 +3,9 @@
  *
  *	Creates the unit tests' interpreter with libtcl and loads the built
  *	"vup::base" package from the build tree.
+ *
+ * Copyright (c) 2026 The vup::raw developers.
+ * See the file "LICENSE" for terms of use and redistribution.
  */
 
 #include "tclFixture.h"

@@ -3,6 +3,9 @@
  *
  *	A Tcl interpreter for unit tests, with the built "vup::base" bound as
  *	the library binds it, so calls go through the real tables.
+ *
+ * Copyright (c) 2026 The vup::raw developers.
+ * See the file "LICENSE" for terms of use and redistribution.
  */
 
 #ifndef VUPRAW_TCLFIXTURE_H

@@ -5,6 +5,9 @@
  *	acceptance bounds, the mapping range, known bytes for known samples,
  *	and the sample maps held against the straightforward per-sample
  *	converters on every 16-bit value and on large random float rasters.
+ *
+ * Copyright (c) 2026 The vup::raw developers.
+ * See the file "LICENSE" for terms of use and redistribution.
  */
 
 #include "tclFixture.h"

@@ -4,6 +4,9 @@
  *	CommonWrite against a recording destination: one call per header line
  *	and per row, a refused line or row ends the write, block layouts other
  *	than Tk's own, and sizes beyond 32 bits.
+ *
+ * Copyright (c) 2026 The vup::raw developers.
+ * See the file "LICENSE" for terms of use and redistribution.
  */
 
 /* gtest first: X11 headers under tk.h define None. */
