@@ -49,6 +49,86 @@ zeroRow(const SampleMap *map, int pixelType, int nChans, int64_t count,
     }
 }
 
+/* What turns stored rows into rows of the region's 8-bit pixels. */
+struct RowMaker {
+    const ReadPlan *plan;	/* the region and the data's layout */
+    const Raster *raster;	/* the stored rows that arrived */
+    const SampleMap *map;	/* 16-bit and float samples to bytes */
+    unsigned char *out;		/* one row of the region */
+    bool zeroReady;		/* out holds the output of a missing row */
+};
+
+/*
+ * regionRow --
+ *	The 8-bit samples of the region's part of stored row s: in the raster
+ *	itself for delivered byte rows, else made in the maker's row buffer.
+ */
+
+const unsigned char *
+regionRow(RowMaker *m, int64_t s)
+{
+    const RawImage *img = &m->plan->img;
+    const int64_t N = img->nChans;
+    const int64_t pitch = N * img->width;
+    const int64_t from = m->plan->srcX * N;
+    const int64_t count = N * m->plan->width;
+    if (s < m->raster->rows) {
+	int64_t first = s * pitch + from;
+
+	switch (img->pixelType) {
+	case TYPE_BYTE:
+	    return m->raster->bytes + first;
+	case TYPE_SHORT:
+	    MapShortRow(m->map, (const uint16_t *) m->raster->bytes + first,
+		    count, m->out);
+	    break;
+	default:
+	    MapFloatRow(m->map, (const float *) m->raster->bytes + first,
+		    count, m->out);
+	    break;
+	}
+	m->zeroReady = false;
+    } else if (s == m->raster->rows && m->raster->partialBytes > 0
+	    && img->pixelType == TYPE_BYTE) {
+	/* The partial last row of byte data keeps what arrived. */
+	int64_t have = m->raster->partialBytes > from
+		? m->raster->partialBytes - from : 0;
+
+	have = have < count ? have : count;
+	memcpy(m->out, m->raster->bytes + s * pitch + from, (size_t) have);
+	memset(m->out + have, 0, (size_t) (count - have));
+	m->zeroReady = false;
+    } else if (!m->zeroReady) {
+	zeroRow(m->map, img->pixelType, (int) N, count, m->out);
+	m->zeroReady = true;
+    }
+    return m->out;
+}
+
+/*
+ * regionBlock --
+ *	The block that carries the region's rows: N interleaved samples per
+ *	pixel, a fourth one carried but not shown.
+ */
+
+Tk_PhotoImageBlock
+regionBlock(const ReadPlan *plan)
+{
+    const int N = plan->img.nChans;
+    Tk_PhotoImageBlock block;
+
+    block.pixelPtr = NULL;
+    block.width = (int) plan->width;
+    block.height = 1;
+    block.pitch = (int) (N * plan->width);
+    block.pixelSize = N;
+    block.offset[0] = 0;
+    block.offset[1] = N >= 2 ? 1 : 0;
+    block.offset[2] = N >= 2 ? 2 : 0;
+    block.offset[3] = 0;
+    return block;
+}
+
 } // namespace
 
 /*
@@ -72,46 +152,29 @@ int
 PutRegion(Tcl_Interp *interp, Tk_PhotoHandle photo, const ReadPlan *plan,
 	const Raster *raster, const SampleMap *map)
 {
-    const RawImage *img = &plan->img;
-    const int64_t N = img->nChans;
-    const int64_t W = img->width;
-    const int64_t H = img->height;
-    const int pixelType = img->pixelType;
+    const int destX = (int) plan->destX;
+    const int width = (int) plan->width;
+    const int64_t endRow = plan->srcY + plan->height;
+    int64_t y = plan->srcY;
+    Tk_PhotoImageBlock block = regionBlock(plan);
 
-    if (ExpandPhoto(interp, photo, (int) (plan->destX + plan->width),
+    if (ExpandPhoto(interp, photo, destX + width,
 	    (int) (plan->destY + plan->height)) == TCL_ERROR) {
 	return TCL_ERROR;
     }
 
-    /* A stored row, and a row of the region (the whole image's on the
-     * whole-image path): the row buffer holds only the region's. */
-    const int64_t pitch = N * W;
-    const int64_t regionRow = N * plan->width;
-    Tk_PhotoImageBlock block;
-
-    block.width = (int) plan->width;
-    block.pitch = (int) regionRow;
-    block.pixelSize = (int) N;
-    block.offset[0] = 0;
-    block.offset[1] = N >= 2 ? 1 : 0;
-    block.offset[2] = N >= 2 ? 2 : 0;
-    block.offset[3] = 0;
-
-    /* Whole image, all rows delivered: the raster itself is the block. */
-    int64_t firstRow = plan->srcY;
-    const int64_t endRow = plan->srcY + plan->height;
-
+    /* Whole image: the rows that arrived are the block as they stand. */
     if (plan->whole && raster->rows > 0) {
 	block.pixelPtr = raster->bytes;
 	block.height = (int) raster->rows;
-	if (PutPhotoBlock(interp, photo, &block, (int) plan->destX,
-		(int) plan->destY, (int) plan->width, (int) raster->rows, 0)
-		== TCL_ERROR) {
+	if (PutPhotoBlock(interp, photo, &block, destX, (int) plan->destY,
+		width, block.height, 0) == TCL_ERROR) {
 	    return TCL_ERROR;
 	}
-	firstRow += raster->rows;
+	y += raster->rows;
+	block.height = 1;
     }
-    if (firstRow >= endRow) {
+    if (y >= endRow) {
 	return TCL_OK;
     }
 
@@ -119,59 +182,23 @@ PutRegion(Tcl_Interp *interp, Tk_PhotoHandle photo, const ReadPlan *plan,
     RowBuffer row;
 
     row.bytes = (unsigned char *) attemptckalloc(
-	    (unsigned) (regionRow > 0 ? regionRow : 1));
+	    (unsigned) (block.pitch > 0 ? block.pitch : 1));
     if (row.bytes == NULL) {
 	return rowMemoryError(interp);
     }
-    block.height = 1;
 
-    /* Whether the row buffer holds the output of a row never delivered. */
-    bool zeroReady = false;
-    unsigned char *out = row.bytes;
-    const int64_t count = regionRow;
+    RowMaker maker = {plan, raster, map, row.bytes, false};
+    const int64_t H = plan->img.height;
 
-    for (int64_t y = firstRow; y < endRow; y++) {
-	int64_t s = plan->topDown ? y : H - 1 - y;
-	int64_t first = s * pitch + plan->srcX * N;
-
-	if (s < raster->rows) {
-	    if (pixelType == TYPE_BYTE) {
-		block.pixelPtr = raster->bytes + first;
-	    } else {
-		if (pixelType == TYPE_SHORT) {
-		    MapShortRow(map, (const uint16_t *) raster->bytes + first,
-			    count, out);
-		} else {
-		    MapFloatRow(map, (const float *) raster->bytes + first,
-			    count, out);
-		}
-		block.pixelPtr = out;
-		zeroReady = false;
-	    }
-	} else if (s == raster->rows && raster->partialBytes > 0
-		&& pixelType == TYPE_BYTE) {
-	    /* The partial last row of byte data keeps what arrived. */
-	    int64_t from = plan->srcX * N;
-	    int64_t have = raster->partialBytes > from
-		    ? raster->partialBytes - from : 0;
-
-	    have = have < count ? have : count;
-	    memcpy(out, raster->bytes + s * pitch + from, (size_t) have);
-	    memset(out + have, 0, (size_t) (count - have));
-	    block.pixelPtr = out;
-	    zeroReady = false;
-	} else {
-	    if (!zeroReady) {
-		zeroRow(map, pixelType, (int) N, count, out);
-		zeroReady = true;
-	    }
-	    block.pixelPtr = out;
-	}
-	if (PutPhotoBlock(interp, photo, &block, (int) plan->destX,
-		(int) (plan->destY + y - plan->srcY), (int) plan->width, 1, 0)
+    for (; y < endRow; y++) {
+	block.pixelPtr = (unsigned char *) regionRow(&maker,
+		plan->topDown ? y : H - 1 - y);
+	if (PutPhotoBlock(interp, photo, &block, destX,
+		(int) (plan->destY + y - plan->srcY), width, 1, 0)
 		== TCL_ERROR) {
 	    return TCL_ERROR;
 	}
     }
     return TCL_OK;
 }
+

@@ -41,6 +41,40 @@ defaultImage()
 }
 
 /*
+ * clipRegion --
+ *	Clips the region to the W x H image and checks that it fits a photo
+ *	at its destination with N samples a pixel. Leaves plan->height 0 when
+ *	nothing of it lies in the image; TCL_ERROR when it does not fit.
+ */
+
+static int
+clipRegion(Tcl_Interp *interp, int64_t W, int64_t H, int64_t N, int destX,
+	int destY, int width, int height, int srcX, int srcY, ReadPlan *plan)
+{
+    int64_t w = (int64_t) srcX + width > W ? W - srcX : width;
+    int64_t h = (int64_t) srcY + height > H ? H - srcY : height;
+
+    if (w <= 0 || h <= 0 || srcX >= W || srcY >= H) {
+	return TCL_OK;
+    }
+    if (destX + w > INT_MAX || destY + h > INT_MAX || N * w > INT_MAX) {
+	char size[64];
+
+	snprintf(size, sizeof(size), "%lld x %lld", (long long) (destX + w),
+		(long long) (destY + h));
+	return rawError(interp, VUPRAW_SIZE, "raw image region of ", size,
+		" pixels is too large for a photo", (char *) NULL);
+    }
+    plan->srcX = srcX;
+    plan->srcY = srcY;
+    plan->width = w;
+    plan->height = h;
+    plan->destX = destX;
+    plan->destY = destY;
+    return TCL_OK;
+}
+
+/*
  *----------------------------------------------------------------------
  *
  * PlanRead --
@@ -83,27 +117,13 @@ PlanRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
 	return channelCountError(interp, N);
     }
 
-    /* Clip the region to the image. */
-    int64_t w = (int64_t) srcX + width > W ? W - srcX : width;
-    int64_t h = (int64_t) srcY + height > H ? H - srcY : height;
-
-    if (w <= 0 || h <= 0 || srcX >= W || srcY >= H) {
+    if (clipRegion(interp, W, H, N, destX, destY, width, height, srcX, srcY,
+	    plan) != TCL_OK) {
+	return TCL_ERROR;
+    }
+    if (plan->height == 0) {
 	return TCL_OK;
     }
-    if (destX + w > INT_MAX || destY + h > INT_MAX || N * w > INT_MAX) {
-	char size[64];
-
-	snprintf(size, sizeof(size), "%lld x %lld", (long long) (destX + w),
-		(long long) (destY + h));
-	return rawError(interp, VUPRAW_SIZE, "raw image region of ", size,
-		" pixels is too large for a photo", (char *) NULL);
-    }
-    plan->srcX = srcX;
-    plan->srcY = srcY;
-    plan->width = w;
-    plan->height = h;
-    plan->destX = destX;
-    plan->destY = destY;
 
     const int pixelType = img->pixelType;
 
