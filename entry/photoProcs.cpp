@@ -163,7 +163,7 @@ ChnRead(Tcl_Interp *interp, Tcl_Channel chan, const char *fileName,
     DataHandle handle = channelHandle(chan);
 
     return CommonRead(interp, &handle, fileName, &opts, imageHandle, destX,
-	    destY, width, height, srcX, srcY);
+	    destY, width, height, srcX, srcY, NULL);
 }
 
 int
@@ -181,7 +181,7 @@ ObjRead(Tcl_Interp *interp, Tcl_Obj *dataObj, Tcl_Obj *format,
     DataHandle handle = objHandle(dataObj, opts.uuencode);
 
     return CommonRead(interp, &handle, "InlineData", &opts, imageHandle,
-	    destX, destY, width, height, srcX, srcY);
+	    destX, destY, width, height, srcX, srcY, NULL);
 }
 
 /*

@@ -25,6 +25,28 @@ struct SampleMapGuard {
     ~SampleMapGuard() { if (map != NULL) FreeSampleMap(map); }
 };
 
+/*
+ * describe --
+ *	The outcome of a read that put its region: layout, range, gamma.
+ */
+
+void
+describe(const ReadPlan *plan, const FormatOpts *opts,
+	const ChannelRange *range, ReadOutcome *outcome)
+{
+    const RawImage *img = &plan->img;
+
+    outcome->img = *img;
+    outcome->header = opts->useHeader;
+    outcome->mapped = img->pixelType != TYPE_BYTE && !opts->nomap;
+    outcome->ranged = img->pixelType != TYPE_BYTE ? img->nChans : 0;
+    for (int c = 0; c < 4; c++) {
+	outcome->min[c] = c < outcome->ranged ? range->min[c] : 0.0f;
+	outcome->max[c] = c < outcome->ranged ? range->max[c] : 0.0f;
+    }
+    outcome->gamma = plan->gammaAccepted ? opts->gamma : 1.0f;
+}
+
 } // namespace
 
 /*
@@ -43,7 +65,8 @@ struct SampleMapGuard {
  *
  * Side effects:
  *	Consumes the data from the handle; may print the report and the
- *	statistics lines; expands the photo and puts the region's pixels.
+ *	statistics lines; expands the photo and puts the region's pixels;
+ *	fills *outcome (when given) after a read that put a region.
  *
  *----------------------------------------------------------------------
  */
@@ -51,7 +74,8 @@ struct SampleMapGuard {
 int
 CommonRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
 	const FormatOpts *opts, Tk_PhotoHandle imageHandle, int destX,
-	int destY, int width, int height, int srcX, int srcY)
+	int destY, int width, int height, int srcX, int srcY,
+	ReadOutcome *outcome)
 {
     ReadPlan plan;
 
@@ -89,5 +113,12 @@ CommonRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
 		    "not enough memory to map the raw image", (char *) NULL);
 	}
     }
-    return PutRegion(interp, imageHandle, &plan, &raster, mapGuard.map);
+    if (PutRegion(interp, imageHandle, &plan, &raster, mapGuard.map)
+	    != TCL_OK) {
+	return TCL_ERROR;
+    }
+    if (outcome != NULL) {
+	describe(&plan, opts, &range, outcome);
+    }
+    return TCL_OK;
 }

@@ -13,9 +13,32 @@
 
 #include "../binding/baseCalls.h"
 #include "../format/formatOpts.h"
+#include "../format/rawImage.h"
+
+/* What a read found and how it mapped the samples (Tk 9's metadata). */
+typedef struct ReadOutcome {
+    RawImage img;		/* the layout that was read */
+    bool header;		/* the data began with a header */
+    bool mapped;		/* samples were rescaled from their range
+				 * (16-bit and float data without -nomap) */
+    int ranged;			/* channels in min and max: nChans for 16-bit
+				 * and float data, 0 for bytes (shown as
+				 * stored) */
+    float min[4];		/* the range each channel was mapped from */
+    float max[4];
+    float gamma;		/* the gamma applied (1.0 for a refused one) */
+} ReadOutcome;
+
+/*
+ * CommonRead --
+ *	Reads the region (srcX, srcY, width, height) of the data at the
+ *	handle into the photo at (destX, destY). When outcome is not NULL
+ *	and the read succeeds with something read, it is filled.
+ */
 
 int CommonRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
 	const FormatOpts *opts, Tk_PhotoHandle imageHandle, int destX,
-	int destY, int width, int height, int srcX, int srcY);
+	int destY, int width, int height, int srcX, int srcY,
+	ReadOutcome *outcome);
 
 #endif /* VUPRAW_RAWREAD_H */

@@ -133,8 +133,10 @@ PlanRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
 	    && width == W && height == H && srcX == 0 && srcY == 0;
 
     /* Byte data only need the check, and gamma 1.0 always passes it. */
+    plan->gammaAccepted = true;
     if (!plan->whole && (pixelType != TYPE_BYTE || opts->gamma != 1.0f)) {
-	if (!BuildGammaTable(opts->gamma, plan->gammaTable)) {
+	plan->gammaAccepted = BuildGammaTable(opts->gamma, plan->gammaTable);
+	if (!plan->gammaAccepted) {
 	    printGammaRefusal(opts->gamma);
 	}
     }

@@ -27,6 +27,7 @@ typedef struct ReadPlan {
 				 * raster itself is the block */
     bool stats;			/* gather the channels' extremes */
     bool reportStats;		/* print them once all rows arrived */
+    bool gammaAccepted;		/* the options' gamma passed the check */
     float gammaTable[GAMMA_TABLE_SIZE];	/* for 16-bit and float samples */
 } ReadPlan;
 
