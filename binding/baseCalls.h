@@ -58,6 +58,22 @@ BytesLeft(DataHandle *handle)
 	    : -1;
 }
 
+/* Bytes up to and including the count-th newline, at most max: one byte
+ * at a time when the base package does not offer the operation. */
+inline int
+ReadLines(DataHandle *handle, char *dest, int max, int count)
+{
+    int n = 0;
+
+    if (tkvupStubsPtr->ReadLines != NULL) {
+	return tkvupStubsPtr->ReadLines(handle, dest, max, count);
+    }
+    while (n < max && count > 0 && ReadBytes(handle, dest + n, 1) == 1) {
+	count -= dest[n++] == '\n';
+    }
+    return n;
+}
+
 inline int
 WriteBytes(DataHandle *handle, const void *src, int count)
 {

@@ -2,9 +2,9 @@
  * header.cpp --
  *
  *	The raw header: seven lines "Magic=RAW", "Width=", "Height=",
- *	"NumChan=", "ByteOrder=", "ScanOrder=", "PixelType=". Read one byte at
- *	a time so the handle is left at the first sample byte; written by the
- *	writer in the same order.
+ *	"NumChan=", "ByteOrder=", "ScanOrder=", "PixelType=". Read as one
+ *	block that ends with the seventh newline, so the handle is left at
+ *	the first sample byte; written by the writer in the same order.
  *
  * Copyright (c) 2026 The vup::raw developers.
  * See the file "LICENSE" for terms of use and redistribution.
@@ -15,72 +15,108 @@
 #include "layoutWords.h"
 #include "../binding/baseCalls.h"
 
+#include <ctype.h>
 #include <limits.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 namespace {
+
+enum { HEADER_LINES = 7, HEADER_LINE_SIZE = 100 };
+
+/*
+ * The header as read: up to seven lines of at most 100 bytes each with
+ * its newline, so a header that is one cannot be cut short.
+ */
+struct HeaderBlock {
+    char bytes[HEADER_LINES * HEADER_LINE_SIZE];	/* what was read */
+    int length;		/* bytes in it */
+    int next;		/* where the next line starts */
+};
 
 /*
  *----------------------------------------------------------------------
  *
  * readHeaderLine --
  *
- *	Reads one line (at most 99 characters and its newline) into line, as
- *	a NUL-terminated string without the newline.
+ *	Takes the next line (at most 99 characters and its newline) of the
+ *	block into line, as a NUL-terminated string without the newline.
  *
  * Results:
- *	1 when a whole line was read; 0 otherwise, with "RAW handler: Error
- *	reading header line (...)" quoting what was read appended.
+ *	1 when a whole line was there; 0 otherwise, with "RAW handler: Error
+ *	reading header line (...)" quoting what was there (at most 100
+ *	characters) appended.
  *
  *----------------------------------------------------------------------
  */
 
-enum { HEADER_LINE_SIZE = 100 };
-
 int
-readHeaderLine(Tcl_Interp *interp, DataHandle *handle,
+readHeaderLine(Tcl_Interp *interp, HeaderBlock *block,
 	char line[HEADER_LINE_SIZE])
 {
-    int stored = 0;
-    char c;
+    const char *start = block->bytes + block->next;
+    int avail = block->length - block->next;
+    int limit = avail < HEADER_LINE_SIZE ? avail : HEADER_LINE_SIZE;
+    const char *end = (const char *) memchr(start, '\n', (size_t) limit);
 
-    while (ReadBytes(handle, &c, 1) == 1) {
-	if (stored >= HEADER_LINE_SIZE) {
-	    break;
-	}
-	if (c == '\n') {
-	    line[stored] = '\0';
-	    return 1;
-	}
-	line[stored++] = c;
+    if (end != NULL) {
+	int stored = (int) (end - start);
+
+	memcpy(line, start, (size_t) stored);
+	line[stored] = '\0';
+	block->next += stored + 1;
+	return 1;
     }
 
     /* The quote may hold NULs of the data: append it by length. */
     Tcl_Obj *msg = Tcl_NewStringObj("RAW handler: Error reading header line (",
 	    -1);
 
-    Tcl_AppendToObj(msg, line, stored);
+    Tcl_AppendToObj(msg, start, limit);
     Tcl_AppendToObj(msg, ")\n", 2);
     rawErrorObj(interp, VUPRAW_HEADER, msg);
     return 0;
 }
 
 /*
+ * fieldText --
+ *	What follows "Name=" at the start of line, or NULL when the line
+ *	does not begin so.
+ */
+
+const char *
+fieldText(const char *line, const char *name)
+{
+    size_t n = strlen(name);
+
+    return strncmp(line, name, n) == 0 && line[n] == '=' ? line + n + 1
+	    : NULL;
+}
+
+/*
  * headerNumber --
- *	Reads a number from the next line with fmt ("Name=%lld"). Values
- *	outside 32 bits count as refused values. Returns 1 (value stored), 0
- *	(line unreadable) or -1 (value refused by check).
+ *	Reads the next line "Name=N": N after optional white space and sign,
+ *	in decimal digits, anything after them ignored (as sscanf's %lld
+ *	takes it). Values outside 32 bits count as refused values. Returns 1
+ *	(value stored), 0 (line unreadable) or -1 (value refused by check).
  */
 
 int
-headerNumber(Tcl_Interp *interp, DataHandle *handle, const char *fmt,
+headerNumber(Tcl_Interp *interp, HeaderBlock *block, const char *name,
 	bool (*check)(long long), int32_t *value)
 {
     char line[HEADER_LINE_SIZE];
-    long long v;
 
-    if (!readHeaderLine(interp, handle, line) || sscanf(line, fmt, &v) != 1) {
+    if (!readHeaderLine(interp, block, line)) {
+	return 0;
+    }
+
+    const char *text = fieldText(line, name);
+    char *end = NULL;
+    long long v = text != NULL ? strtoll(text, &end, 10) : 0;
+
+    if (text == NULL || end == text) {
 	return 0;
     }
     if (v < INT32_MIN || v > INT32_MAX || !check(v)) {
@@ -92,20 +128,38 @@ headerNumber(Tcl_Interp *interp, DataHandle *handle, const char *fmt,
 
 /*
  * headerWord --
- *	Reads a word from the next line with fmt ("Name=%99s") and looks it
- *	up exactly. Returns 1 (code stored), 0 (line unreadable) or -1
- *	(unknown word).
+ *	Reads the next line "Name=word": the word after optional white space,
+ *	up to the next white space (as sscanf's %s takes it), looked up
+ *	exactly. Returns 1 (code stored), 0 (line unreadable) or -1 (unknown
+ *	word).
  */
 
 int
-headerWord(Tcl_Interp *interp, DataHandle *handle, const char *fmt,
+headerWord(Tcl_Interp *interp, HeaderBlock *block, const char *name,
 	const LayoutWords *words, int32_t *code)
 {
     char line[HEADER_LINE_SIZE];
     char word[HEADER_LINE_SIZE];
+    int n = 0;
 
-    if (!readHeaderLine(interp, handle, line)
-	    || sscanf(line, fmt, word) != 1) {
+    if (!readHeaderLine(interp, block, line)) {
+	return 0;
+    }
+
+    const char *text = fieldText(line, name);
+
+    if (text == NULL) {
+	return 0;
+    }
+    while (isspace((unsigned char) *text)) {
+	text++;
+    }
+    while (text[n] != '\0' && !isspace((unsigned char) text[n])) {
+	word[n] = text[n];
+	n++;
+    }
+    word[n] = '\0';
+    if (n == 0) {
 	return 0;
     }
 
@@ -127,8 +181,7 @@ bool oneOrThree(long long v) { return v == 1 || v == 3; }
 
 /* One header line: a number with its check, or a word from a list. */
 struct HeaderField {
-    const char *name;
-    const char *scan;		/* its sscanf format */
+    const char *name;		/* the word before "=" */
     int32_t *value;
     bool (*check)(long long);	/* a number's test, or NULL */
     const LayoutWords *words;	/* a word's candidates, or NULL */
@@ -137,35 +190,42 @@ struct HeaderField {
 
 /*
  * readHeader --
- *	Reads and checks the seven lines into desc. Returns true when all
- *	were accepted; otherwise the first failure's message is appended.
+ *	Reads the seven lines from the stream and checks them into desc.
+ *	Returns true when all were accepted; otherwise the first failure's
+ *	message is appended.
  */
 
 bool
-readHeader(Tcl_Interp *interp, DataHandle *handle, RawImage *desc)
+readHeader(Tcl_Interp *interp, DataHandle *stream, RawImage *desc)
 {
+    HeaderBlock block;
+
+    block.length = ReadLines(stream, block.bytes, (int) sizeof(block.bytes),
+	    HEADER_LINES);
+    block.next = 0;
+
     int32_t magic = 0;
     const HeaderField fields[] = {
-	{"Magic", "Magic=%99s", &magic, NULL, &magicWords,
+	{"Magic", &magic, NULL, &magicWords,
 	 "Must be \"RAW\"\n"},
-	{"Width", "Width=%lld", &desc->width, positive, NULL,
+	{"Width", &desc->width, positive, NULL,
 	 "Must be greater than zero\n"},
-	{"Height", "Height=%lld", &desc->height, positive, NULL,
+	{"Height", &desc->height, positive, NULL,
 	 "Must be greater than zero\n"},
-	{"NumChan", "NumChan=%lld", &desc->nChans, oneOrThree, NULL,
+	{"NumChan", &desc->nChans, oneOrThree, NULL,
 	 "Must be 1 or 3\n"},
-	{"ByteOrder", "ByteOrder=%99s", &desc->byteOrder, NULL, &byteOrderWords,
+	{"ByteOrder", &desc->byteOrder, NULL, &byteOrderWords,
 	 "Must be Intel or Motorola\n"},
-	{"ScanOrder", "ScanOrder=%99s", &desc->scanOrder, NULL, &scanOrderWords,
+	{"ScanOrder", &desc->scanOrder, NULL, &scanOrderWords,
 	 "Must be TopDown or BottomUp\n"},
-	{"PixelType", "PixelType=%99s", &desc->pixelType, NULL, &pixelTypeWords,
+	{"PixelType", &desc->pixelType, NULL, &pixelTypeWords,
 	 "Must be float,short or byte\n"},
     };
 
     for (const HeaderField &f : fields) {
 	int r = f.words != NULL
-		? headerWord(interp, handle, f.scan, f.words, f.value)
-		: headerNumber(interp, handle, f.scan, f.check, f.value);
+		? headerWord(interp, &block, f.name, f.words, f.value)
+		: headerNumber(interp, &block, f.name, f.check, f.value);
 
 	if (r == 0) {
 	    rawError(interp, VUPRAW_HEADER, "Unable to parse header field ",

@@ -11,6 +11,7 @@
 #include "../format/errors.h"
 #include "../format/layoutWords.h"
 
+#include <limits.h>
 #include <string.h>
 
 namespace {
@@ -54,24 +55,25 @@ struct RowMaker {
     const ReadPlan *plan;	/* the region and the data's layout */
     const Raster *raster;	/* the stored rows that arrived */
     const SampleMap *map;	/* 16-bit and float samples to bytes */
-    unsigned char *out;		/* one row of the region */
-    bool zeroReady;		/* out holds the output of a missing row */
+    RowBuffer zero;		/* the output of a missing row, once needed */
 };
 
 /*
  * regionRow --
  *	The 8-bit samples of the region's part of stored row s: in the raster
- *	itself for delivered byte rows, else made in the maker's row buffer.
+ *	itself for delivered byte rows, in the maker's zero row for rows the
+ *	data never delivered (NULL when it cannot be had), else made in out.
  */
 
 const unsigned char *
-regionRow(RowMaker *m, int64_t s)
+regionRow(RowMaker *m, int64_t s, unsigned char *out)
 {
     const RawImage *img = &m->plan->img;
     const int64_t N = img->nChans;
     const int64_t pitch = N * img->width;
     const int64_t from = m->plan->srcX * N;
     const int64_t count = N * m->plan->width;
+
     if (s < m->raster->rows) {
 	int64_t first = s * pitch + from;
 
@@ -80,29 +82,47 @@ regionRow(RowMaker *m, int64_t s)
 	    return m->raster->bytes + first;
 	case TYPE_SHORT:
 	    MapShortRow(m->map, (const uint16_t *) m->raster->bytes + first,
-		    count, m->out);
-	    break;
+		    count, out);
+	    return out;
 	default:
 	    MapFloatRow(m->map, (const float *) m->raster->bytes + first,
-		    count, m->out);
-	    break;
+		    count, out);
+	    return out;
 	}
-	m->zeroReady = false;
-    } else if (s == m->raster->rows && m->raster->partialBytes > 0
+    }
+    if (s == m->raster->rows && m->raster->partialBytes > 0
 	    && img->pixelType == TYPE_BYTE) {
 	/* The partial last row of byte data keeps what arrived. */
 	int64_t have = m->raster->partialBytes > from
 		? m->raster->partialBytes - from : 0;
 
 	have = have < count ? have : count;
-	memcpy(m->out, m->raster->bytes + s * pitch + from, (size_t) have);
-	memset(m->out + have, 0, (size_t) (count - have));
-	m->zeroReady = false;
-    } else if (!m->zeroReady) {
-	zeroRow(m->map, img->pixelType, (int) N, count, m->out);
-	m->zeroReady = true;
+	memcpy(out, m->raster->bytes + s * pitch + from, (size_t) have);
+	memset(out + have, 0, (size_t) (count - have));
+	return out;
     }
-    return m->out;
+    if (m->zero.bytes == NULL) {
+	m->zero.bytes = (unsigned char *) attemptckalloc((unsigned) count);
+	if (m->zero.bytes != NULL) {
+	    zeroRow(m->map, img->pixelType, (int) N, count, m->zero.bytes);
+	}
+    }
+    return m->zero.bytes;
+}
+
+/*
+ * bandRows --
+ *	Rows per put: as many as fill BAND_BYTES, at least one. Tk's cost of
+ *	a put is mostly per call, but a band past the caches costs more than
+ *	it saves.
+ */
+
+constexpr int64_t BAND_BYTES = 256 << 10;
+
+int64_t
+bandRows(int64_t rowBytes)
+{
+    return rowBytes >= BAND_BYTES ? 1 : BAND_BYTES / rowBytes;
 }
 
 /*
@@ -178,23 +198,49 @@ PutRegion(Tcl_Interp *interp, Tk_PhotoHandle photo, const ReadPlan *plan,
 	return TCL_OK;
     }
 
-    /* The rest goes row by row through a row buffer of its own. */
-    RowBuffer row;
-
-    row.bytes = (unsigned char *) attemptckalloc(
-	    (unsigned) (block.pitch > 0 ? block.pitch : 1));
-    if (row.bytes == NULL) {
-	return rowMemoryError(interp);
-    }
-
-    RowMaker maker = {plan, raster, map, row.bytes, false};
+    /* The rest goes in bands of rows. Delivered top-down byte rows are
+     * put from the raster as they stand; other rows are made in a band
+     * buffer of the region's width. */
+    const int64_t rowBytes = block.pitch;
+    const int64_t storedPitch = plan->img.nChans * plan->img.width;
     const int64_t H = plan->img.height;
+    const int64_t band = bandRows(rowBytes);
+    const bool direct = plan->img.pixelType == TYPE_BYTE && plan->topDown
+	    && storedPitch <= INT_MAX;
+    RowBuffer buffer;
+    RowMaker maker = {plan, raster, map, RowBuffer()};
 
-    for (; y < endRow; y++) {
-	block.pixelPtr = (unsigned char *) regionRow(&maker,
-		plan->topDown ? y : H - 1 - y);
+    for (; y < endRow; y += block.height) {
+	block.height = (int) (endRow - y < band ? endRow - y : band);
+	if (direct && y + block.height <= raster->rows) {
+	    block.pixelPtr = raster->bytes + y * storedPitch
+		    + plan->srcX * plan->img.nChans;
+	    block.pitch = (int) storedPitch;
+	} else {
+	    if (buffer.bytes == NULL) {
+		buffer.bytes = (unsigned char *) attemptckalloc(
+			(unsigned) (band * rowBytes));
+		if (buffer.bytes == NULL) {
+		    return rowMemoryError(interp);
+		}
+	    }
+	    for (int i = 0; i < block.height; i++) {
+		unsigned char *out = buffer.bytes + i * rowBytes;
+		const unsigned char *row = regionRow(&maker,
+			plan->topDown ? y + i : H - 1 - y - i, out);
+
+		if (row == NULL) {
+		    return rowMemoryError(interp);
+		}
+		if (row != out) {
+		    memcpy(out, row, (size_t) rowBytes);
+		}
+	    }
+	    block.pixelPtr = buffer.bytes;
+	    block.pitch = (int) rowBytes;
+	}
 	if (PutPhotoBlock(interp, photo, &block, destX,
-		(int) (plan->destY + y - plan->srcY), width, 1, 0)
+		(int) (plan->destY + y - plan->srcY), width, block.height, 0)
 		== TCL_ERROR) {
 	    return TCL_ERROR;
 	}

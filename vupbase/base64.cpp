@@ -123,6 +123,33 @@ VupReadMemory(DataHandle *handle, unsigned char *dest, int count)
 }
 
 /*
+ * VupReadStringLines --
+ *	ReadLines over memory (a search, one copy) or base64 text (decoded a
+ *	byte at a time, so the handle stops right after the last newline).
+ */
+
+int
+VupReadStringLines(DataHandle *handle, char *dest, int max, int count)
+{
+    int n = 0;
+
+    if (handle->mode == MODE_BYTES) {
+	const char *src = (const char *) handle->source;
+	int avail = handle->length < max ? handle->length : max;
+
+	while (n < avail && count > 0) {
+	    count -= src[n++] == '\n';
+	}
+	return VupReadMemory(handle, (unsigned char *) dest, n);
+    }
+    while (n < max && count > 0
+	    && VupDecodeBase64(handle, (unsigned char *) dest + n, 1) == 1) {
+	count -= dest[n++] == '\n';
+    }
+    return n;
+}
+
+/*
  * VupStringBytesLeft --
  *	What a memory handle still holds; for base64 text an upper bound:
  *	three bytes per four characters left, a partial group, and what a

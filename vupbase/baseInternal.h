@@ -20,6 +20,9 @@ int VupSplitList(Tcl_Interp *interp, Tcl_Obj *listObj, int *countPtr,
 /* MODE_BYTES: up to count bytes from memory; returns the number copied. */
 int VupReadMemory(DataHandle *handle, unsigned char *dest, int count);
 
+/* Lines from memory or base64 text (ReadLines of the table). */
+int VupReadStringLines(DataHandle *handle, char *dest, int max, int count);
+
 /* Bytes a memory or base64 handle can still deliver (base64: at most). */
 int64_t VupStringBytesLeft(const DataHandle *handle);
 

@@ -52,6 +52,8 @@ typedef int (TkvupInitStringWriterProc)(Tcl_DString *dString,
 typedef int (TkvupReadBytesProc)(DataHandle *handle, void *dest, int count);
 typedef int (TkvupPutCodeProc)(int code, DataHandle *handle);
 typedef int64_t (TkvupBytesLeftProc)(DataHandle *handle);
+typedef int (TkvupReadLinesProc)(DataHandle *handle, char *dest, int max,
+	int count);
 typedef int (TkvupWriteBytesProc)(DataHandle *handle, const void *src,
 	int count);
 typedef int (TkvupPutPhotoBlockProc)(Tcl_Interp *interp,
@@ -77,7 +79,10 @@ typedef struct TkvupStubs {
     /* 7, optional (may be null): bytes a reading handle still holds when
      * known without reading them, else -1. */
     TkvupBytesLeftProc *BytesLeft;			/* 7 */
-    void *reserved8;
+    /* 8, optional (may be null): bytes up to and including the count-th
+     * newline, at most max, the handle left just after them as if they
+     * had been read one at a time; returns the bytes delivered. */
+    TkvupReadLinesProc *ReadLines;			/* 8 */
     void *reserved9;
     TkvupPutPhotoBlockProc *PutPhotoBlock;		/* 10 */
     TkvupExpandPhotoProc *ExpandPhoto;			/* 11 */

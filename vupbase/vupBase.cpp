@@ -178,6 +178,61 @@ VupReadBytes(DataHandle *handle, void *dest, int count)
 /*
  *----------------------------------------------------------------------
  *
+ * VupReadLines --
+ *
+ *	Reads bytes up to and including the count-th newline, at most max.
+ *	A binary channel is read in one block and what lies past the last
+ *	line is given back to it (Tcl_Ungets), so a header costs one read
+ *	instead of one per byte; other channels are read a byte at a time.
+ *
+ * Results:
+ *	The number of bytes delivered: fewer than max without count
+ *	newlines only at the end of the data or on a read error.
+ *
+ * Side effects:
+ *	The handle moves past the bytes delivered, and no further.
+ *
+ *----------------------------------------------------------------------
+ */
+
+static int
+VupReadLines(DataHandle *handle, char *dest, int max, int count)
+{
+    if (max <= 0 || count <= 0) {
+	return 0;
+    }
+    if (handle->mode != MODE_CHANNEL) {
+	return handle->mode == MODE_BYTES || handle->mode == MODE_STRING_READ
+		? VupReadStringLines(handle, dest, max, count) : 0;
+    }
+
+    Tcl_Channel chan = (Tcl_Channel) handle->source;
+    int n = 0;
+
+    if (!rawReadable(chan)) {
+	while (n < max && count > 0 && Tcl_Read(chan, dest + n, 1) == 1) {
+	    count -= dest[n++] == '\n';
+	}
+	return n;
+    }
+
+    int got = Tcl_Read(chan, dest, max);
+
+    if (got <= 0) {
+	return 0;
+    }
+    while (n < got && count > 0) {
+	count -= dest[n++] == '\n';
+    }
+    if (n < got) {
+	Tcl_Ungets(chan, dest + n, got - n, 0);
+    }
+    return n;
+}
+
+/*
+ *----------------------------------------------------------------------
+ *
  * VupBytesLeft --
  *
  *	How many bytes a reading handle still holds, found without reading
@@ -323,6 +378,7 @@ static const TkvupStubs vupBaseStubs = [] {
     table.PutCode = VupPutCode;
     table.WriteBytes = VupWriteBytes;
     table.BytesLeft = VupBytesLeft;
+    table.ReadLines = VupReadLines;
     table.PutPhotoBlock = VupPutPhotoBlock;
     table.ExpandPhoto = VupExpandPhoto;
     table.GetObjBytes = VupGetObjBytes;
