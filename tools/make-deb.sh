@@ -61,7 +61,7 @@ for arg in "$@"; do
     tcl=
     case $arg in *:*) tcl=${arg#*:} ;; esac
     if [ ! -f "$build/CMakeCache.txt" ]; then
-	echo "make-deb.sh: configuring $build for the package"
+	echo "make-deb.sh: configuring $build for the package" >&2
 	cxxflags="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
 	ldflags=$(dpkg-buildflags --get LDFLAGS)
 	cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
