@@ -13,6 +13,15 @@
 # dpkg --purge, and the file system must list as before. The package is
 # purged on every way out once it was installed. Not part of CTest: it
 # changes the machine.
+#
+# The package with both builds is checked the same way in a clean Debian
+# trixie root (the one the Tcl/Tk 9 tests use): build it there with
+# `sh tools/make-deb.sh OUT build-deb:8.6 build-deb9:9.0`, then in a fresh
+# root install tcl8.6 libtk8.6 tcl9.0 libtk9.0 xvfb xauth man-db
+# (--no-install-recommends), list its files, `apt-get install ./FILE.deb`,
+# run this script's checks with tclsh8.6 and tclsh9.0 (both must load
+# from /usr/lib/tcltk/<multiarch> and read the sample; rawview --help;
+# man -w vupraw), then `apt-get remove --purge vupraw` and compare the list.
 set -e
 cd "$(dirname "$0")/.."
 src=$PWD
