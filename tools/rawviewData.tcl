@@ -466,12 +466,18 @@ proc ::rawview::rememberForm {ext layout} {
 
 # rawview::reportError --
 #	Shows a message exactly as given, in a dialog (kept in errors when
-#	testing).
+#	testing). Without dialogs (-save, -screenshot) it goes to the
+#	standard error and the viewer exits with 1.
 proc ::rawview::reportError {msg {detail {}}} {
     variable errors
+    variable batch
     lappend errors $msg
     if {[info exists ::rawview::testing]} {
 	return
+    }
+    if {$batch} {
+	puts stderr "rawview: $msg[expr {$detail eq "" ? "" : "\n$detail"}]"
+	exit 1
     }
     tk_messageBox -parent . -icon error -title rawview -message $msg -detail $detail
 }

@@ -1,0 +1,64 @@
+# install.cmake --
+#
+#	Installs the viewer as the command bin/rawview with its Tcl files in
+#	share/vupraw/, and the manual pages vupraw(n) and rawview(1). The two
+#	package directories are installed by CMakeLists.txt.
+#
+#	bin/rawview is a small shell script made at install time, when the
+#	prefix (cmake --install --prefix) is known: it finds the Tcl files and
+#	the package directory relative to its own place, or, for a package
+#	directory outside the prefix, at its absolute path below the same
+#	staging root (DESTDIR) as itself.
+#
+# Copyright (c) 2026 The vup::raw developers.
+# See the file "LICENSE" for terms of use and redistribution.
+
+include(GNUInstallDirs)
+
+set(VUPRAW_SHARE_DIR ${CMAKE_INSTALL_DATADIR}/vupraw)
+install(FILES tools/rawview tools/rawviewData.tcl tools/rawviewWindow.tcl
+        tools/rawviewDialogs.tcl
+        DESTINATION ${VUPRAW_SHARE_DIR})
+install(FILES doc/vupraw.n DESTINATION ${CMAKE_INSTALL_MANDIR}/mann)
+install(FILES doc/rawview.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# Configure-time values for the install-time code below.
+install(CODE "
+set(_rawview_template [[${CMAKE_CURRENT_SOURCE_DIR}/tools/rawview.in]])
+set(_rawview_out [[${CMAKE_CURRENT_BINARY_DIR}/rawview-launcher/rawview]])
+set(_rawview_pkg_dir [[${VUPRAW_PKG_DIR}]])
+set(_rawview_bin_dir [[${CMAKE_INSTALL_BINDIR}]])
+set(_rawview_share_dir [[${VUPRAW_SHARE_DIR}]])
+")
+install(CODE [=[
+# Directories relative to the prefix given now, or absolute.
+foreach(_d pkg bin share)
+  set(_p "${_rawview_${_d}_dir}")
+  if(NOT IS_ABSOLUTE "${_p}")
+    set(_p "${CMAKE_INSTALL_PREFIX}/${_p}")
+  endif()
+  cmake_path(NORMAL_PATH _p)
+  string(REGEX REPLACE "(.)/$" "\\1" _p "${_p}")
+  set(_rawview_${_d}_abs "${_p}")
+endforeach()
+cmake_path(RELATIVE_PATH _rawview_share_abs BASE_DIRECTORY "${_rawview_bin_abs}"
+           OUTPUT_VARIABLE RAWVIEW_SHARE_REL)
+set(_prefix "${CMAKE_INSTALL_PREFIX}")
+cmake_path(NORMAL_PATH _prefix)
+cmake_path(IS_PREFIX _prefix "${_rawview_pkg_abs}" NORMALIZE _inside)
+if(_inside)
+  cmake_path(RELATIVE_PATH _rawview_pkg_abs BASE_DIRECTORY "${_rawview_bin_abs}"
+             OUTPUT_VARIABLE _rel)
+  set(RAWVIEW_LIBDIR_CODE "RAWVIEW_LIBDIR=\"$bin/${_rel}\"")
+else()
+  set(RAWVIEW_LIBDIR_CODE
+"# The package directory lies outside the prefix: below the staging root
+# this file is in, when it is in one.
+case $bin in
+    *\"${_rawview_bin_abs}\") RAWVIEW_LIBDIR=\"\${bin%\"${_rawview_bin_abs}\"}${_rawview_pkg_abs}\" ;;
+    *) RAWVIEW_LIBDIR=\"${_rawview_pkg_abs}\" ;;
+esac")
+endif()
+configure_file("${_rawview_template}" "${_rawview_out}" @ONLY)
+file(INSTALL DESTINATION "${_rawview_bin_abs}" TYPE PROGRAM FILES "${_rawview_out}")
+]=])
