@@ -48,8 +48,8 @@ constexpr const char *BOOLEAN_HINT =
  * ParseFormatOpts --
  *
  *	Fills opts from the format list: word 0 is the format's name, then
- *	option/value pairs; the last occurrence of an option wins. The
- *	defaults are the values below, parsed like given ones.
+ *	option/value pairs; the last occurrence of an option wins. Options
+ *	not given keep the values of DefaultFormatOpts.
  *
  * Results:
  *	TCL_OK, or TCL_ERROR with the first bad item's message appended to
@@ -62,10 +62,7 @@ constexpr const char *BOOLEAN_HINT =
 int
 ParseFormatOpts(Tcl_Interp *interp, Tcl_Obj *format, FormatOpts *opts)
 {
-    const char *values[OPT_COUNT] = {
-	"0", "128", "128", "1", hostByteOrderName(), "TopDown", "byte",
-	"0.0", "0.0", "1.0", "1", "0", "1"
-    };
+    const char *values[OPT_COUNT] = {NULL};	/* the value given last */
     int count = 0;
     Tcl_Obj **words = NULL;
 
@@ -85,13 +82,6 @@ ParseFormatOpts(Tcl_Interp *interp, Tcl_Obj *format, FormatOpts *opts)
 	}
 	values[index] = Tcl_GetStringFromObj(words[p + 1], NULL);
     }
-
-    opts->width = atoi(values[OPT_WIDTH]);
-    opts->height = atoi(values[OPT_HEIGHT]);
-    opts->nchan = atoi(values[OPT_NCHAN]);
-    opts->minVal = (float) atof(values[OPT_MIN]);
-    opts->maxVal = (float) atof(values[OPT_MAX]);
-    opts->gamma = (float) atof(values[OPT_GAMMA]);
 
     /* Keyword values, in the order they are examined. */
     struct {
@@ -114,18 +104,79 @@ ParseFormatOpts(Tcl_Interp *interp, Tcl_Obj *format, FormatOpts *opts)
 	 BOOLEAN_HINT, 0},
     };
     for (auto &k : keywords) {
+	if (values[k.option] == NULL) {
+	    continue;
+	}
 	k.code = layoutCodeOfPrefix(k.words, values[k.option]);
 	if (k.code < 0) {
 	    return rawError(interp, VUPRAW_OPTION, k.before, values[k.option],
 		    k.after, (char *) NULL);
 	}
     }
-    opts->byteOrder = keywords[0].code;
-    opts->verbose = keywords[1].code != 0;
-    opts->useHeader = keywords[2].code != 0;
-    opts->nomap = keywords[3].code != 0;
-    opts->scanOrder = keywords[4].code;
-    opts->pixelType = keywords[5].code;
-    opts->uuencode = keywords[6].code != 0;
+
+    /* Options not given keep their defaults. */
+    *opts = DefaultFormatOpts();
+    if (values[OPT_WIDTH] != NULL) {
+	opts->width = atoi(values[OPT_WIDTH]);
+    }
+    if (values[OPT_HEIGHT] != NULL) {
+	opts->height = atoi(values[OPT_HEIGHT]);
+    }
+    if (values[OPT_NCHAN] != NULL) {
+	opts->nchan = atoi(values[OPT_NCHAN]);
+    }
+    if (values[OPT_MIN] != NULL) {
+	opts->minVal = (float) atof(values[OPT_MIN]);
+    }
+    if (values[OPT_MAX] != NULL) {
+	opts->maxVal = (float) atof(values[OPT_MAX]);
+    }
+    if (values[OPT_GAMMA] != NULL) {
+	opts->gamma = (float) atof(values[OPT_GAMMA]);
+    }
+    opts->byteOrder = values[OPT_BYTEORDER] ? keywords[0].code : opts->byteOrder;
+    opts->verbose = values[OPT_VERBOSE] ? keywords[1].code != 0 : opts->verbose;
+    opts->useHeader = values[OPT_USEHEADER] ? keywords[2].code != 0
+	    : opts->useHeader;
+    opts->nomap = values[OPT_NOMAP] ? keywords[3].code != 0 : opts->nomap;
+    opts->scanOrder = values[OPT_SCANORDER] ? keywords[4].code
+	    : opts->scanOrder;
+    opts->pixelType = values[OPT_PIXELTYPE] ? keywords[5].code
+	    : opts->pixelType;
+    opts->uuencode = values[OPT_UUENCODE] ? keywords[6].code != 0
+	    : opts->uuencode;
     return TCL_OK;
+}
+
+/*
+ *----------------------------------------------------------------------
+ *
+ * DefaultFormatOpts --
+ *
+ *	The options of a format list that gives none: 128 x 128 grey bytes
+ *	in the host's byte order, top row first, behind a header; no range,
+ *	gamma 1.0, mapped, quiet, string data in base64.
+ *
+ *----------------------------------------------------------------------
+ */
+
+FormatOpts
+DefaultFormatOpts()
+{
+    FormatOpts opts;
+
+    opts.width = 128;
+    opts.height = 128;
+    opts.nchan = 1;
+    opts.scanOrder = TOP_DOWN;
+    opts.byteOrder = hostByteOrder();
+    opts.pixelType = TYPE_BYTE;
+    opts.minVal = 0.0f;
+    opts.maxVal = 0.0f;
+    opts.gamma = 1.0f;
+    opts.nomap = false;
+    opts.verbose = false;
+    opts.uuencode = true;
+    opts.useHeader = true;
+    return opts;
 }

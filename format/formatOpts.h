@@ -38,4 +38,7 @@ typedef struct FormatOpts {
 
 int ParseFormatOpts(Tcl_Interp *interp, Tcl_Obj *format, FormatOpts *opts);
 
+/* The options of a format list that gives none. */
+FormatOpts DefaultFormatOpts();
+
 #endif /* VUPRAW_FORMATOPTS_H */

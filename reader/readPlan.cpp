@@ -26,10 +26,9 @@
 static RawImage
 defaultImage()
 {
-    FormatOpts defaults;
+    const FormatOpts defaults = DefaultFormatOpts();
     RawImage img;
 
-    ParseFormatOpts(NULL, NULL, &defaults);
     memcpy(img.magic, "RAW", 4);
     img.nChans = defaults.nchan;
     img.width = defaults.width;

@@ -181,9 +181,10 @@ VupReadBytes(DataHandle *handle, void *dest, int count)
  * VupReadLines --
  *
  *	Reads bytes up to and including the count-th newline, at most max.
- *	A binary channel is read in one block and what lies past the last
- *	line is given back to it (Tcl_Ungets), so a header costs one read
- *	instead of one per byte; other channels are read a byte at a time.
+ *	A channel that translates nothing (-translation lf or binary) is read
+ *	in one block and what lies past the last line is given back to it
+ *	(Tcl_Ungets), so a header costs one read instead of one per byte;
+ *	other channels are read a byte at a time.
  *
  * Results:
  *	The number of bytes delivered: fewer than max without count
@@ -206,10 +207,13 @@ VupReadLines(DataHandle *handle, char *dest, int max, int count)
 		? VupReadStringLines(handle, dest, max, count) : 0;
     }
 
+    static const char *const lf[] = {"lf", NULL};
     Tcl_Channel chan = (Tcl_Channel) handle->source;
     int n = 0;
 
-    if (!rawReadable(chan)) {
+    /* Bytes given back are translated again when read: harmless only
+     * where translation changes nothing (Tcl_Read converts no encoding). */
+    if (!channelOption(chan, "-translation", lf)) {
 	while (n < max && count > 0 && Tcl_Read(chan, dest + n, 1) == 1) {
 	    count -= dest[n++] == '\n';
 	}

@@ -168,6 +168,69 @@ TEST(Stream, RasterOfAStreamOfUnknownLengthGrowsPastItsFirstBuffer)
     ASSERT_EQ(Tcl_UnregisterChannel(interp, chan), TCL_OK);
 }
 
+TEST(Stream, ReadLinesStopsRightAfterTheLastLineOnEverySource)
+{
+    /* Three lines, then bytes with newlines of their own. */
+    const std::string data = "one\ntwo\r\nthree\nrest\nmore\n";
+    const size_t lines = data.find("rest");
+    TestFile file(0);
+    FILE *f = fopen(file.path.c_str(), "wb");
+
+    fwrite(data.data(), 1, data.size(), f);
+    fclose(f);
+    file.bytes.assign(data.begin(), data.end());
+
+    Tcl_Obj *bytes = Tcl_NewByteArrayObj(
+	    (const unsigned char *) data.data(), (int) data.size());
+    Tcl_Obj *base64 = Tcl_NewStringObj("b25lCnR3bw0KdGhyZWUKcmVzdApt b3JlCg==",
+	    -1);
+
+    Tcl_IncrRefCount(bytes);
+    Tcl_IncrRefCount(base64);
+    for (const char *source : {"lf", "binary", "crlf", "bytes", "base64"}) {
+	SCOPED_TRACE(source);
+	Tcl_Channel chan = NULL;
+	DataHandle h;
+
+	memset(&h, 0, sizeof(h));
+	if (strcmp(source, "bytes") == 0) {
+	    h.source = GetObjBytes(bytes, &h.length);
+	    h.mode = MODE_BYTES;
+	} else if (strcmp(source, "base64") == 0) {
+	    InitStringReader(base64, 'M', &h);
+	} else {
+	    chan = openChannel(file, source);
+	    h = channelHandle(chan);
+	}
+
+	char got[64];
+	int n = ReadLines(&h, got, (int) sizeof(got), 3);
+	std::string expect = data.substr(0, lines);
+
+	/* crlf translates "\r\n" into "\n" as Tcl_Read would. */
+	if (strcmp(source, "crlf") == 0) {
+	    expect = "one\ntwo\nthree\n";
+	}
+	EXPECT_EQ(std::string(got, (size_t) n), expect);
+
+	/* What follows is where it was: the stream goes on right there. */
+	n = ReadBytes(&h, got, (int) sizeof(got));
+	EXPECT_EQ(std::string(got, (size_t) n), "rest\nmore\n");
+
+	/* At most max bytes, and no further. */
+	if (chan != NULL) {
+	    Tcl_Seek(chan, 0, SEEK_SET);
+	    EXPECT_EQ(ReadLines(&h, got, 5, 3), 5);
+	    EXPECT_EQ(ReadBytes(&h, got, 3), 3);
+	    EXPECT_EQ(std::string(got, 3),
+		    strcmp(source, "crlf") == 0 ? "wo\n" : "wo\r");
+	    Tcl_Close(NULL, chan);
+	}
+    }
+    Tcl_DecrRefCount(base64);
+    Tcl_DecrRefCount(bytes);
+}
+
 TEST(Stream, BytesLeftOfStringData)
 {
     testInterp();		/* binds the tables */
