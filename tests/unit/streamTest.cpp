@@ -179,6 +179,7 @@ TEST(Stream, ReadLinesStopsRightAfterTheLastLineOnEverySource)
     fwrite(data.data(), 1, data.size(), f);
     fclose(f);
     file.bytes.assign(data.begin(), data.end());
+    testInterp();			/* binds the stubs tables */
 
     Tcl_Obj *bytes = Tcl_NewByteArrayObj(
 	    (const unsigned char *) data.data(), (int) data.size());
