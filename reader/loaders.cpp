@@ -8,7 +8,7 @@
 
 #include "loaders.h"
 #include "raster.h"
-#include "rowPass.h"
+#include "parallelRows.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -27,6 +27,7 @@ struct RowSink {
     bool stats;
     float *chanMin;
     float *chanMax;
+    Workers *workers;
 };
 
 /* Called on each chunk of complete rows as it arrives. */
@@ -37,13 +38,9 @@ onRows(void *clientData, unsigned char *rows, int64_t, int64_t count)
     RowSink<T> *sink = (RowSink<T> *) clientData;
     int64_t samples = count * sink->rowSamples;
 
-    if (sizeof(T) > 1 && sink->swap) {
-	swapSamples(rows, samples, (int) sizeof(T));
-    }
-    if (sink->stats) {
-	gatherStats((const T *) rows, samples, sink->nChans, sink->chanMin,
-		sink->chanMax);
-    }
+    PassSamples(sink->workers, rows, samples, (int) sizeof(T), sink->nChans,
+	    sizeof(T) > 1 && sink->swap, sink->stats, sink->chanMin,
+	    sink->chanMax);
 }
 
 void
@@ -72,7 +69,7 @@ load(Tcl_Interp *interp, DataHandle *handle, unsigned char **slot,
 	LoadResult *result)
 {
     RowSink<T> sink = {req->nChans, req->width * req->nChans, req->swap,
-	    req->stats, chanMin, chanMax};
+	    req->stats, chanMin, chanMax, req->workers};
 
     for (int c = 0; c < req->nChans; c++) {
 	chanMin[c] = START_MIN;

@@ -11,6 +11,8 @@
 #include "../base/tkvupBase.h"
 #include "../format/rawImage.h"
 
+struct Workers;
+
 /* What one load asks for. */
 typedef struct LoadRequest {
     int64_t width;		/* W */
@@ -19,6 +21,7 @@ typedef struct LoadRequest {
     bool swap;			/* reverse the bytes of each sample */
     bool stats;			/* gather chanMin/chanMax */
     bool report;		/* print the statistics lines when complete */
+    Workers *workers;		/* threads for the swap and statistics, or NULL */
 } LoadRequest;
 
 /* What the data delivered. */
