@@ -123,6 +123,7 @@ PrepareSampleMap(int pixelType, int nChans, const float chanMin[4],
     map->pixelType = pixelType;
     map->nChans = nChans;
     map->useTable = usesGammaTable(gamma);
+    map->avx2 = pixelType == TYPE_FLOAT && FloatMapAvx2Usable();
     memcpy(map->gammaTable, gammaTable, sizeof(map->gammaTable));
 
     float scale[4], offset[4];

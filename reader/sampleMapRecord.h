@@ -40,6 +40,7 @@ struct SampleMap {
     const unsigned char *shortTable[4];	/* stored 16-bit sample -> byte */
     unsigned char *tables;	/* block holding the short tables */
     uint16_t *buckets;		/* float buckets, or NULL: no shortcut */
+    bool avx2;			/* float rows go through the AVX2 loops */
 };
 
 /*
@@ -68,5 +69,20 @@ bucketByte(const SampleMap *map, float v)
     return byte == UNSURE ? gammaByte(v, map->gammaTable)
 	    : (unsigned char) byte;
 }
+
+/*
+ * The float map's two builds of the same loops, for tests and the
+ * benchmarks; MapFloatRow picks one by map->avx2, set when the map is
+ * prepared from FloatMapAvx2Usable. MapFloatRowAvx2 needs a processor with
+ * AVX2. FloatSampleByte is the per-sample road of a stored float sample at
+ * block position j.
+ */
+
+bool FloatMapAvx2Usable();
+void MapFloatRowPortable(const SampleMap *map, const float *row,
+	int64_t count, unsigned char *out);
+void MapFloatRowAvx2(const SampleMap *map, const float *row, int64_t count,
+	unsigned char *out);
+unsigned char FloatSampleByte(const SampleMap *map, float s, int j);
 
 #endif /* VUPRAW_SAMPLEMAPRECORD_H */
