@@ -8,6 +8,7 @@
 
 #include "rawRead.h"
 #include "loaders.h"
+#include "parallelRows.h"
 #include "toneMap.h"
 #include "../format/byteOrder.h"
 #include "../format/formatOpts.h"
@@ -77,6 +78,49 @@ zeroRow(const SampleMap *map, int pixelType, int nChans, int64_t count,
     for (int64_t i = 0; i < count; i++) {
 	out[i] = pixel[i % nChans];
     }
+}
+
+/* Rows mapped and put at once (measured at 4096 x 4096: 16 to 64 rows
+ * alike, 1-row puts about 12 ms slower), and the most bytes a band
+ * takes. Pixels of 4 bytes go one row per put: Tk rescans the photo after
+ * a put of them. */
+constexpr int64_t BAND_ROWS = 32;
+constexpr int64_t BAND_BYTES = 2 << 20;
+
+/* The two bands of mapped rows, freed when the read ends. */
+struct BandGuard {
+    unsigned char *bytes = NULL;
+    ~BandGuard() { if (bytes != NULL) ckfree((char *) bytes); }
+};
+
+/* Where the bands of a run of mapped rows go. */
+struct BandPut {
+    Tcl_Interp *interp;
+    Tk_PhotoHandle photo;
+    Tk_PhotoImageBlock block;
+    int64_t destX, destY;	/* the photo's pixel of the run's first */
+    int64_t width;
+    int64_t putRows;
+};
+
+/* Puts a band of mapped rows; non-zero when the put fails. */
+int
+putBand(void *clientData, int64_t first, int64_t rows, unsigned char *bytes)
+{
+    BandPut *p = (BandPut *) clientData;
+
+    for (int64_t done = 0; done < rows; done += p->putRows) {
+	int64_t n = rows - done < p->putRows ? rows - done : p->putRows;
+
+	p->block.pixelPtr = bytes + done * p->block.pitch;
+	p->block.height = (int) n;
+	if (PutPhotoBlock(p->interp, p->photo, &p->block, (int) p->destX,
+		(int) (p->destY + first + done), (int) p->width, (int) n, 0)
+		== TCL_ERROR) {
+	    return 1;
+	}
+    }
+    return 0;
 }
 
 } // namespace
@@ -174,7 +218,9 @@ CommonRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
 
     /* Statistics are gathered only where they are shown or used. */
     const bool rangeGiven = opts.minVal != 0.0f || opts.maxVal != 0.0f;
+    Workers workers(ThreadsForRead((int64_t) W * H));
     LoadRequest req;
+    req.workers = &workers;
     req.width = W;
     req.height = H;
     req.nChans = (int) N;
@@ -255,12 +301,48 @@ CommonRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
     /* Whether the row buffer holds the output of a row never delivered. */
     bool zeroReady = false;
 
+    /* Delivered rows of 16-bit or float data: mapped over the workers and
+     * put in bands. */
+    int64_t bandRows = BAND_BYTES / regionRow;
+    BandGuard band;
+    BandPut put;
+
+    bandRows = bandRows > BAND_ROWS ? BAND_ROWS : bandRows < 1 ? 1 : bandRows;
+    bandRows = bandRows > r.h ? r.h : bandRows;
+    put.putRows = N == 4 ? 1 : bandRows;
+    if (pixelType != TYPE_BYTE) {
+	band.bytes = allocRow(interp, 2 * bandRows * regionRow);
+	if (band.bytes == NULL) {
+	    return TCL_ERROR;
+	}
+    }
+    put.interp = interp;
+    put.photo = imageHandle;
+    put.block = block;
+    put.destX = r.destX;
+    put.width = r.w;
+
     for (int64_t row = firstRow; row < r.srcY + r.h; row++) {
 	int64_t s = topDown ? row : H - 1 - row;
 	int64_t first = s * pitch + r.srcX * N;
 	unsigned char *out = img.rowBuf;
 	int64_t count = regionRow;
 
+	if (s < got.rows && pixelType != TYPE_BYTE) {
+	    int64_t run = topDown ? got.rows - s : s + 1;
+
+	    run = run < r.srcY + r.h - row ? run : r.srcY + r.h - row;
+	    put.destY = r.destY + row - r.srcY;
+	    if (MapBands(&workers, mapGuard.map, pixelType == TYPE_SHORT
+		    ? (const void *) (img.shortData + first)
+		    : (const void *) (img.floatData + first),
+		    topDown ? pitch : -pitch, r.w, run, bandRows, band.bytes,
+		    putBand, &put) != 0) {
+		return TCL_ERROR;
+	    }
+	    row += run - 1;
+	    continue;
+	}
 	if (s < got.rows) {
 	    if (pixelType == TYPE_BYTE) {
 		block.pixelPtr = img.byteData + first;
