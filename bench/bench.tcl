@@ -206,7 +206,8 @@ proc threads {n} {
     }
 }
 threads ""
-set defaultThreads [expr {min([vupbench::cpus], 4)}]
+# As the reads choose: up to 4, none below 3 processors (reader/workers.h).
+set defaultThreads [expr {[vupbench::cpus] < 3 ? 1 : min([vupbench::cpus], 4)}]
 set dflt "default ($defaultThreads threads)"
 puts "processors: [vupbench::cpus], default threads $defaultThreads"
 
@@ -278,15 +279,17 @@ measureTogether {
     tFloorF {vupbench::floorRead [path rgbf.raw] $offF $N $N 3 $p rows 4} {}
     tRe16one {threads 1; $p read [path rgb16.raw] -format {raw -gamma 2.2}} {threads ""}
     tRe16 {$p read [path rgb16.raw] -format {raw -gamma 2.2}} {}
+    tRe16two {threads 2; $p read [path rgb16.raw] -format {raw -gamma 2.2}} {threads ""}
+    tReFtwo {threads 2; $p read [path rgbf.raw] -format {raw -gamma 2.2}} {threads ""}
     tReFone {threads 1; $p read [path rgbf.raw] -format {raw -gamma 2.2}} {threads ""}
     tReF {$p read [path rgbf.raw] -format {raw -gamma 2.2}} {}
 }
 result "16-bit RGB re-read, existing photo, 1 thread" $tRe16one "floor: 16-bit bytes + put per row" $tFloor16 1.5
-result "16-bit RGB re-read, existing photo, $dflt" $tRe16 "floor: 16-bit bytes + put per row" $tFloor16 \
-	[expr {$defaultThreads == 2 ? 1.1 : 1.5}]
+result "16-bit RGB re-read, existing photo, $dflt" $tRe16 "floor: 16-bit bytes + put per row" $tFloor16 1.5
+result "16-bit RGB re-read, existing photo, 2 threads" $tRe16two "floor: 16-bit bytes + put per row" $tFloor16 1.1
 result "float RGB re-read, existing photo, 1 thread" $tReFone "floor: float bytes + put per row" $tFloorF 1.45
-result "float RGB re-read, existing photo, $dflt" $tReF "floor: float bytes + put per row" $tFloorF \
-	[expr {$defaultThreads == 2 ? 1.0 : 0.7}]
+result "float RGB re-read, existing photo, 2 threads" $tReFtwo "floor: float bytes + put per row" $tFloorF 1.0
+result "float RGB re-read, existing photo, $dflt" $tReF "floor: float bytes + put per row" $tFloorF 0.7
 result "float RGB re-read, existing photo, $dflt" $tReF "floor: 8-bit bytes + put per row" $tFloorRows 1.5
 
 if {$opt(--set) ne "all"} {

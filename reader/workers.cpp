@@ -161,6 +161,9 @@ ThreadsForRead(int64_t pixels)
 
     int cpus = CpuCount();
 
+    if (cpus < DEFAULT_MIN_CPUS) {
+	return 1;
+    }
     return cpus < DEFAULT_MAX_THREADS ? cpus : DEFAULT_MAX_THREADS;
 }
 

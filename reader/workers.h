@@ -23,10 +23,18 @@ enum { MAX_THREADS = 64 };
 enum { DEFAULT_MAX_THREADS = 4 };
 
 /*
- * Reads of fewer pixels than this run on the calling thread alone: below
- * it the helpers' start and hand-over cost what they save.
+ * Fewest processors on which a read uses helpers by default: on two
+ * (taskset -c 0,1) a helper made 16-bit and float reads of 1 to 16 Mpx
+ * no faster and float reads up to 30% slower, measured.
  */
-enum { THREADS_MIN_PIXELS = 2 * 1024 * 1024 };
+enum { DEFAULT_MIN_CPUS = 3 };
+
+/*
+ * Reads of fewer pixels than this run on the calling thread alone. At
+ * 1 Mpx four threads still saved 10 to 15% of a 16-bit or float read,
+ * measured; smaller reads were not.
+ */
+enum { THREADS_MIN_PIXELS = 1024 * 1024 };
 
 /*
  * A part of a pass: items begin..end (end excluded) of the pass's range,
@@ -78,7 +86,8 @@ int CpuCount();
  * ThreadsForRead --
  *	The threads a read of pixels pixels uses: VUPRAW_THREADS from the
  *	environment when it is a whole number from 1 to MAX_THREADS (other
- *	values are ignored), else min(CpuCount(), DEFAULT_MAX_THREADS); and 1
+ *	values are ignored), else min(CpuCount(), DEFAULT_MAX_THREADS), or 1
+ *	on fewer than DEFAULT_MIN_CPUS processors; and 1
  *	for reads below THREADS_MIN_PIXELS, or below VUPRAW_THREADS_MIN_PIXELS
  *	when that is set to a whole number (a hook for tests, which lower it
  *	so that small images use the helpers). Reads the environment, so it

@@ -150,7 +150,8 @@ TEST(Workers, StartedPassesRunOnTheHelpersAlone)
 TEST(Workers, ThreadCountFromTheEnvironment)
 {
     const int cpus = CpuCount();
-    const int standard = cpus < DEFAULT_MAX_THREADS ? cpus : DEFAULT_MAX_THREADS;
+    const int standard = cpus < DEFAULT_MIN_CPUS ? 1
+	    : cpus < DEFAULT_MAX_THREADS ? cpus : DEFAULT_MAX_THREADS;
     const int64_t big = THREADS_MIN_PIXELS;
     struct Case {
 	const char *threads;	/* VUPRAW_THREADS, NULL unset */
@@ -211,7 +212,8 @@ TEST(Workers, ProcessorsAreThoseOfTheAffinity)
     {
 	EnvSetting t("VUPRAW_THREADS", NULL);
 
-	EXPECT_EQ(ThreadsForRead(THREADS_MIN_PIXELS), 2);
+	EXPECT_EQ(ThreadsForRead(THREADS_MIN_PIXELS),
+		DEFAULT_MIN_CPUS > 2 ? 1 : 2);
     }
     sched_setaffinity(0, sizeof(all), &all);
 }
