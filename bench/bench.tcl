@@ -7,8 +7,12 @@
 #	--repeat times, and the median counts. The peak memory of a 16-bit
 #	read is taken from separate processes under /usr/bin/time -v.
 #
+#	Reads of 16-bit and float data run at one thread (VUPRAW_THREADS=1)
+#	and at the default count; --set threads runs those cases alone (as
+#	bench/run.sh does a second time on two processors under taskset).
+#
 #	Usage: tclsh bench.tcl --helper path/libvupbench.so ?--size N?
-#	       ?--repeat R? ?--dir scratch? ?--keep 1?
+#	       ?--repeat R? ?--dir scratch? ?--keep 1? ?--set all|threads?
 #	(bench/run.sh builds everything and calls it under a display.)
 #
 # Copyright (c) 2026 The vup::raw developers.
@@ -18,10 +22,10 @@ package require Tk
 wm withdraw .
 package require vup::raw
 
-array set opt {--size 4096 --repeat 5 --dir {} --helper {} --keep 0}
+array set opt {--size 4096 --repeat 5 --dir {} --helper {} --keep 0 --set all}
 foreach {key value} $argv {
     if {![info exists opt($key)]} {
-	puts stderr "unknown option $key: use --size N --repeat R --dir D --helper P --keep 1"
+	puts stderr "unknown option $key: use --size N --repeat R --dir D --helper P --keep 1 --set all|threads"
 	exit 2
     }
     set opt($key) $value
@@ -157,24 +161,90 @@ proc dropPhoto {} {
     }
 }
 
-# --- 1. reads into a new photo -------------------------------------------
+# --- table -----------------------------------------------------------------------
 
-puts "reading 8-bit and 16-bit RGB into new photos"
-measureTogether {
-    tPpm {set p [image create photo -file [path rgb8.ppm] -format ppm]} dropPhoto
-    tFloorNew {
-	set p [image create photo]
-	vupbench::floorRead [path rgb8.raw] $off8 $N $N 3 $p whole
-    } dropPhoto
-    tNomap {set p [image create photo -file [path rgb8.raw] -format {raw -nomap 1}]} dropPhoto
-    tDefault {set p [image create photo -file [path rgb8.raw] -format raw]} dropPhoto
-    t16 {set p [image create photo -file [path rgb16.raw] -format {raw -gamma 2.2}]} dropPhoto
+# cell --
+#	A time (or memory) for the table, in the unit of its case.
+proc cell {case value} {
+    if {$value eq ""} {
+	return ""
+    } elseif {[string match "peak memory*" $case]} {
+	return [format %.1f $value]
+    } elseif {[string match "*per pixel*" $case]} {
+	return [format %.2fns [expr {$value * 1e9}]]
+    } elseif {[string match "*per read*" $case]} {
+	return [format %.1fus [expr {$value * 1e6}]]
+    }
+    return [ms $value]
 }
 
-result "8-bit RGB, -nomap 1, new photo" $tNomap "Tk PPM read (P6)" $tPpm 1.0
-result "8-bit RGB, -nomap 1, new photo" $tNomap "floor: channel + 1 put, new photo" $tFloorNew 1.15
-result "8-bit RGB, default options (rows)" $tDefault "Tk PPM read (P6)" $tPpm 1.2
-result "16-bit RGB, -gamma 2.2, own range" $t16 "Tk PPM read (P6, 8-bit)" $tPpm 1.25
+# printTable --
+#	The results so far, one line each.
+proc printTable {} {
+    set fmt "%-56s %9s  %-36s %9s  %6s  %-7s %-5s %s"
+    puts ""
+    puts [format $fmt case "ours ms" reference "ref ms" ratio target holds ""]
+    puts [string repeat - 144]
+    foreach row $::rows {
+	lassign $row case ours refName ref ratio target holds note
+	set ratioText ""
+	if {$ratio ne ""} {
+	    set ratioText [format %.2f $ratio]
+	}
+	puts [format $fmt $case [cell $case $ours] $refName [cell $case $ref] $ratioText \
+		$target $holds $note]
+    }
+}
+
+# --- 1. reads into a new photo -------------------------------------------
+
+# threads --
+#	Sets the thread count of the reads that follow: 1, or "" for the
+#	default.
+proc threads {n} {
+    if {$n eq ""} {
+	unset -nocomplain ::env(VUPRAW_THREADS)
+    } else {
+	set ::env(VUPRAW_THREADS) $n
+    }
+}
+threads ""
+# As the reads choose: up to 4, none below 3 processors (reader/workers.h).
+set defaultThreads [expr {[vupbench::cpus] < 3 ? 1 : min([vupbench::cpus], 4)}]
+set dflt "default ($defaultThreads threads)"
+puts "processors: [vupbench::cpus], default threads $defaultThreads"
+
+puts "reading 8-bit and 16-bit RGB into new photos"
+if {$opt(--set) eq "all"} {
+    measureTogether {
+	tPpm {set p [image create photo -file [path rgb8.ppm] -format ppm]} dropPhoto
+	tEmpty {set p [image create photo -width $N -height $N]} dropPhoto
+	tFloorNew {
+	    set p [image create photo]
+	    vupbench::floorRead [path rgb8.raw] $off8 $N $N 3 $p whole
+	} dropPhoto
+	tNomap {set p [image create photo -file [path rgb8.raw] -format {raw -nomap 1}]} dropPhoto
+	tDefault {set p [image create photo -file [path rgb8.raw] -format raw]} dropPhoto
+	t16one {threads 1; set p [image create photo -file [path rgb16.raw] -format {raw -gamma 2.2}]} {dropPhoto; threads ""}
+	t16 {set p [image create photo -file [path rgb16.raw] -format {raw -gamma 2.2}]} dropPhoto
+    }
+    result "8-bit RGB, -nomap 1, new photo" $tNomap "Tk PPM read (P6)" $tPpm 1.0
+    result "8-bit RGB, -nomap 1, new photo" $tNomap "floor: channel + 1 put, new photo" $tFloorNew 1.15
+    result "8-bit RGB, default options (rows)" $tDefault "Tk PPM read (P6)" $tPpm 1.2
+} else {
+    measureTogether {
+	tPpm {set p [image create photo -file [path rgb8.ppm] -format ppm]} dropPhoto
+	tEmpty {set p [image create photo -width $N -height $N]} dropPhoto
+	t16one {threads 1; set p [image create photo -file [path rgb16.raw] -format {raw -gamma 2.2}]} {dropPhoto; threads ""}
+	t16 {set p [image create photo -file [path rgb16.raw] -format {raw -gamma 2.2}]} dropPhoto
+    }
+}
+result "16-bit RGB, -gamma 2.2, own range, 1 thread" $t16one "Tk PPM read (P6, 8-bit)" $tPpm 1.10
+result "16-bit RGB, -gamma 2.2, own range, $dflt" $t16 "Tk PPM read (P6, 8-bit)" $tPpm 0.95
+lappend rows [list "  Tk's empty ${N}^2 photo (new photo alone)" $tEmpty "" {} {} {} {} \
+	"in both of the above"]
+result "  our share (16-bit - empty), $dflt" [expr {$t16 - $tEmpty}] \
+	"Tk PPM's share (PPM - empty)" [expr {$tPpm - $tEmpty}] 0.9
 
 # ImageMagick: the real one only (convert -version names ImageMagick).
 set convert ""
@@ -185,7 +255,9 @@ foreach candidate [list /usr/bin/convert [auto_execok convert]] {
 	break
     }
 }
-if {$convert ne ""} {
+if {$opt(--set) ne "all"} {
+    # two-processor run: only the reads that threads change
+} elseif {$convert ne ""} {
     puts "ImageMagick pipeline ($convert)"
     set imOut [path im.ppm]
     set tIm [measure {
@@ -202,15 +274,32 @@ if {$convert ne ""} {
 # --- 2. re-reads into an existing photo ------------------------------------
 
 puts "re-reading into an existing photo"
+set offF [dataOffset [path rgbf.raw] $N $N 3 4]
 set p [image create photo -file [path rgb8.raw] -format raw]
 measureTogether {
     tFloorRows {vupbench::floorRead [path rgb8.raw] $off8 $N $N 3 $p rows} {}
+    tFloor16 {vupbench::floorRead [path rgb16.raw] $off16 $N $N 3 $p rows 2} {}
+    tFloorF {vupbench::floorRead [path rgbf.raw] $offF $N $N 3 $p rows 4} {}
+    tRe16one {threads 1; $p read [path rgb16.raw] -format {raw -gamma 2.2}} {threads ""}
     tRe16 {$p read [path rgb16.raw] -format {raw -gamma 2.2}} {}
+    tRe16two {threads 2; $p read [path rgb16.raw] -format {raw -gamma 2.2}} {threads ""}
+    tReFtwo {threads 2; $p read [path rgbf.raw] -format {raw -gamma 2.2}} {threads ""}
+    tReFone {threads 1; $p read [path rgbf.raw] -format {raw -gamma 2.2}} {threads ""}
     tReF {$p read [path rgbf.raw] -format {raw -gamma 2.2}} {}
 }
-result "16-bit RGB re-read, existing photo" $tRe16 "floor: channel + put per row" $tFloorRows 1.5
-result "float RGB re-read, existing photo" $tReF "floor: channel + put per row" $tFloorRows 1.5
+result "16-bit RGB re-read, existing photo, 1 thread" $tRe16one "floor: 16-bit bytes + put per row" $tFloor16 1.5
+result "16-bit RGB re-read, existing photo, $dflt" $tRe16 "floor: 16-bit bytes + put per row" $tFloor16 1.5
+result "16-bit RGB re-read, existing photo, 2 threads" $tRe16two "floor: 16-bit bytes + put per row" $tFloor16 1.1
+result "float RGB re-read, existing photo, 1 thread" $tReFone "floor: float bytes + put per row" $tFloorF 1.45
+result "float RGB re-read, existing photo, 2 threads" $tReFtwo "floor: float bytes + put per row" $tFloorF 1.0
+result "float RGB re-read, existing photo, $dflt" $tReF "floor: float bytes + put per row" $tFloorF 0.7
+result "float RGB re-read, existing photo, $dflt" $tReF "floor: 8-bit bytes + put per row" $tFloorRows 1.5
 
+if {$opt(--set) ne "all"} {
+    dropPhoto
+    printTable
+    exit 0
+}
 # --- 3. writes and string data --------------------------------------------
 
 set out [path out.raw]
@@ -342,35 +431,7 @@ if {[file executable $timeProg]} {
     lappend rows [list "peak memory" {} "/usr/bin/time missing" {} {} "<= 1.1" "n/a" {}]
 }
 
-# --- table -----------------------------------------------------------------------
-
-set fmt "%-38s %9s  %-36s %9s  %6s  %-7s %-5s %s"
-puts ""
-puts [format $fmt case "ours ms" reference "ref ms" ratio target holds ""]
-puts [string repeat - 130]
-# cell --
-#	A time (or memory) for the table, in the unit of its case.
-proc cell {case value} {
-    if {$value eq ""} {
-	return ""
-    } elseif {[string match "peak memory*" $case]} {
-	return [format %.1f $value]
-    } elseif {[string match "*per pixel*" $case]} {
-	return [format %.2fns [expr {$value * 1e9}]]
-    } elseif {[string match "*per read*" $case]} {
-	return [format %.1fus [expr {$value * 1e6}]]
-    }
-    return [ms $value]
-}
-foreach row $rows {
-    lassign $row case ours refName ref ratio target holds note
-    set ratioText ""
-    if {$ratio ne ""} {
-	set ratioText [format %.2f $ratio]
-    }
-    puts [format $fmt $case [cell $case $ours] $refName [cell $case $ref] $ratioText \
-	    $target $holds $note]
-}
+printTable
 puts ""
 puts "16-bit grey, ns per pixel: ours into a new photo / Tk P5 read of the 8-bit equivalent / ours into an existing photo:"
 foreach s $greySizes {

@@ -17,6 +17,8 @@
 #include "reader/pageAdvice.h"
 
 #include <tcl.h>
+#include <sched.h>
+#include <unistd.h>
 #include <tk.h>
 
 #include <chrono>
@@ -173,11 +175,14 @@ MakeCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
  * FloorReadCmd --
  *
  *	vupbench::floorRead path offset width height nchan photo whole|rows
- *	The floor of a read: opens path as Tk does, reads the 8-bit pixels
- *	that start at offset through the channel in 1 MiB blocks straight
- *	from its driver (Tcl_ReadRaw) into a new buffer backed by huge pages,
- *	and puts them into the photo as one block (whole) or one put per row
- *	(rows).
+ *		?sampleSize?
+ *	The floor of a read: opens path as Tk does, reads the pixels that
+ *	start at offset through the channel in 1 MiB blocks straight from its
+ *	driver (Tcl_ReadRaw) into a new buffer backed by huge pages, and puts
+ *	them into the photo as one block (whole) or one put per row (rows).
+ *	With sampleSize 2 or 4 (16-bit or float data) it reads that many
+ *	bytes per sample and puts, per row, the first width × nchan bytes of
+ *	the stored row: what a read of such data cannot do without.
  *
  *----------------------------------------------------------------------
  */
@@ -186,11 +191,17 @@ int
 FloorReadCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
 {
     static const char *modes[] = {"whole", "rows", NULL};
-    int offset, w, h, n, mode;
+    int offset, w, h, n, mode, size = 1;
 
-    if (objc != 8) {
+    if (objc != 8 && objc != 9) {
 	return usage(interp, objv,
-		"path offset width height nchan photo whole|rows");
+		"path offset width height nchan photo whole|rows ?sampleSize?");
+    }
+    if (objc == 9 && (Tcl_GetIntFromObj(interp, objv[8], &size) != TCL_OK
+	    || (size != 1 && size != 2 && size != 4))) {
+	Tcl_SetResult(interp, (char *) "sampleSize must be 1, 2 or 4",
+		TCL_STATIC);
+	return TCL_ERROR;
     }
     if (Tcl_GetIntFromObj(interp, objv[2], &offset) != TCL_OK
 	    || Tcl_GetIntFromObj(interp, objv[3], &w) != TCL_OK
@@ -214,7 +225,7 @@ FloorReadCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
 	return TCL_ERROR;
     }
 
-    const int64_t total = (int64_t) w * h * n;
+    const int64_t total = (int64_t) w * h * n * size;
     char *pixels = (char *) attemptckalloc((unsigned) total);
     int64_t done = 0;
     int status = TCL_ERROR;
@@ -237,7 +248,7 @@ FloorReadCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
 	block.pixelPtr = (unsigned char *) pixels;
 	block.width = w;
 	block.height = mode == 0 ? h : 1;
-	block.pitch = w * n;
+	block.pitch = w * n * size;
 	block.pixelSize = n;
 	block.offset[0] = 0;
 	block.offset[1] = n > 1 ? 1 : 0;
@@ -249,7 +260,8 @@ FloorReadCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
 	} else {
 	    status = TCL_OK;
 	    for (int y = 0; y < h && status == TCL_OK; y++) {
-		block.pixelPtr = (unsigned char *) pixels + (int64_t) y * w * n;
+		block.pixelPtr = (unsigned char *) pixels
+			+ (int64_t) y * w * n * size;
 		status = Tk_PhotoPutBlock(interp, photo, &block, 0, y, w, 1,
 			TK_PHOTO_COMPOSITE_SET);
 	    }
@@ -303,6 +315,33 @@ FloorWriteCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
 	}
     }
     return Tcl_Close(interp, chan);
+}
+
+/*
+ *----------------------------------------------------------------------
+ *
+ * CpusCmd --
+ *
+ *	vupbench::cpus
+ *	Processors this process may run on (its CPU affinity, so taskset
+ *	counts), as the reads count them.
+ *
+ *----------------------------------------------------------------------
+ */
+
+int
+CpusCmd(ClientData, Tcl_Interp *interp, int, Tcl_Obj *const[])
+{
+    cpu_set_t set;
+    long online = sysconf(_SC_NPROCESSORS_ONLN);
+    int cpus = sched_getaffinity(0, sizeof(set), &set) == 0
+	    ? CPU_COUNT(&set) : 0;
+
+    if (cpus <= 0 || (online > 0 && cpus > online)) {
+	cpus = online > 0 ? (int) online : 1;
+    }
+    Tcl_SetObjResult(interp, Tcl_NewIntObj(cpus));
+    return TCL_OK;
 }
 
 /*
@@ -423,6 +462,7 @@ Vupbench_Init(Tcl_Interp *interp)
 	return TCL_ERROR;
     }
     Tcl_CreateObjCommand(interp, "vupbench::make", MakeCmd, NULL, NULL);
+    Tcl_CreateObjCommand(interp, "vupbench::cpus", CpusCmd, NULL, NULL);
     Tcl_CreateObjCommand(interp, "vupbench::floorRead", FloorReadCmd, NULL,
 	    NULL);
     Tcl_CreateObjCommand(interp, "vupbench::floorWrite", FloorWriteCmd, NULL,

@@ -1,6 +1,8 @@
 #!/bin/sh
 # Builds vup::raw and the bench's helper, then runs bench/bench.tcl in one Tk
-# process (under a private Xvfb when there is no DISPLAY) and prints the table.
+# process (under a private Xvfb when there is no DISPLAY) and prints the table;
+# then, where taskset is and there are two processors or more, the reads that
+# threads change once more on two processors (taskset -c 0,1).
 #
 #   sh bench/run.sh [--size N] [--repeat R] [--dir scratch] [--keep 1]
 #
@@ -34,5 +36,11 @@ if [ -z "$VUPBENCH_NO_BUILD" ]; then
 fi
 TCLLIBPATH="$BUILD/lib"
 export TCLLIBPATH
-exec sh tests/with-display.sh tclsh8.6 bench/bench.tcl \
+sh tests/with-display.sh tclsh8.6 bench/bench.tcl \
     --helper "$BUILD/bench/libvupbench.so" "$@"
+if command -v taskset >/dev/null 2>&1 && [ "$(nproc)" -ge 2 ]; then
+    echo ""
+    echo "on two processors (taskset -c 0,1):"
+    taskset -c 0,1 sh tests/with-display.sh tclsh8.6 bench/bench.tcl \
+	--helper "$BUILD/bench/libvupbench.so" "$@" --set threads
+fi

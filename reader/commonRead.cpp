@@ -88,8 +88,9 @@ CommonRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
     }
 
     const RawImage *img = &plan.img;
+    Workers workers(ThreadsForRead((int64_t) img->width * img->height));
     const LoadRequest req = {img->pixelType, img->width, img->height,
-	    img->nChans, plan.swap, plan.stats};
+	    img->nChans, plan.swap, plan.stats, &workers};
     Raster raster;
     ChannelRange range;
 
@@ -113,8 +114,8 @@ CommonRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
 		    "not enough memory to map the raw image", (char *) NULL);
 	}
     }
-    if (PutRegion(interp, imageHandle, &plan, &raster, mapGuard.map)
-	    != TCL_OK) {
+    if (PutRegion(interp, imageHandle, &plan, &raster, mapGuard.map,
+	    &workers) != TCL_OK) {
 	return TCL_ERROR;
     }
     if (outcome != NULL) {

@@ -2,11 +2,12 @@
  * floatMap.cpp --
  *
  *	The float half of the sample maps. Samples are rescaled in fixed
- *	blocks that the compiler vectorises. Without the gamma table the
- *	byte follows in the same pass. With it, the rescaled sample picks a
- *	bucket that already holds its byte; the few samples whose bucket is
- *	unsure take the per-sample steps of toneSample.h. Either way the
- *	bytes are those of the per-sample steps.
+ *	blocks that the compiler vectorises (floatMapKernels.h). Without the
+ *	gamma table the byte follows in the same pass. With it, the rescaled
+ *	sample picks a bucket that already holds its byte; the few samples
+ *	whose bucket is unsure take the per-sample steps of toneSample.h.
+ *	Either way the bytes are those of the per-sample steps. Where the
+ *	processor has AVX2 the same loops built for it run instead.
  *
  * Copyright (c) 2026 The vup::raw developers.
  * See the file "LICENSE" for terms of use and redistribution.
@@ -16,6 +17,7 @@
 #include "toneSample.h"
 
 #include <tcl.h>
+#include <stdlib.h>
 
 /*
  * How far the interpolation of the per-sample steps may be from the exact
@@ -110,121 +112,81 @@ PrepareFloatBuckets(SampleMap *map)
 }
 
 /*
- *----------------------------------------------------------------------
- *
- * linearBlock --
- *
- *	n (at most SPAN) samples without the gamma table: rescale, clamp to
- *	0..1 with a NaN going to 0 (both give byte 0), and round v × 255 +
- *	0.5 in double. The clamps keep every conversion in range.
- *
- *----------------------------------------------------------------------
+ * FloatSampleByte --
+ *	The byte of stored sample s at block position j by the per-sample
+ *	steps: the AVX2 map's way to them, built without AVX2.
  */
 
-static inline void
-linearBlock(const SampleMap *map, const float *in, unsigned char *out, int n)
+unsigned char
+FloatSampleByte(const SampleMap *map, float s, int j)
 {
-    for (int j = 0; j < n; j++) {
-	float v = in[j] * map->scale[j] + map->offset[j];
+    float v = normalizeFloatSample(s, map->scale[j], map->offset[j]);
 
-	v = v > 0.0f ? v : 0.0f;
-	v = v < 1.0f ? v : 1.0f;
-	out[j] = (unsigned char) (int) ((double) v * 255.0 + 0.5);
-    }
+    return floatByte(v, map->useTable, map->gammaTable);
 }
+
+namespace {
+
+inline unsigned char
+sampleByte(const SampleMap *map, float s, int j)
+{
+    float v = normalizeFloatSample(s, map->scale[j], map->offset[j]);
+
+    return floatByte(v, map->useTable, map->gammaTable);
+}
+
+/* The same with the gamma table, which the buckets imply. */
+inline unsigned char
+tableByte(const SampleMap *map, float s, int j)
+{
+    float v = normalizeFloatSample(s, map->scale[j], map->offset[j]);
+
+    return gammaByte(v, map->gammaTable);
+}
+
+} // namespace
+
+#include "floatMapKernels.h"
 
 /*
  *----------------------------------------------------------------------
  *
- * bucketBlock --
+ * FloatMapAvx2Usable --
  *
- *	n (at most SPAN) samples through the buckets. A NaN and anything at
- *	or above 1 go to x = 255, anything at or below 0 to x = 0, as in the
- *	per-sample steps; x × 256 is exact, so its integer is the bucket.
+ *	Whether the maps prepared now run the AVX2 float loops: the
+ *	processor has AVX2 and VUPRAW_NO_AVX2 is not set in the environment
+ *	(set, to anything, it keeps the portable loops: a hook for tests and
+ *	comparisons).
  *
  *----------------------------------------------------------------------
  */
 
-static inline void
-bucketBlock(const SampleMap *map, const float *in, unsigned char *out, int n)
+bool
+FloatMapAvx2Usable()
 {
-    int bucket[SPAN];
-
-    for (int j = 0; j < n; j++) {
-	float v = in[j] * map->scale[j] + map->offset[j];
-
-	v = v < 1.0f ? v : 1.0f;
-	v = v > 0.0f ? v : 0.0f;
-
-	float x = v * 255.0f;
-
-	bucket[j] = (int) (x * 256.0f);
-    }
-    for (int j = 0; j < n; j++) {
-	unsigned byte = map->buckets[bucket[j]];
-
-	if (byte == UNSURE) {
-	    float v = normalizeFloatSample(in[j], map->scale[j],
-		    map->offset[j]);
-
-	    byte = gammaByte(v, map->gammaTable);
-	}
-	out[j] = (unsigned char) byte;
-    }
+#if defined(__x86_64__) || defined(__i386__)
+    return __builtin_cpu_supports("avx2") && getenv("VUPRAW_NO_AVX2") == NULL;
+#else
+    return false;
+#endif
 }
 
-/*
- * stepBlock --
- *	n samples by the per-sample steps alone: the gamma table has entries
- *	outside 0..1, for which the buckets' slack does not hold.
- */
-
-static void
-stepBlock(const SampleMap *map, const float *in, unsigned char *out, int n)
-{
-    for (int j = 0; j < n; j++) {
-	float v = normalizeFloatSample(in[j], map->scale[j], map->offset[j]);
-
-	out[j] = floatByte(v, map->useTable, map->gammaTable);
-    }
-}
-
-/*
- *----------------------------------------------------------------------
- *
- * MapFloatRow --
- *
- *	Whole blocks first, then the rest; a row starts on a pixel, so the
- *	block layout of scale and offset fits every block.
- *
- *----------------------------------------------------------------------
- */
-
-template <void (*block)(const SampleMap *, const float *, unsigned char *,
-	int)>
-static void
-mapBlocks(const SampleMap *map, const float *row, int64_t count,
+void
+MapFloatRowPortable(const SampleMap *map, const float *row, int64_t count,
 	unsigned char *out)
 {
-    int64_t k = 0;
-
-    for (; k + SPAN <= count; k += SPAN) {
-	block(map, row + k, out + k, SPAN);
-    }
-    if (k < count) {
-	block(map, row + k, out + k, (int) (count - k));
-    }
+    mapFloatRow(map, row, count, out);
 }
 
 void
 MapFloatRow(const SampleMap *map, const float *row, int64_t count,
 	unsigned char *out)
 {
-    if (!map->useTable) {
-	mapBlocks<linearBlock>(map, row, count, out);
-    } else if (map->buckets != NULL) {
-	mapBlocks<bucketBlock>(map, row, count, out);
-    } else {
-	mapBlocks<stepBlock>(map, row, count, out);
+#if defined(__x86_64__) || defined(__i386__)
+    if (map->avx2) {
+	MapFloatRowAvx2(map, row, count, out);
+	return;
     }
+#endif
+    mapFloatRow(map, row, count, out);
 }

@@ -2,7 +2,8 @@
  * loaders.cpp --
  *
  *	LoadRaster: rows into the raster, swapped to host order, with the
- *	per-channel minimum and maximum gathered as each chunk arrives.
+ *	per-channel minimum and maximum gathered as each chunk arrives (on
+ *	the read's worker threads).
  *
  * Copyright (c) 2026 The vup::raw developers.
  * See the file "LICENSE" for terms of use and redistribution.
@@ -10,7 +11,7 @@
 
 #include "loaders.h"
 #include "raster.h"
-#include "rowPass.h"
+#include "parallelRows.h"
 #include "../format/layoutWords.h"
 
 namespace {
@@ -26,6 +27,7 @@ struct RowSink {
     bool swap;			/* reverse each sample's bytes */
     bool stats;			/* fold the samples into range */
     ChannelRange *range;	/* the extremes so far */
+    Workers *workers;		/* threads to share the pass */
 };
 
 /* Called on each chunk of complete rows as it arrives. */
@@ -36,13 +38,9 @@ onRows(void *clientData, unsigned char *rows, int64_t count)
     RowSink *sink = (RowSink *) clientData;
     int64_t samples = count * sink->rowSamples;
 
-    if (sizeof(T) > 1 && sink->swap) {
-	swapSamples(rows, samples, (int) sizeof(T));
-    }
-    if (sink->stats) {
-	gatherStats((const T *) rows, samples, sink->nChans, sink->range->min,
-		sink->range->max);
-    }
+    PassSamples(sink->workers, rows, samples, (int) sizeof(T), sink->nChans,
+	    sizeof(T) > 1 && sink->swap, sink->stats, sink->range->min,
+	    sink->range->max);
 }
 
 } // namespace
@@ -52,7 +50,7 @@ LoadRaster(Tcl_Interp *interp, DataHandle *handle, const LoadRequest *req,
 	Raster *raster, ChannelRange *range)
 {
     RowSink sink = {req->nChans, req->width * req->nChans, req->swap,
-	    req->stats, range};
+	    req->stats, range, req->workers};
     int64_t size = req->pixelType == TYPE_FLOAT ? 4
 	    : req->pixelType == TYPE_SHORT ? 2 : 1;
     RowsProc *proc = size == 4 ? onRows<float>

@@ -11,6 +11,7 @@
 #ifndef VUPRAW_LOADERS_H
 #define VUPRAW_LOADERS_H
 
+#include "workers.h"
 #include "../binding/baseCalls.h"
 
 /* The stored rows of one read, owned by the read that loaded them. */
@@ -39,6 +40,8 @@ typedef struct LoadRequest {
     int nChans;			/* N */
     bool swap;			/* reverse the bytes of each sample */
     bool stats;			/* gather the range */
+    Workers *workers;		/* threads for the swap and statistics, or
+				 * NULL */
 } LoadRequest;
 
 /*

@@ -8,6 +8,7 @@
  */
 
 #include "putRegion.h"
+#include "parallelRows.h"
 #include "../format/errors.h"
 #include "../format/layoutWords.h"
 
@@ -112,17 +113,65 @@ regionRow(RowMaker *m, int64_t s, unsigned char *out)
 
 /*
  * bandRows --
- *	Rows per put: as many as fill BAND_BYTES, at least one. Tk's cost of
- *	a put is mostly per call, but a band past the caches costs more than
- *	it saves.
+ *	Rows per band of a region of rows rows of rowBytes bytes: a small
+ *	region goes at once; a larger one in bands of BAND_ROWS rows (at most
+ *	BAND_BYTES, at least one row). Measured at 4096 x 4096: 32-row bands
+ *	beat 16 rows by 5 to 10 ms on four threads, and 1-row puts cost about
+ *	12 ms more on one.
  */
 
-constexpr int64_t BAND_BYTES = 256 << 10;
+constexpr int64_t SMALL_REGION = 256 << 10;
+constexpr int64_t BAND_ROWS = 32;
+constexpr int64_t BAND_BYTES = 2 << 20;
 
 int64_t
-bandRows(int64_t rowBytes)
+bandRows(int64_t rowBytes, int64_t rows)
 {
-    return rowBytes >= BAND_BYTES ? 1 : BAND_BYTES / rowBytes;
+    if (rowBytes * rows <= SMALL_REGION) {
+	return rows;
+    }
+
+    int64_t n = BAND_BYTES / rowBytes;
+
+    return n < 1 ? 1 : n > BAND_ROWS ? BAND_ROWS : n;
+}
+
+/* Where the bands of a run of rows go. */
+struct BandPut {
+    Tcl_Interp *interp;
+    Tk_PhotoHandle photo;
+    Tk_PhotoImageBlock block;	/* the region's block; pixels per band */
+    int destX;			/* the photo's column of the region */
+    int64_t destY;		/* the photo's row of the run's first row */
+    int width;			/* the region's width */
+    int64_t putRows;		/* rows per put */
+};
+
+/*
+ * putBand --
+ *	Puts rows rows of 8-bit pixels (first the run's row of the first,
+ *	bytes at the block's pitch) in puts of putRows rows: pixels of four
+ *	bytes go a row at a time, as Tk rescans the photo after each put of
+ *	them. Non-zero when a put fails. Called on the main thread only.
+ */
+
+int
+putBand(void *clientData, int64_t first, int64_t rows, unsigned char *bytes)
+{
+    BandPut *p = (BandPut *) clientData;
+
+    for (int64_t done = 0; done < rows; done += p->putRows) {
+	int64_t n = rows - done < p->putRows ? rows - done : p->putRows;
+
+	p->block.pixelPtr = bytes + done * p->block.pitch;
+	p->block.height = (int) n;
+	if (PutPhotoBlock(p->interp, p->photo, &p->block, p->destX,
+		(int) (p->destY + first + done), p->width, (int) n, 0)
+		== TCL_ERROR) {
+	    return 1;
+	}
+    }
+    return 0;
 }
 
 /*
@@ -170,7 +219,7 @@ regionBlock(const ReadPlan *plan)
 
 int
 PutRegion(Tcl_Interp *interp, Tk_PhotoHandle photo, const ReadPlan *plan,
-	const Raster *raster, const SampleMap *map)
+	const Raster *raster, const SampleMap *map, Workers *workers)
 {
     const int destX = (int) plan->destX;
     const int width = (int) plan->width;
@@ -198,33 +247,61 @@ PutRegion(Tcl_Interp *interp, Tk_PhotoHandle photo, const ReadPlan *plan,
 	return TCL_OK;
     }
 
-    /* The rest goes in bands of rows. Delivered top-down byte rows are
-     * put from the raster as they stand; other rows are made in a band
-     * buffer of the region's width. */
+    /* The rest goes in bands. Runs of delivered 16-bit or float rows are
+     * mapped on the workers while this thread puts; delivered top-down
+     * byte rows go from the raster as they stand; other rows are made in
+     * a band buffer of the region's width. */
+    const RawImage *img = &plan->img;
+    const int64_t N = img->nChans;
     const int64_t rowBytes = block.pitch;
-    const int64_t storedPitch = plan->img.nChans * plan->img.width;
-    const int64_t H = plan->img.height;
-    const int64_t band = bandRows(rowBytes);
-    const bool direct = plan->img.pixelType == TYPE_BYTE && plan->topDown
-	    && storedPitch <= INT_MAX;
+    const int64_t storedPitch = N * img->width;
+    const int64_t H = img->height;
+    const int64_t band = bandRows(rowBytes, endRow - y);
+    const bool mapped = img->pixelType != TYPE_BYTE;
+    const bool direct = !mapped && plan->topDown && storedPitch <= INT_MAX;
+    const int64_t size = img->pixelType == TYPE_FLOAT ? 4 : mapped ? 2 : 1;
     RowBuffer buffer;
     RowMaker maker = {plan, raster, map, RowBuffer()};
+    BandPut put = {interp, photo, block, destX, 0, width, N == 4 ? 1 : band};
 
-    for (; y < endRow; y += block.height) {
-	block.height = (int) (endRow - y < band ? endRow - y : band);
-	if (direct && y + block.height <= raster->rows) {
-	    block.pixelPtr = raster->bytes + y * storedPitch
-		    + plan->srcX * plan->img.nChans;
-	    block.pitch = (int) storedPitch;
-	} else {
+    while (y < endRow) {
+	int64_t s = plan->topDown ? y : H - 1 - y;
+	int64_t rows = endRow - y < band ? endRow - y : band;
+
+	const bool fromRaster = direct && y + rows <= raster->rows;
+
+	put.destY = plan->destY + y - plan->srcY;
+	if (buffer.bytes == NULL && !fromRaster) {
+	    buffer.bytes = (unsigned char *) attemptckalloc(
+		    (unsigned) ((mapped ? 2 : 1) * band * rowBytes));
 	    if (buffer.bytes == NULL) {
-		buffer.bytes = (unsigned char *) attemptckalloc(
-			(unsigned) (band * rowBytes));
-		if (buffer.bytes == NULL) {
-		    return rowMemoryError(interp);
-		}
+		return rowMemoryError(interp);
 	    }
-	    for (int i = 0; i < block.height; i++) {
+	}
+	if (mapped && s < raster->rows) {
+	    int64_t run = plan->topDown ? raster->rows - s : s + 1;
+
+	    run = run < endRow - y ? run : endRow - y;
+	    if (MapBands(workers, map, raster->bytes
+		    + (s * storedPitch + plan->srcX * N) * size,
+		    plan->topDown ? storedPitch : -storedPitch, plan->width,
+		    run, band, buffer.bytes, putBand, &put) != 0) {
+		return TCL_ERROR;
+	    }
+	    y += run;
+	    continue;
+	}
+	if (mapped && !plan->topDown && H - raster->rows - y < rows) {
+	    rows = H - raster->rows - y;	/* up to the delivered rows */
+	}
+
+	unsigned char *bytes = buffer.bytes;
+
+	if (fromRaster) {
+	    bytes = raster->bytes + y * storedPitch + plan->srcX * N;
+	    put.block.pitch = (int) storedPitch;
+	} else {
+	    for (int64_t i = 0; i < rows; i++) {
 		unsigned char *out = buffer.bytes + i * rowBytes;
 		const unsigned char *row = regionRow(&maker,
 			plan->topDown ? y + i : H - 1 - y - i, out);
@@ -236,14 +313,13 @@ PutRegion(Tcl_Interp *interp, Tk_PhotoHandle photo, const ReadPlan *plan,
 		    memcpy(out, row, (size_t) rowBytes);
 		}
 	    }
-	    block.pixelPtr = buffer.bytes;
-	    block.pitch = (int) rowBytes;
+	    put.block.pitch = (int) rowBytes;
 	}
-	if (PutPhotoBlock(interp, photo, &block, destX,
-		(int) (plan->destY + y - plan->srcY), width, block.height, 0)
-		== TCL_ERROR) {
+	if (putBand(&put, 0, rows, bytes) != 0) {
 	    return TCL_ERROR;
 	}
+	put.block.pitch = (int) rowBytes;
+	y += rows;
     }
     return TCL_OK;
 }

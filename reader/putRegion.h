@@ -14,18 +14,20 @@
 #include "loaders.h"
 #include "readPlan.h"
 #include "toneMap.h"
+#include "workers.h"
 
 /*
  * PutRegion --
  *	Expands the photo to hold the region at its destination, then puts
- *	it: the raster itself as one block on the whole-image path, else row
- *	by row through a row buffer (16-bit and float rows converted by map;
- *	rows the data never delivered as mapped zero samples, the partial
- *	last row of byte data keeping what arrived). TCL_OK, or TCL_ERROR when
- *	the expansion or a put fails or the row buffer cannot be had.
+ *	it: the raster itself as one block on the whole-image path, else in
+ *	bands of rows (16-bit and float rows converted by map on the workers
+ *	while the caller puts; rows the data never delivered as mapped zero
+ *	samples, the partial last row of byte data keeping what arrived).
+ *	TCL_OK, or TCL_ERROR when the expansion or a put fails or a band
+ *	buffer cannot be had.
  */
 
 int PutRegion(Tcl_Interp *interp, Tk_PhotoHandle photo, const ReadPlan *plan,
-	const Raster *raster, const SampleMap *map);
+	const Raster *raster, const SampleMap *map, Workers *workers);
 
 #endif /* VUPRAW_PUTREGION_H */

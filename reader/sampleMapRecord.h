@@ -34,6 +34,7 @@ enum { SPAN = 48 };
 enum { FLOAT_BUCKETS = 255 * 256 + 1, UNSURE = 0x100 };
 
 struct SampleMap {
+    int pixelType;		/* TYPE_SHORT or TYPE_FLOAT: the rows it maps */
     int nChans;			/* channels, 1 to 4 */
     bool useTable;		/* gamma is not exactly 1.0 */
     float scale[SPAN];		/* scale of the channel of block sample j */
@@ -42,6 +43,7 @@ struct SampleMap {
     const unsigned char *shortTable[4];	/* stored 16-bit sample -> byte */
     unsigned char *tables;	/* block holding the short tables */
     uint16_t *buckets;		/* float buckets, or NULL: no shortcut */
+    bool avx2;			/* float rows go through the AVX2 loops */
 };
 
 /*
@@ -70,5 +72,20 @@ bucketByte(const SampleMap *map, float v)
     return byte == UNSURE ? gammaByte(v, map->gammaTable)
 	    : (unsigned char) byte;
 }
+
+/*
+ * The float map's two builds of the same loops, for tests and the
+ * benchmarks; MapFloatRow picks one by map->avx2, set when the map is
+ * prepared from FloatMapAvx2Usable. MapFloatRowAvx2 needs a processor with
+ * AVX2. FloatSampleByte is the per-sample road of a stored float sample at
+ * block position j.
+ */
+
+bool FloatMapAvx2Usable();
+void MapFloatRowPortable(const SampleMap *map, const float *row,
+	int64_t count, unsigned char *out);
+void MapFloatRowAvx2(const SampleMap *map, const float *row, int64_t count,
+	unsigned char *out);
+unsigned char FloatSampleByte(const SampleMap *map, float s, int j);
 
 #endif /* VUPRAW_SAMPLEMAPRECORD_H */

@@ -155,7 +155,7 @@ TEST(Stream, RasterOfAStreamOfUnknownLengthGrowsPastItsFirstBuffer)
     EXPECT_EQ(BytesLeft(&h), -1);
 
     /* A request for more rows than there are: the rows that came. */
-    LoadRequest req = {TYPE_BYTE, width, rows + 7, 1, false, true};
+    LoadRequest req = {TYPE_BYTE, width, rows + 7, 1, false, true, NULL};
     Raster raster;
     ChannelRange range;
 

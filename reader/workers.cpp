@@ -1,0 +1,245 @@
+/*
+ * workers.cpp --
+ *
+ *	Helper threads of a read and the parallel pass over them. A pass is
+ *	handed over under one lock: the caller publishes it with a new pass
+ *	number, every helper with a part runs it and counts down, and the
+ *	caller, having done the first part itself, waits for the count.
+ *
+ * Copyright (c) 2026 The vup::raw developers.
+ * See the file "LICENSE" for terms of use and redistribution.
+ */
+
+#include "workers.h"
+
+#include <sched.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+namespace {
+
+/*
+ * wholeNumber --
+ *	The value of an environment variable made of decimal digits only (at
+ *	most 18 of them), or -1 when it is unset or anything else.
+ */
+
+int64_t
+wholeNumber(const char *name)
+{
+    const char *text = getenv(name);
+    int64_t value = 0;
+    int digits = 0;
+
+    if (text == NULL || *text == '\0') {
+	return -1;
+    }
+    for (; *text != '\0'; text++, digits++) {
+	if (*text < '0' || *text > '9' || digits == 18) {
+	    return -1;
+	}
+	value = value * 10 + (*text - '0');
+    }
+    return value;
+}
+
+/* Items from the start of the range to the start of part p. */
+int64_t
+partStart(int64_t items, int parts, int p)
+{
+    return items / parts * p + items % parts * p / parts;
+}
+
+/*
+ * helperLoop --
+ *	Body of helper index: waits for each new pass, runs part index + 1
+ *	when the pass has that many parts, and ends on quit.
+ */
+
+void
+helperLoop(Workers *w, int index)
+{
+    uint64_t seen = 0;
+    std::unique_lock<std::mutex> hold(w->lock);
+
+    for (;;) {
+	w->wake.wait(hold, [&] { return w->quit || w->pass != seen; });
+	if (w->quit) {
+	    return;
+	}
+	seen = w->pass;
+
+	int part = index + w->firstHelperPart;
+
+	if (part >= w->parts) {
+	    continue;
+	}
+
+	PartProc *proc = w->proc;
+	void *clientData = w->clientData;
+	int64_t begin = partStart(w->items, w->parts, part);
+	int64_t end = partStart(w->items, w->parts, part + 1);
+
+	hold.unlock();
+	proc(clientData, part, begin, end);
+	hold.lock();
+	if (--w->pending == 0) {
+	    w->done.notify_one();
+	}
+    }
+}
+
+/*
+ * startHelpers --
+ *	Starts threads - 1 helpers once; stops at the first that the system
+ *	refuses, the others doing its share.
+ */
+
+void
+startHelpers(Workers *w)
+{
+    w->tried = true;
+    for (int i = 0; i < w->threads - 1; i++) {
+	try {
+	    w->helper[i] = std::thread(helperLoop, w, i);
+	} catch (...) {
+	    break;
+	}
+	w->started++;
+    }
+}
+
+} // namespace
+
+Workers::Workers(int count)
+    : threads(count < 1 ? 1 : count > MAX_THREADS ? MAX_THREADS : count),
+      started(0), tried(false), pass(0), parts(0), firstHelperPart(1),
+      pending(0), quit(false), proc(NULL), clientData(NULL), items(0)
+{
+}
+
+Workers::~Workers()
+{
+    {
+	std::lock_guard<std::mutex> hold(lock);
+
+	quit = true;
+    }
+    wake.notify_all();
+    for (int i = 0; i < started; i++) {
+	helper[i].join();
+    }
+}
+
+int
+CpuCount()
+{
+    cpu_set_t set;
+    int cpus = 0;
+    long online = sysconf(_SC_NPROCESSORS_ONLN);
+
+    if (sched_getaffinity(0, sizeof(set), &set) == 0) {
+	cpus = CPU_COUNT(&set);
+    }
+    if (cpus <= 0 || (online > 0 && cpus > online)) {
+	cpus = online > 0 ? (int) online : 1;
+    }
+    return cpus;
+}
+
+int
+ThreadsForRead(int64_t pixels)
+{
+    int64_t least = wholeNumber("VUPRAW_THREADS_MIN_PIXELS");
+
+    if (pixels < (least >= 0 ? least : (int64_t) THREADS_MIN_PIXELS)) {
+	return 1;
+    }
+
+    int64_t asked = wholeNumber("VUPRAW_THREADS");
+
+    if (asked >= 1 && asked <= MAX_THREADS) {
+	return (int) asked;
+    }
+
+    int cpus = CpuCount();
+
+    if (cpus < DEFAULT_MIN_CPUS) {
+	return 1;
+    }
+    return cpus < DEFAULT_MAX_THREADS ? cpus : DEFAULT_MAX_THREADS;
+}
+
+/*
+ * handOver --
+ *	Publishes a pass of parts parts whose part first goes to helper 0,
+ *	and wakes the helpers.
+ */
+
+static void
+handOver(Workers *w, int64_t items, int parts, int first, PartProc *proc,
+	void *clientData)
+{
+    {
+	std::lock_guard<std::mutex> hold(w->lock);
+
+	w->proc = proc;
+	w->clientData = clientData;
+	w->items = items;
+	w->parts = parts;
+	w->firstHelperPart = first;
+	w->pending = parts - first;
+	w->pass++;
+    }
+    w->wake.notify_all();
+}
+
+void
+WaitParts(Workers *w)
+{
+    std::unique_lock<std::mutex> hold(w->lock);
+
+    w->done.wait(hold, [&] { return w->pending == 0; });
+}
+
+int
+StartParts(Workers *w, int64_t items, PartProc *proc, void *clientData)
+{
+    if (w == NULL || w->threads < 2 || items < 1) {
+	return 0;
+    }
+    if (!w->tried) {
+	startHelpers(w);
+    }
+
+    int parts = items < w->started ? (int) items : w->started;
+
+    if (parts > 0) {
+	handOver(w, items, parts, 0, proc, clientData);
+    }
+    return parts;
+}
+
+int
+RunParts(Workers *w, int64_t items, PartProc *proc, void *clientData)
+{
+    int parts = 1;
+
+    if (w != NULL && w->threads > 1 && items > 1) {
+	if (!w->tried) {
+	    startHelpers(w);
+	}
+	parts = 1 + w->started;
+	parts = items < parts ? (int) items : parts;
+    }
+    if (parts <= 1) {
+	if (items > 0) {
+	    proc(clientData, 0, 0, items);
+	}
+	return 1;
+    }
+    handOver(w, items, parts, 1, proc, clientData);
+    proc(clientData, 0, 0, partStart(items, parts, 1));
+    WaitParts(w);
+    return parts;
+}

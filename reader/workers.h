@@ -1,0 +1,128 @@
+/*
+ * workers.h --
+ *
+ *	The helper threads of one read: a parallel pass over a range of
+ *	items (rows, pixels) cut into as many contiguous parts as there are
+ *	threads, the calling thread taking the first part. Parts run plain
+ *	C++ on memory the caller owns: no Tcl, no Tk, no Tcl allocation.
+ *
+ * Copyright (c) 2026 The vup::raw developers.
+ * See the file "LICENSE" for terms of use and redistribution.
+ */
+
+#ifndef VUPRAW_WORKERS_H
+#define VUPRAW_WORKERS_H
+
+#include <stdint.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+/* Most threads a read uses, whatever VUPRAW_THREADS asks. */
+enum { MAX_THREADS = 64 };
+
+/* Threads a read uses by default, at most: more buy little (memory bound). */
+enum { DEFAULT_MAX_THREADS = 4 };
+
+/*
+ * Fewest processors on which a read uses helpers by default: on two
+ * (taskset -c 0,1) a helper made 16-bit and float reads of 1 to 16 Mpx
+ * no faster and float reads up to 30% slower, measured.
+ */
+enum { DEFAULT_MIN_CPUS = 3 };
+
+/*
+ * Reads of fewer pixels than this run on the calling thread alone. At
+ * 1 Mpx four threads still saved 10 to 15% of a 16-bit or float read,
+ * measured; smaller reads were not.
+ */
+enum { THREADS_MIN_PIXELS = 1024 * 1024 };
+
+/*
+ * A part of a pass: items begin..end (end excluded) of the pass's range,
+ * part the index of the part (0 to parts - 1, in the order of the range).
+ */
+typedef void (PartProc)(void *clientData, int part, int64_t begin,
+	int64_t end);
+
+/*
+ * Workers --
+ *	The threads of one read. Helpers start at the first pass that wants
+ *	them and run until the record is destroyed; a helper that cannot be
+ *	had leaves its part to fewer threads (down to the caller alone).
+ */
+
+struct Workers {
+    explicit Workers(int threads);
+    ~Workers();
+    Workers(const Workers &) = delete;
+    Workers &operator=(const Workers &) = delete;
+
+    int threads;		/* threads a pass may use, the caller's included */
+    int started;		/* helper threads running */
+    bool tried;			/* the helpers have been started (or refused) */
+    std::thread helper[MAX_THREADS - 1];	/* helper i runs part i + 1 */
+    std::mutex lock;		/* guards everything below */
+    std::condition_variable wake;	/* a new pass, or quit */
+    std::condition_variable done;	/* the last helper's part is done */
+    uint64_t pass;		/* number of the current pass */
+    int parts;			/* parts of the current pass */
+    int firstHelperPart;	/* part of helper 0: 1 when the caller takes
+				 * part 0, 0 when it does not */
+    int pending;		/* helper parts of it not yet done */
+    bool quit;			/* the helpers are to end */
+    PartProc *proc;		/* the current pass */
+    void *clientData;
+    int64_t items;
+};
+
+/*
+ * CpuCount --
+ *	Processors this process may run on: its CPU affinity (so taskset
+ *	counts), no more than the system has online; at least 1.
+ */
+
+int CpuCount();
+
+/*
+ * ThreadsForRead --
+ *	The threads a read of pixels pixels uses: VUPRAW_THREADS from the
+ *	environment when it is a whole number from 1 to MAX_THREADS (other
+ *	values are ignored), else min(CpuCount(), DEFAULT_MAX_THREADS), or 1
+ *	on fewer than DEFAULT_MIN_CPUS processors; and 1
+ *	for reads below THREADS_MIN_PIXELS, or below VUPRAW_THREADS_MIN_PIXELS
+ *	when that is set to a whole number (a hook for tests, which lower it
+ *	so that small images use the helpers). Reads the environment, so it
+ *	is called once per read.
+ */
+
+int ThreadsForRead(int64_t pixels);
+
+/*
+ * RunParts --
+ *	Runs proc over items 0..items - 1 cut into contiguous parts of about
+ *	equal size, one per thread and never more than items, and returns
+ *	when all are done. Part p covers items * p / parts up to
+ *	items * (p + 1) / parts. A NULL workers runs one part. Returns the
+ *	number of parts.
+ */
+
+int RunParts(Workers *workers, int64_t items, PartProc *proc,
+	void *clientData);
+
+/*
+ * StartParts, WaitParts --
+ *	StartParts hands a pass to the helpers alone (one part each, never
+ *	more than items) and returns at once with the number of parts, or 0
+ *	when there are no helpers: then nothing runs and the caller does the
+ *	work itself. WaitParts returns when the started pass is done; it must
+ *	come before the next pass and before the caller touches what the
+ *	parts change.
+ */
+
+int StartParts(Workers *workers, int64_t items, PartProc *proc,
+	void *clientData);
+void WaitParts(Workers *workers);
+
+#endif /* VUPRAW_WORKERS_H */

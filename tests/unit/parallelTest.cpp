@@ -1,0 +1,545 @@
+/*
+ * parallelTest.cpp --
+ *
+ *	The worker threads of a read and the passes split over them: parts
+ *	that cover every item once in order, the thread count from the
+ *	environment and the CPU affinity, the fall-back when no thread can be
+ *	had, and swap, statistics and maps that give the one-thread result
+ *	exactly at 2, 3, 4 and 7 threads (NaN, signed zeros, infinities, odd
+ *	sizes, 1, 3 and 4 channels).
+ *
+ * Copyright (c) 2026 The vup::raw developers.
+ * See the file "LICENSE" for terms of use and redistribution.
+ */
+
+#include "tclFixture.h"
+#include "reader/parallelRows.h"
+#include "reader/rowPass.h"
+#include "reader/sampleMapRecord.h"
+#include "reader/workers.h"
+#include "format/layoutWords.h"
+
+#include <gtest/gtest.h>
+
+#include <sched.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/resource.h>
+
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <mutex>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+const float NaN = std::numeric_limits<float>::quiet_NaN();
+const float Inf = std::numeric_limits<float>::infinity();
+const int threadCounts[] = {2, 3, 4, 7};
+
+/* Sets or clears an environment variable for the life of the record. */
+struct EnvSetting {
+    std::string name;
+    EnvSetting(const char *n, const char *value) : name(n) {
+	if (value == NULL) {
+	    unsetenv(n);
+	} else {
+	    setenv(n, value, 1);
+	}
+    }
+    ~EnvSetting() { unsetenv(name.c_str()); }
+};
+
+/* What each part of a pass saw. */
+struct Seen {
+    std::mutex lock;
+    std::vector<int> hits;		/* times each item was visited */
+    std::vector<int64_t> begin, end;	/* per part */
+    std::vector<std::thread::id> thread;	/* per part */
+};
+
+void
+notePart(void *clientData, int part, int64_t begin, int64_t end)
+{
+    Seen *s = (Seen *) clientData;
+    std::lock_guard<std::mutex> hold(s->lock);
+
+    for (int64_t i = begin; i < end; i++) {
+	s->hits[i]++;
+    }
+    s->begin[part] = begin;
+    s->end[part] = end;
+    s->thread[part] = std::this_thread::get_id();
+}
+
+TEST(Workers, PartsCoverEveryItemOnceInOrder)
+{
+    for (int threads : {1, 2, 3, 4, 7}) {
+	Workers w(threads);
+
+	/* Several passes on the same helpers, of every size. */
+	for (int64_t items : {0, 1, 2, 3, 5, 7, 100, 1001}) {
+	    Seen s;
+
+	    s.hits.assign(items, 0);
+	    s.begin.assign(MAX_THREADS, -1);
+	    s.end.assign(MAX_THREADS, -1);
+	    s.thread.assign(MAX_THREADS, std::thread::id());
+
+	    int parts = RunParts(&w, items, notePart, &s);
+	    int want = items == 0 ? 1 : (int) std::min<int64_t>(threads, items);
+
+	    EXPECT_EQ(parts, want) << threads << " threads, " << items;
+	    for (int64_t i = 0; i < items; i++) {
+		EXPECT_EQ(s.hits[i], 1) << "item " << i;
+	    }
+	    if (items == 0) {
+		continue;
+	    }
+	    EXPECT_EQ(s.begin[0], 0);
+	    EXPECT_EQ(s.end[parts - 1], items);
+	    EXPECT_EQ(s.thread[0], std::this_thread::get_id());
+	    for (int p = 1; p < parts; p++) {
+		EXPECT_EQ(s.begin[p], s.end[p - 1]);
+		EXPECT_LE(s.end[p] - s.begin[p], items / parts + 1);
+		EXPECT_NE(s.thread[p], std::this_thread::get_id());
+	    }
+	}
+    }
+    EXPECT_EQ(RunParts(NULL, 10, [](void *, int part, int64_t b, int64_t e) {
+	EXPECT_EQ(part, 0);
+	EXPECT_EQ(b, 0);
+	EXPECT_EQ(e, 10);
+    }, NULL), 1);
+}
+
+TEST(Workers, StartedPassesRunOnTheHelpersAlone)
+{
+    Workers one(1);
+
+    EXPECT_EQ(StartParts(&one, 100, notePart, NULL), 0);
+    EXPECT_EQ(StartParts(NULL, 100, notePart, NULL), 0);
+
+    for (int threads : threadCounts) {
+	Workers w(threads);
+
+	for (int64_t items : {1, 2, 50, 999}) {
+	    Seen s;
+
+	    s.hits.assign(items, 0);
+	    s.begin.assign(MAX_THREADS, -1);
+	    s.end.assign(MAX_THREADS, -1);
+	    s.thread.assign(MAX_THREADS, std::thread::id());
+
+	    int parts = StartParts(&w, items, notePart, &s);
+
+	    WaitParts(&w);
+	    EXPECT_EQ(parts, (int) std::min<int64_t>(threads - 1, items));
+	    for (int64_t i = 0; i < items; i++) {
+		EXPECT_EQ(s.hits[i], 1) << "item " << i;
+	    }
+	    for (int p = 0; p < parts; p++) {
+		EXPECT_NE(s.thread[p], std::this_thread::get_id());
+	    }
+	}
+	WaitParts(&w);		/* nothing started: returns at once */
+    }
+}
+
+TEST(Workers, ThreadCountFromTheEnvironment)
+{
+    const int cpus = CpuCount();
+    const int standard = cpus < DEFAULT_MIN_CPUS ? 1
+	    : cpus < DEFAULT_MAX_THREADS ? cpus : DEFAULT_MAX_THREADS;
+    const int64_t big = THREADS_MIN_PIXELS;
+    struct Case {
+	const char *threads;	/* VUPRAW_THREADS, NULL unset */
+	const char *least;	/* VUPRAW_THREADS_MIN_PIXELS */
+	int64_t pixels;
+	int want;		/* 0: the default */
+    } cases[] = {
+	{NULL, NULL, big, 0},
+	{NULL, NULL, big - 1, 1},
+	{"3", NULL, big, 3},
+	{"3", NULL, big - 1, 1},
+	{"1", NULL, big * 100, 1},
+	{"64", NULL, big, 64},
+	{"7", "0", 1, 7},
+	{"7", "10", 9, 1},
+	{"7", "10", 10, 7},
+	{"", NULL, big, 0},
+	{"0", NULL, big, 0},
+	{"65", NULL, big, 0},
+	{"-2", NULL, big, 0},
+	{" 2", NULL, big, 0},
+	{"2x", NULL, big, 0},
+	{"0x4", NULL, big, 0},
+	{"99999999999999999999", NULL, big, 0},
+	{"5", "abc", big - 1, 1},
+	{"5", "abc", big, 5},
+	{"5", "-1", big - 1, 1},
+    };
+
+    for (const Case &c : cases) {
+	EnvSetting t("VUPRAW_THREADS", c.threads);
+	EnvSetting m("VUPRAW_THREADS_MIN_PIXELS", c.least);
+
+	EXPECT_EQ(ThreadsForRead(c.pixels), c.want == 0 ? standard : c.want)
+		<< (c.threads ? c.threads : "unset") << " / "
+		<< (c.least ? c.least : "unset") << ", " << c.pixels;
+    }
+}
+
+TEST(Workers, ProcessorsAreThoseOfTheAffinity)
+{
+    cpu_set_t all, two;
+
+    ASSERT_EQ(sched_getaffinity(0, sizeof(all), &all), 0);
+    EXPECT_EQ(CpuCount(), CPU_COUNT(&all));
+    if (CPU_COUNT(&all) < 2) {
+	GTEST_SKIP() << "one processor";
+    }
+    CPU_ZERO(&two);
+    for (int cpu = 0, n = 0; cpu < CPU_SETSIZE && n < 2; cpu++) {
+	if (CPU_ISSET(cpu, &all)) {
+	    CPU_SET(cpu, &two);
+	    n++;
+	}
+    }
+    ASSERT_EQ(sched_setaffinity(0, sizeof(two), &two), 0);
+    EXPECT_EQ(CpuCount(), 2);
+    {
+	EnvSetting t("VUPRAW_THREADS", NULL);
+
+	EXPECT_EQ(ThreadsForRead(THREADS_MIN_PIXELS),
+		DEFAULT_MIN_CPUS > 2 ? 1 : 2);
+    }
+    sched_setaffinity(0, sizeof(all), &all);
+}
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+TEST(Workers, NoThreadToBeHadLeavesTheWorkToTheCaller)
+{
+    /* An address space too small for more threads' stacks: the system
+     * may still hand out a few stacks it keeps from ended threads, so
+     * ask for many more helpers than it can keep. */
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    long kib = 0;
+
+    while (std::getline(status, line)) {
+	if (line.compare(0, 7, "VmSize:") == 0) {
+	    kib = atol(line.c_str() + 7);
+	}
+    }
+    ASSERT_GT(kib, 0);
+
+    struct rlimit old, small;
+
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &old), 0);
+    small = old;
+    small.rlim_cur = (rlim_t) (kib + 1024) * 1024;
+
+    Seen s;
+
+    s.hits.assign(1000, 0);
+    s.begin.assign(MAX_THREADS, -1);
+    s.end.assign(MAX_THREADS, -1);
+    s.thread.assign(MAX_THREADS, std::thread::id());
+
+    int parts, started;
+    {
+	Workers w(MAX_THREADS);
+
+	ASSERT_EQ(setrlimit(RLIMIT_AS, &small), 0);
+	parts = RunParts(&w, 1000, notePart, &s);
+	started = w.started;
+	setrlimit(RLIMIT_AS, &old);
+    }
+    EXPECT_LT(started, MAX_THREADS - 1);
+    EXPECT_EQ(parts, 1 + started);
+    for (int i = 0; i < 1000; i++) {
+	EXPECT_EQ(s.hits[i], 1);
+    }
+    EXPECT_EQ(s.thread[0], std::this_thread::get_id());
+}
+#endif
+
+/* Samples with NaN, infinities and zeros of both signs among them. */
+std::vector<float>
+specialFloats(size_t count, std::mt19937 &rng, int flavour)
+{
+    const float specials[] = {NaN, Inf, -Inf, 0.0f, -0.0f, 1e30f, -1e30f};
+    std::vector<float> s(count);
+
+    for (float &v : s) {
+	unsigned pick = rng() % 12;
+
+	v = pick < 7 ? specials[pick] : (float) ((int) (rng() % 2001) - 1000) / 7.0f;
+	/* Only zeros and one sign: the sign of a zero extreme is at stake. */
+	if (flavour == 1 && !(v >= 0.0f)) {
+	    v = -0.0f;
+	} else if (flavour == 2 && !(v <= 0.0f)) {
+	    v = 0.0f;
+	} else if (flavour == 3) {
+	    v = rng() % 3 == 0 ? NaN : (rng() % 2 ? 0.0f : -0.0f);
+	}
+    }
+    return s;
+}
+
+/* Same bits: tells -0 from +0 and keeps NaN equal to itself. */
+::testing::AssertionResult
+sameBits(const float *a, const float *b, int n)
+{
+    for (int c = 0; c < n; c++) {
+	if (memcmp(&a[c], &b[c], sizeof(float)) != 0) {
+	    return ::testing::AssertionFailure() << "channel " << c << ": "
+		    << a[c] << " vs " << b[c];
+	}
+    }
+    return ::testing::AssertionSuccess();
+}
+
+/*
+ * Swap and statistics over the workers against the sequential pass, for
+ * samples of size bytes, from several starting extremes.
+ */
+
+void
+checkPass(std::vector<unsigned char> bytes, int size, int n, int threads,
+	bool swap, const char *what)
+{
+    const float starts[][2] = {{1e30f, -1e30f}, {0.0f, -0.0f}, {-0.0f, 0.0f},
+	    {Inf, -Inf}, {-5.0f, 5.0f}};
+
+    for (const auto &start : starts) {
+	float lo1[4], hi1[4], lo2[4], hi2[4];
+	std::vector<unsigned char> seq = bytes, par = bytes;
+	int64_t count = (int64_t) bytes.size() / size;
+	Workers w(threads);
+
+	for (int c = 0; c < 4; c++) {
+	    lo1[c] = lo2[c] = start[0];
+	    hi1[c] = hi2[c] = start[1];
+	}
+	if (swap) {
+	    swapSamples(seq.data(), count, size);
+	}
+	if (size == 1) {
+	    gatherStats(seq.data(), count, n, lo1, hi1);
+	} else if (size == 2) {
+	    gatherStats((const uint16_t *) seq.data(), count, n, lo1, hi1);
+	} else {
+	    gatherStats((const float *) seq.data(), count, n, lo1, hi1);
+	}
+	PassSamples(&w, par.data(), count, size, n, swap, true, lo2, hi2);
+	EXPECT_TRUE(sameBits(lo1, lo2, n)) << what << ", minimum, " << threads
+		<< " threads, start " << start[0];
+	EXPECT_TRUE(sameBits(hi1, hi2, n)) << what << ", maximum, " << threads
+		<< " threads, start " << start[1];
+	EXPECT_EQ(seq, par) << what << ", " << threads << " threads";
+    }
+}
+
+TEST(ParallelRows, StatisticsAndSwapEqualOneThread)
+{
+    std::mt19937 rng(13);
+
+    for (int n : {1, 3, 4}) {
+	for (int64_t pixels : {1, 2, 5, 47, 97, 1001, 4099}) {
+	    const int64_t count = pixels * n;
+
+	    for (int flavour = 0; flavour < 4; flavour++) {
+		std::vector<float> f = specialFloats(count, rng, flavour);
+		std::vector<unsigned char> fb(count * 4);
+
+		memcpy(fb.data(), f.data(), fb.size());
+		for (int threads : threadCounts) {
+		    checkPass(fb, 4, n, threads, false, "float");
+		    checkPass(fb, 4, n, threads, true, "swapped float");
+		}
+	    }
+
+	    std::vector<unsigned char> sb(count * 2), bb(count);
+
+	    for (unsigned char &b : sb) {
+		b = (unsigned char) rng();
+	    }
+	    for (unsigned char &b : bb) {
+		b = (unsigned char) rng();
+	    }
+	    for (int threads : threadCounts) {
+		checkPass(sb, 2, n, threads, false, "16-bit");
+		checkPass(sb, 2, n, threads, true, "swapped 16-bit");
+		checkPass(bb, 1, n, threads, false, "8-bit");
+	    }
+	}
+    }
+}
+
+TEST(ParallelRows, FirstZeroWinsAcrossParts)
+{
+    /* -0 in the first part, +0 in the last: the minimum keeps -0 at any
+     * thread count; reversed, +0. */
+    for (int threads : threadCounts) {
+	for (float first : {-0.0f, 0.0f}) {
+	    std::vector<float> s(700, 3.0f);
+
+	    s[10] = first;
+	    s[690] = -first;
+	    s[300] = NaN;
+
+	    std::vector<unsigned char> b(s.size() * 4);
+
+	    memcpy(b.data(), s.data(), b.size());
+	    checkPass(b, 4, 1, threads, false, "zeros far apart");
+	}
+    }
+}
+
+/* A map for pixel type type over channels with the ranges given. */
+SampleMap *
+prepare(int type, int n, float lo, float hi, float gamma)
+{
+    float table[GAMMA_TABLE_SIZE], mins[4], maxs[4];
+
+    testInterp();
+    BuildGammaTable(gamma, table);
+    for (int c = 0; c < 4; c++) {
+	mins[c] = lo + (float) c;
+	maxs[c] = hi - (float) c;
+    }
+    return PrepareSampleMap(type, n, mins, maxs, gamma, table);
+}
+
+/* One-thread bytes of rows rows, row i at src + i × stride samples. */
+template <typename T>
+std::vector<unsigned char>
+rowByRow(const SampleMap *map, const T *src, int64_t stride, int64_t pixels,
+	int64_t rows, int n)
+{
+    std::vector<unsigned char> out(pixels * rows * n);
+
+    for (int64_t i = 0; i < rows; i++) {
+	if constexpr (sizeof(T) == 2) {
+	    MapShortRow(map, src + i * stride, pixels * n,
+		    out.data() + i * pixels * n);
+	} else {
+	    MapFloatRow(map, src + i * stride, pixels * n,
+		    out.data() + i * pixels * n);
+	}
+    }
+    return out;
+}
+
+/* Collects the bands MapBands hands over. */
+struct Collect {
+    std::vector<unsigned char> bytes;
+    int64_t rowBytes;
+    int64_t nextFirst;
+    int calls;
+    int failAt;			/* call that fails, or -1 */
+    std::thread::id caller;
+};
+
+int
+collectBand(void *clientData, int64_t first, int64_t rows,
+	unsigned char *bytes)
+{
+    Collect *c = (Collect *) clientData;
+
+    EXPECT_EQ(first, c->nextFirst);
+    EXPECT_EQ(std::this_thread::get_id(), c->caller);
+    c->nextFirst = first + rows;
+    c->bytes.insert(c->bytes.end(), bytes, bytes + rows * c->rowBytes);
+    return c->calls++ == c->failAt ? 17 : 0;
+}
+
+template <typename T>
+void
+checkMaps(const SampleMap *map, const std::vector<T> &data, int n,
+	int64_t pixels, int64_t rows, const char *what)
+{
+    /* Top-down, and bottom-up: the last stored row first. */
+    for (bool up : {false, true}) {
+	const T *src = data.data() + (up ? (rows - 1) * pixels * n : 0);
+	int64_t stride = up ? -pixels * n : pixels * n;
+	std::vector<unsigned char> want = rowByRow(map, src, stride, pixels,
+		rows, n);
+
+	for (int threads : {1, 2, 3, 4, 7}) {
+	    Workers w(threads);
+	    std::vector<unsigned char> got(want.size(), 0xAA);
+
+	    MapRows(&w, map, src, stride, pixels, rows, got.data(), pixels * n);
+	    EXPECT_EQ(got, want) << what << ", MapRows, " << threads
+		    << " threads, " << (up ? "bottom-up" : "top-down");
+
+	    for (int64_t band : {(int64_t) 1, (int64_t) 3, rows}) {
+		std::vector<unsigned char> buffers(2 * band * pixels * n);
+		Collect c = {{}, pixels * n, 0, 0, -1,
+			std::this_thread::get_id()};
+
+		EXPECT_EQ(MapBands(&w, map, src, stride, pixels, rows, band,
+			buffers.data(), collectBand, &c), 0);
+		EXPECT_EQ(c.bytes, want) << what << ", MapBands of " << band
+			<< ", " << threads << " threads";
+		EXPECT_EQ(c.calls, (rows + band - 1) / band);
+	    }
+	}
+    }
+}
+
+TEST(ParallelRows, MapsEqualOneThread)
+{
+    std::mt19937 rng(29);
+
+    for (int n : {1, 3, 4}) {
+	for (auto [pixels, rows] : {std::pair<int64_t, int64_t>{1, 1}, {1, 9},
+		{5, 1}, {97, 7}, {333, 5}}) {
+	    const int64_t count = pixels * rows * n;
+	    std::vector<uint16_t> shorts(count);
+	    std::vector<float> floats = specialFloats(count, rng, 0);
+
+	    for (uint16_t &v : shorts) {
+		v = (uint16_t) rng();
+	    }
+	    for (float gamma : {1.0f, 2.2f}) {
+		SampleMap *sm = prepare(TYPE_SHORT, n, 100.0f, 60000.0f, gamma);
+		SampleMap *fm = prepare(TYPE_FLOAT, n, -100.0f, 100.0f, gamma);
+
+		ASSERT_NE(sm, nullptr);
+		ASSERT_NE(fm, nullptr);
+		checkMaps(sm, shorts, n, pixels, rows, "16-bit");
+		checkMaps(fm, floats, n, pixels, rows, "float");
+		FreeSampleMap(sm);
+		FreeSampleMap(fm);
+	    }
+	}
+    }
+}
+
+TEST(ParallelRows, FailedPutStopsTheBands)
+{
+    std::vector<float> data(40 * 3 * 10, 0.5f);
+    SampleMap *map = prepare(TYPE_FLOAT, 3, 0.0f, 1.0f, 2.2f);
+
+    ASSERT_NE(map, nullptr);
+    for (int threads : {1, 3}) {
+	Workers w(threads);
+	std::vector<unsigned char> buffers(2 * 4 * 40 * 3);
+	Collect c = {{}, 40 * 3, 0, 0, 1, std::this_thread::get_id()};
+
+	EXPECT_EQ(MapBands(&w, map, data.data(), 40 * 3, 40, 10, 4,
+		buffers.data(), collectBand, &c), 17);
+	EXPECT_EQ(c.calls, 2);
+    }
+    FreeSampleMap(map);
+}
+
+}  // namespace
