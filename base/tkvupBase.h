@@ -13,6 +13,7 @@
 #include <stdint.h>
 #include <tcl.h>
 #include <tk.h>
+#include "../vupbase/tclCompat.h"
 
 #ifdef __cplusplus
 extern "C" {

@@ -29,7 +29,9 @@ if [ -z "$VUPBENCH_NO_BUILD" ]; then
 	${CMAKE_ARGS:-} >/dev/null
     cmake --build "$BUILD" -j 8 --target tkvupraw vupbase vupbench >/dev/null
 fi
+# The tclsh of the Tcl the build is for (8.6 or 9.0).
+TCLSH=${TCLSH:-$(sed -n 's/^TCLSH:[A-Z]*=//p' "$BUILD/CMakeCache.txt" 2>/dev/null)}
 TCLLIBPATH="$BUILD/lib"
 export TCLLIBPATH
-exec sh tests/with-display.sh tclsh8.6 bench/bench.tcl \
+exec sh tests/with-display.sh "${TCLSH:-tclsh8.6}" bench/bench.tcl \
     --helper "$BUILD/bench/libvupbench.so" "$@"

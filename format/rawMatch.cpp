@@ -248,17 +248,20 @@ CommonMatch(Tcl_Interp *interp, DataHandle *handle, Tcl_Obj *format,
  * initObjHandle --
  *	String data: through the string reader (base64 unless it begins with
  *	"M", the first letter of the header), or its bytes as they stand.
+ *	TCL_ERROR when the data, to be read as bytes, have none (a character
+ *	above U+00FF under Tcl 9) or too many; appendNotBytes says which.
  */
 
-void
+int
 initObjHandle(Tcl_Obj *dataObj, bool uuencode, DataHandle *handle)
 {
     if (uuencode) {
-	InitStringReader(dataObj, 'M', handle);
-    } else {
-	handle->source = GetObjBytes(dataObj, &handle->length);
-	handle->mode = MODE_BYTES;
+	return InitStringReader(dataObj, 'M', handle) == TCL_OK ? TCL_OK
+		: TCL_ERROR;
     }
+    handle->source = GetObjBytes(dataObj, &handle->length);
+    handle->mode = MODE_BYTES;
+    return handle->source != NULL ? TCL_OK : TCL_ERROR;
 }
 
 /*
@@ -270,7 +273,9 @@ initObjHandle(Tcl_Obj *dataObj, bool uuencode, DataHandle *handle)
  *	format first for data of any format, so a refusal leaves the
  *	interpreter result as it found it. The size starts at 0 x 0: when
  *	refused options make the answer 1 without a size, Tk would otherwise
- *	size the photo from whatever its variables held.
+ *	size the photo from whatever its variables held. String data without
+ *	bytes are no raw data; asked for by name, the match takes them so
+ *	that the read can say why they cannot be read.
  *
  *----------------------------------------------------------------------
  */
@@ -319,6 +324,8 @@ ObjMatch(Tcl_Obj *dataObj, Tcl_Obj *format, int *widthPtr, int *heightPtr,
 	return 1;
     }
     memset(&handle, 0, sizeof(handle));
-    initObjHandle(dataObj, opts.uuencode, &handle);
+    if (initObjHandle(dataObj, opts.uuencode, &handle) != TCL_OK) {
+	return format != NULL;
+    }
     return matchLeavingNoTrace(interp, &handle, format, widthPtr, heightPtr);
 }

@@ -23,7 +23,8 @@ int ChnMatch(Tcl_Channel chan, const char *fileName, Tcl_Obj *format,
 int ObjMatch(Tcl_Obj *dataObj, Tcl_Obj *format, int *widthPtr,
 	int *heightPtr, Tcl_Interp *interp);
 
-/* Prepares a handle over string data as -uuencode says. */
-void initObjHandle(Tcl_Obj *dataObj, bool uuencode, DataHandle *handle);
+/* Prepares a handle over string data as -uuencode says; TCL_ERROR when
+ * the data have no bytes to read (no message: see stringData.h). */
+int initObjHandle(Tcl_Obj *dataObj, bool uuencode, DataHandle *handle);
 
 #endif /* VUPRAW_RAWMATCH_H */

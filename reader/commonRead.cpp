@@ -13,6 +13,7 @@
 #include "../format/formatOpts.h"
 #include "../format/rawMatch.h"
 #include "../format/report.h"
+#include "../format/stringData.h"
 #include "../handler/tkvupStubs.h"
 
 #include <limits.h>
@@ -45,8 +46,8 @@ tooLarge(Tcl_Interp *interp, int64_t w, int64_t h)
 unsigned char *
 allocRow(Tcl_Interp *interp, int64_t bytes)
 {
-    unsigned char *row = (unsigned char *) attemptckalloc(
-	    (unsigned) (bytes > 0 ? bytes : 1));
+    unsigned char *row = bytes > VUP_ALLOC_MAX ? NULL
+	    : (unsigned char *) attemptckalloc((size_t) (bytes > 0 ? bytes : 1));
 
     if (row == NULL) {
 	Tcl_AppendResult(interp, "not enough memory for a row of the raw image",
@@ -339,7 +340,10 @@ ObjRead(Tcl_Interp *interp, Tcl_Obj *dataObj, Tcl_Obj *format,
 	return TCL_ERROR;
     }
     memset(&handle, 0, sizeof(handle));
-    initObjHandle(dataObj, opts.uuencode, &handle);
+    if (initObjHandle(dataObj, opts.uuencode, &handle) != TCL_OK) {
+	appendNotBytes(interp, dataObj);
+	return TCL_ERROR;
+    }
     return CommonRead(interp, &handle, "InlineData", format, imageHandle,
 	    destX, destY, width, height, srcX, srcY);
 }

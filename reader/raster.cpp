@@ -30,8 +30,8 @@ constexpr int64_t ASK_LENGTH_BYTES = 4 << 20;
 /* Largest count handed to one ReadBytes call. */
 constexpr int64_t MAX_READ = 1 << 30;
 
-/* Tcl 8.6 allocations take 32-bit sizes. */
-constexpr int64_t MAX_BUFFER = UINT_MAX;
+/* The largest raster one Tcl allocation holds: 4 GiB on 8.6. */
+constexpr int64_t MAX_BUFFER = VUP_ALLOC_MAX;
 
 /*
  * grow --

@@ -11,6 +11,12 @@ package require vup::raw
 
 set ::scratch [makeDirectory scratch-[pid]]
 
+# Tcl/Tk 9 (one build runs under one major): a few expected values are
+# Tcl's or Tk's own and differ between 8.6 and 9.
+set ::tk9 [package vsatisfies [package provide Tk] 9.0-]
+testConstraint tk9 $::tk9
+testConstraint tk8 [expr {!$::tk9}]
+
 # rawHeader --
 #	The seven header lines for an image.
 proc rawHeader {w h {nchan 1} {type byte} {order TopDown} {bo Intel}} {

@@ -180,8 +180,8 @@ CommonWrite(Tcl_Interp *interp, const char *name, Tcl_Obj *format,
 
     RawImageGuard guard(&img);
 
-    img.byteData = (unsigned char *) attemptckalloc(
-	    (unsigned) (rowBytes > 0 ? rowBytes : 1));
+    img.byteData = rowBytes > VUP_ALLOC_MAX ? NULL
+	    : (unsigned char *) attemptckalloc((size_t) (rowBytes > 0 ? rowBytes : 1));
     if (img.byteData == NULL) {
 	Tcl_AppendResult(interp, "not enough memory for a row of the raw image",
 		(char *) NULL);
