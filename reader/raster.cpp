@@ -52,7 +52,9 @@ grow(Tcl_Interp *interp, unsigned char **bufferPtr, int64_t *capacity,
     if (needed <= cap) {
 	return true;
     }
-    if (needed <= limit) {
+    /* A stream known to hold more than one allocation takes fails now,
+     * not after that much has been read. */
+    if (needed <= limit && !(known >= total && total > MAX_BUFFER)) {
 	int64_t first = known > 0 ? known : INITIAL_BYTES;
 
 	cap = cap == 0 ? (limit < first ? limit : first) : cap;

@@ -189,7 +189,9 @@ CommonWrite(Tcl_Interp *interp, const char *name, Tcl_Obj *format,
     }
 
     const bool topDown = opts.scanOrder == TOP_DOWN;
-    const unsigned char *first = blockPtr->pixelPtr + layout.red;
+    /* An empty photo's block has no pixels (pixelPtr NULL). */
+    const unsigned char *first = blockPtr->pixelPtr != NULL
+	    ? blockPtr->pixelPtr + layout.red : NULL;
     const int64_t pitch = blockPtr->pitch;
 
     for (int64_t i = 0; i < height; i++) {
