@@ -2,7 +2,8 @@
 # Builds vup::raw and runs every test (unit tests, the Tk tests under Xvfb,
 # fuzz replay, a small bench run): for Tcl/Tk 8.6 on this machine in
 # $BUILD (default build/), then for Tcl/Tk 9.0 in a Debian trixie root
-# (tools/trixie-root.sh) in $BUILD_TK9 (default build-tk9/), built there.
+# (tools/trixie-root.sh) in $BUILD_TK9 (default build-tk9/), built there,
+# and there both builds installed side by side (tests/sideBySide.sh).
 #
 #   VUPRAW_TCL=8.6 or 9.0   only that one, on this machine
 #   VUPRAW_SKIP_TK9=1       leave out the Tcl/Tk 9 part
@@ -47,8 +48,11 @@ if [ "${VUPRAW_SKIP_TK9:-}" = 1 ]; then
     echo "=== Tcl/Tk 9.0: left out (VUPRAW_SKIP_TK9=1)"
     exit 0
 fi
+# In the root, the suite for 9.0, then both builds installed side by side.
 if ! VUPRAW_TCL=9.0 BUILD="${BUILD_TK9:-build-tk9}" \
-	sh tools/trixie-root.sh run sh tests/run.sh; then
+	sh tools/trixie-root.sh run sh tests/run.sh \
+	|| ! BUILD_TK9="${BUILD_TK9:-build-tk9}" \
+	sh tools/trixie-root.sh run sh tests/sideBySide.sh; then
     echo "run.sh: the Tcl/Tk 9.0 suite failed or could not run in the trixie root" \
 	"(see above); VUPRAW_SKIP_TK9=1 leaves it out" >&2
     exit 1

@@ -96,8 +96,9 @@ inRoot() {
     set +e
     env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
 	HOME=/root LANG=C.UTF-8 TERM="${TERM:-dumb}" DEBIAN_FRONTEND=noninteractive \
-	${CI:+CI=$CI} ${BUILD:+BUILD=$BUILD} ${CMAKE_ARGS:+CMAKE_ARGS=$CMAKE_ARGS} \
-	${VUPRAW_TCL:+VUPRAW_TCL=$VUPRAW_TCL} ${VUPRAW_BIGMEM:+VUPRAW_BIGMEM=$VUPRAW_BIGMEM} \
+	${CI:+"CI=$CI"} ${BUILD:+"BUILD=$BUILD"} ${BUILD_TK9:+"BUILD_TK9=$BUILD_TK9"} \
+	${CMAKE_ARGS:+"CMAKE_ARGS=$CMAKE_ARGS"} ${VUPRAW_TCL:+"VUPRAW_TCL=$VUPRAW_TCL"} \
+	${VUPRAW_BIGMEM:+"VUPRAW_BIGMEM=$VUPRAW_BIGMEM"} \
 	chroot "$dir" sh -c 'cd "$1" && shift && exec "$@"' sh "$cwd" "$@"
     status=$?
     set -e
