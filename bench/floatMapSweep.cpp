@@ -76,7 +76,7 @@ sweep(float gamma)
 int
 main(int argc, char **argv)
 {
-    if (Tcl_InitStubs(benchInterp(), "8.6", 0) == NULL) {
+    if (Tcl_InitStubs(benchInterp(), "8.6-", 0) == NULL) {
 	return 2;
     }
 

@@ -44,16 +44,17 @@ usage(Tcl_Interp *interp, Tcl_Obj *const objv[], const char *args)
     return TCL_ERROR;
 }
 
-/* A binary channel on a file, as Tk opens the files it reads. */
+/* A binary channel on a file, as Tk opens the files it reads (binary
+ * translation alone: it sets the encoding too, and Tcl 9 has no
+ * "-encoding binary"). */
 Tcl_Channel
 openBinary(Tcl_Interp *interp, const char *path, const char *mode)
 {
     Tcl_Channel chan = Tcl_OpenFileChannel(interp, path, mode, 0644);
 
     if (chan != NULL
-	    && (Tcl_SetChannelOption(interp, chan, "-translation", "binary")
-	    != TCL_OK || Tcl_SetChannelOption(interp, chan, "-encoding",
-	    "binary") != TCL_OK)) {
+	    && Tcl_SetChannelOption(interp, chan, "-translation", "binary")
+	    != TCL_OK) {
 	Tcl_Close(NULL, chan);
 	chan = NULL;
     }
@@ -144,7 +145,7 @@ MakeCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
 
     const int size = type == 0 ? 1 : type == 1 ? 2 : 4;
     const int64_t rowBytes = (int64_t) w * n * size;
-    char *row = (char *) ckalloc((unsigned) rowBytes);
+    char *row = (char *) ckalloc((size_t) rowBytes);
     Pattern pattern;
 
     for (int64_t y = 0; y < h; y++) {
@@ -226,7 +227,8 @@ FloorReadCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
     }
 
     const int64_t total = (int64_t) w * h * n * size;
-    char *pixels = (char *) attemptckalloc((unsigned) total);
+    char *pixels = total > VUP_ALLOC_MAX ? NULL
+	    : (char *) attemptckalloc((size_t) total);
     int64_t done = 0;
     int status = TCL_ERROR;
 
@@ -292,7 +294,7 @@ FloorReadCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
 int
 FloorWriteCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
 {
-    int length;
+    Tcl_Size length = 0;
 
     if (objc != 3) {
 	return usage(interp, objv, "path bytes");
@@ -300,13 +302,18 @@ FloorWriteCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
 
     const char *bytes = (const char *) Tcl_GetByteArrayFromObj(objv[2],
 	    &length);
+
+    if (bytes == NULL) {
+	Tcl_SetResult(interp, (char *) "not bytes", TCL_STATIC);
+	return TCL_ERROR;
+    }
     Tcl_Channel chan = openBinary(interp, Tcl_GetString(objv[1]), "w");
 
     if (chan == NULL) {
 	return TCL_ERROR;
     }
-    for (int done = 0; done < length; done += BLOCK) {
-	int n = length - done < BLOCK ? length - done : BLOCK;
+    for (Tcl_Size done = 0; done < length; done += BLOCK) {
+	int n = length - done < BLOCK ? (int) (length - done) : BLOCK;
 
 	if (Tcl_WriteRaw(chan, bytes + done, n) != n) {
 	    Tcl_Close(NULL, chan);
@@ -401,7 +408,8 @@ ChannelReadCmd(ClientData, Tcl_Interp *interp, int objc,
 	return TCL_ERROR;
     }
 
-    char *buffer = (char *) attemptckalloc((unsigned) total + 1);
+    char *buffer = total >= VUP_ALLOC_MAX ? NULL
+	    : (char *) attemptckalloc((size_t) total + 1);
 
     if (buffer == NULL) {
 	Tcl_SetResult(interp, (char *) "no memory", TCL_STATIC);
@@ -457,8 +465,8 @@ ChannelReadCmd(ClientData, Tcl_Interp *interp, int objc,
 extern "C" DLLEXPORT int
 Vupbench_Init(Tcl_Interp *interp)
 {
-    if (Tcl_InitStubs(interp, "8.6", 0) == NULL
-	    || Tk_InitStubs(interp, "8.6", 0) == NULL) {
+    if (Tcl_InitStubs(interp, "8.6-", 0) == NULL
+	    || Tk_InitStubs(interp, "8.6-", 0) == NULL) {
 	return TCL_ERROR;
     }
     Tcl_CreateObjCommand(interp, "vupbench::make", MakeCmd, NULL, NULL);

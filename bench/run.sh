@@ -34,13 +34,15 @@ if [ -z "$VUPBENCH_NO_BUILD" ]; then
 	${CMAKE_ARGS:-} >/dev/null
     cmake --build "$BUILD" -j 8 --target tkvupraw vupbase vupbench >/dev/null
 fi
+# The tclsh of the Tcl the build is for (8.6 or 9.0).
+TCLSH=${TCLSH:-$(sed -n 's/^TCLSH:[A-Z]*=//p' "$BUILD/CMakeCache.txt" 2>/dev/null)}
 TCLLIBPATH="$BUILD/lib"
 export TCLLIBPATH
-sh tests/with-display.sh tclsh8.6 bench/bench.tcl \
+sh tests/with-display.sh "${TCLSH:-tclsh8.6}" bench/bench.tcl \
     --helper "$BUILD/bench/libvupbench.so" "$@"
 if command -v taskset >/dev/null 2>&1 && [ "$(nproc)" -ge 2 ]; then
     echo ""
     echo "on two processors (taskset -c 0,1):"
-    taskset -c 0,1 sh tests/with-display.sh tclsh8.6 bench/bench.tcl \
+    taskset -c 0,1 sh tests/with-display.sh "${TCLSH:-tclsh8.6}" bench/bench.tcl \
 	--helper "$BUILD/bench/libvupbench.so" "$@" --set threads
 fi

@@ -156,7 +156,7 @@ main(int argc, char **argv)
     int height = argc > 2 ? atoi(argv[2]) : 4096;
     Tcl_Interp *interp = benchInterp();
 
-    if (Tcl_InitStubs(interp, "8.6", 0) == NULL || width < 1 || height < 1) {
+    if (Tcl_InitStubs(interp, "8.6-", 0) == NULL || width < 1 || height < 1) {
 	fprintf(stderr, "usage: toneMapBench ?width height?\n");
 	return 1;
     }

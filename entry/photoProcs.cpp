@@ -13,6 +13,7 @@
 #include "../binding/baseCalls.h"
 #include "../format/formatOpts.h"
 #include "../format/header.h"
+#include "../format/stringData.h"
 #include "../reader/rawRead.h"
 #include "../writer/rawWrite.h"
 
@@ -36,21 +37,21 @@ channelHandle(Tcl_Channel chan)
  * objHandle --
  *	String data: through the string reader (base64 unless it begins with
  *	"M", the first letter of the header), or its bytes as they stand.
+ *	TCL_ERROR when the data, to be read as bytes, have none (a character
+ *	above U+00FF under Tcl 9) or too many; appendNotBytes says which.
  */
 
-DataHandle
-objHandle(Tcl_Obj *dataObj, bool uuencode)
+int
+objHandle(Tcl_Obj *dataObj, bool uuencode, DataHandle *handle)
 {
-    DataHandle handle;
-
-    memset(&handle, 0, sizeof(handle));
+    memset(handle, 0, sizeof(*handle));
     if (uuencode) {
-	InitStringReader(dataObj, 'M', &handle);
-    } else {
-	handle.source = GetObjBytes(dataObj, &handle.length);
-	handle.mode = MODE_BYTES;
+	return InitStringReader(dataObj, 'M', handle) == TCL_OK ? TCL_OK
+		: TCL_ERROR;
     }
-    return handle;
+    handle->source = GetObjBytes(dataObj, &handle->length);
+    handle->mode = MODE_BYTES;
+    return handle->source != NULL ? TCL_OK : TCL_ERROR;
 }
 
 /*
@@ -91,7 +92,9 @@ matchLeavingNoTrace(Tcl_Interp *interp, DataHandle *handle,
  *	the interpreter result untouched. Refused options answer 1 with the
  *	size 0 x 0 and their message in the result, so that the read which
  *	follows reports them (Tk would otherwise try other formats, or size
- *	the photo from whatever its variables held).
+ *	the photo from whatever its variables held). String data without
+ *	bytes are no raw data; asked for by name, the match takes them so
+ *	that the read can say why they cannot be read.
  *
  * Side effects:
  *	Consumes the header from the data.
@@ -128,8 +131,11 @@ ObjMatch(Tcl_Obj *dataObj, Tcl_Obj *format, int *widthPtr, int *heightPtr,
 	return 1;
     }
 
-    DataHandle handle = objHandle(dataObj, opts.uuencode);
+    DataHandle handle;
 
+    if (objHandle(dataObj, opts.uuencode, &handle) != TCL_OK) {
+	return format != NULL;
+    }
     return matchLeavingNoTrace(interp, &handle, &opts, widthPtr, heightPtr);
 }
 
@@ -178,8 +184,12 @@ ObjRead(Tcl_Interp *interp, Tcl_Obj *dataObj, Tcl_Obj *format,
 	return TCL_ERROR;
     }
 
-    DataHandle handle = objHandle(dataObj, opts.uuencode);
+    DataHandle handle;
 
+    if (objHandle(dataObj, opts.uuencode, &handle) != TCL_OK) {
+	appendNotBytes(interp, dataObj);
+	return TCL_ERROR;
+    }
     return CommonRead(interp, &handle, "InlineData", &opts, imageHandle,
 	    destX, destY, width, height, srcX, srcY, NULL);
 }

@@ -34,7 +34,9 @@ static Tk_PhotoImageFormat format = {
  * Tkvupraw_Init --
  *
  *	Binds the three stubs tables, registers "raw" and provides the
- *	package. Each step runs only when the one before succeeded.
+ *	package. Each step runs only when the one before succeeded. Tcl and
+ *	Tk are asked for as "8.3-": 8.3 or later of any major, Tcl/Tk 9
+ *	included (a plain "8.3" means 8.x only).
  *
  * Results:
  *	TCL_OK or TCL_ERROR, with the message the failing step left.
@@ -45,10 +47,10 @@ static Tk_PhotoImageFormat format = {
 extern "C" DLLEXPORT int
 Tkvupraw_Init(Tcl_Interp *interp)
 {
-    if (Tcl_InitStubs(interp, "8.3", 0) == NULL) {
+    if (Tcl_InitStubs(interp, "8.3-", 0) == NULL) {
 	return TCL_ERROR;
     }
-    if (Tk_InitStubs(interp, "8.3", 0) == NULL) {
+    if (Tk_InitStubs(interp, "8.3-", 0) == NULL) {
 	return TCL_ERROR;
     }
     if (Tkvup_InitStubs(interp, VUPRAW_VERSION, 0) == NULL) {

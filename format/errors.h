@@ -23,6 +23,7 @@
 #define VUPRAW_MEMORY "MEMORY"		/* memory that cannot be had */
 #define VUPRAW_SIZE "SIZE"		/* a size a photo or row cannot hold */
 #define VUPRAW_WRITE "WRITE"		/* a write that failed without errno */
+#define VUPRAW_DATA "DATA"		/* string data that hold no bytes */
 
 /*
  * rawError --

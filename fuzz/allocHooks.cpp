@@ -40,11 +40,11 @@ checkSize(size_t size)
     }
 }
 
-char *
-attemptAlloc(unsigned int size)
+void *
+attemptAlloc(size_t size)
 {
     checkSize(size);
-    char *p = (char *) malloc(size > 0 ? size : 1);
+    void *p = malloc(size > 0 ? size : 1);
 
     if (p != NULL) {
 	memset(p, fillByte, size);
@@ -52,8 +52,8 @@ attemptAlloc(unsigned int size)
     return p;
 }
 
-char *
-attemptRealloc(char *ptr, unsigned int size)
+void *
+attemptRealloc(void *ptr, size_t size)
 {
     checkSize(size);
     size_t old = ptr != NULL ? malloc_usable_size(ptr) : 0;
@@ -66,10 +66,10 @@ attemptRealloc(char *ptr, unsigned int size)
 }
 
 /* The panicking forms: the library must not need them for large sizes. */
-char *
-mustAlloc(unsigned int size)
+void *
+mustAlloc(size_t size)
 {
-    char *p = attemptAlloc(size);
+    void *p = attemptAlloc(size);
 
     if (p == NULL) {
 	contractFailure("Tcl_Alloc without memory");
@@ -77,10 +77,10 @@ mustAlloc(unsigned int size)
     return p;
 }
 
-char *
-mustRealloc(char *ptr, unsigned int size)
+void *
+mustRealloc(void *ptr, size_t size)
 {
-    char *p = attemptRealloc(ptr, size);
+    void *p = attemptRealloc(ptr, size);
 
     if (p == NULL) {
 	contractFailure("Tcl_Realloc without memory");
@@ -88,8 +88,43 @@ mustRealloc(char *ptr, unsigned int size)
     return p;
 }
 
+/*
+ * The stubs table's own types: Tcl 8.6 passes sizes as unsigned int and
+ * pointers as char *, Tcl 9 as size_t and void *. Each slot takes the
+ * instance its type asks for.
+ */
+
+template <typename Ptr, typename Size>
+Ptr
+allocSlot(Size size)
+{
+    return (Ptr) attemptAlloc((size_t) size);
+}
+
+template <typename Ptr, typename Size>
+Ptr
+mustAllocSlot(Size size)
+{
+    return (Ptr) mustAlloc((size_t) size);
+}
+
+template <typename Ptr, typename Size>
+Ptr
+reallocSlot(Ptr ptr, Size size)
+{
+    return (Ptr) attemptRealloc(ptr, (size_t) size);
+}
+
+template <typename Ptr, typename Size>
+Ptr
+mustReallocSlot(Ptr ptr, Size size)
+{
+    return (Ptr) mustRealloc(ptr, (size_t) size);
+}
+
+template <typename Ptr>
 void
-release(char *ptr)
+releaseSlot(Ptr ptr)
 {
     free(ptr);
 }
@@ -100,11 +135,11 @@ void
 hookTclAlloc()
 {
     hooked = *tclStubsPtr;
-    hooked.tcl_Alloc = mustAlloc;
-    hooked.tcl_Realloc = mustRealloc;
-    hooked.tcl_AttemptAlloc = attemptAlloc;
-    hooked.tcl_AttemptRealloc = attemptRealloc;
-    hooked.tcl_Free = release;
+    hooked.tcl_Alloc = mustAllocSlot;
+    hooked.tcl_Realloc = mustReallocSlot;
+    hooked.tcl_AttemptAlloc = allocSlot;
+    hooked.tcl_AttemptRealloc = reallocSlot;
+    hooked.tcl_Free = releaseSlot;
     tclStubsPtr = &hooked;
 }
 

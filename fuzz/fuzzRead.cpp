@@ -283,7 +283,7 @@ extern "C" int
 LLVMFuzzerInitialize(int *, char ***)
 {
     interp = createFuzzInterp();
-    if (Tcl_InitStubs(interp, "8.6", 0) == NULL) {
+    if (Tcl_InitStubs(interp, "8.6-", 0) == NULL) {
 	contractFailure("Tcl stubs not bound");
     }
     trace = getenv("VUPRAW_FUZZ_TRACE") != NULL;

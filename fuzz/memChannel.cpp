@@ -22,9 +22,13 @@ struct MemFile {
     Tcl_WideInt pos;
 };
 
+/* Closes the whole channel (flags 0); it has no sides to close alone. */
 int
-memClose(ClientData clientData, Tcl_Interp *)
+memClose2(ClientData clientData, Tcl_Interp *, int flags)
 {
+    if (flags != 0) {
+	return EINVAL;
+    }
     delete (MemFile *) clientData;
     return 0;
 }
@@ -65,12 +69,6 @@ memWideSeek(ClientData clientData, Tcl_WideInt offset, int mode,
     return m->pos;
 }
 
-int
-memSeek(ClientData clientData, long offset, int mode, int *errorCodePtr)
-{
-    return (int) memWideSeek(clientData, offset, mode, errorCodePtr);
-}
-
 void
 memWatch(ClientData, int)
 {
@@ -82,10 +80,23 @@ memGetHandle(ClientData, int, ClientData *)
     return TCL_ERROR;
 }
 
+/* Tcl 8.6 seeks only a channel that also has the old seek procedure;
+ * Tcl 9 has no field for it. */
+#if TCL_MAJOR_VERSION < 9
+int
+memSeek(ClientData clientData, long offset, int mode, int *errorCodePtr)
+{
+    return (int) memWideSeek(clientData, offset, mode, errorCodePtr);
+}
+#   define MEM_SEEK memSeek
+#else
+#   define MEM_SEEK NULL
+#endif
+
 const Tcl_ChannelType memType = {
-    "fuzzmem", TCL_CHANNEL_VERSION_5, memClose, memInput, memOutput,
-    memSeek, NULL, NULL, memWatch, memGetHandle, NULL, NULL, NULL, NULL,
-    memWideSeek, NULL, NULL
+    "fuzzmem", TCL_CHANNEL_VERSION_5, TCL_CLOSE2PROC, memInput, memOutput,
+    MEM_SEEK, NULL, NULL, memWatch, memGetHandle, memClose2, NULL, NULL,
+    NULL, memWideSeek, NULL, NULL
 };
 
 } // namespace

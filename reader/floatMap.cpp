@@ -16,8 +16,12 @@
 #include "sampleMapRecord.h"
 #include "toneSample.h"
 
-#include <tcl.h>
 #include <stdlib.h>
+
+#include "../vupbase/tclCompat.h"
+
+static_assert(FLOAT_BUCKETS * (int64_t) sizeof(uint16_t) <= VUP_ALLOC_MAX,
+	"float buckets fit one allocation");
 
 /*
  * How far the interpolation of the per-sample steps may be from the exact

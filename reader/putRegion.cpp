@@ -103,7 +103,7 @@ regionRow(RowMaker *m, int64_t s, unsigned char *out)
 	return out;
     }
     if (m->zero.bytes == NULL) {
-	m->zero.bytes = (unsigned char *) attemptckalloc((unsigned) count);
+	m->zero.bytes = (unsigned char *) attemptckalloc((size_t) count);
 	if (m->zero.bytes != NULL) {
 	    zeroRow(m->map, img->pixelType, (int) N, count, m->zero.bytes);
 	}
@@ -272,8 +272,10 @@ PutRegion(Tcl_Interp *interp, Tk_PhotoHandle photo, const ReadPlan *plan,
 
 	put.destY = plan->destY + y - plan->srcY;
 	if (buffer.bytes == NULL && !fromRaster) {
-	    buffer.bytes = (unsigned char *) attemptckalloc(
-		    (unsigned) ((mapped ? 2 : 1) * band * rowBytes));
+	    int64_t bytes = (mapped ? 2 : 1) * band * rowBytes;
+
+	    buffer.bytes = bytes > VUP_ALLOC_MAX ? NULL
+		    : (unsigned char *) attemptckalloc((size_t) bytes);
 	    if (buffer.bytes == NULL) {
 		return rowMemoryError(interp);
 	    }

@@ -33,8 +33,8 @@ constexpr int64_t ASK_LENGTH_BYTES = 4 << 20;
 /* Largest count handed to one ReadBytes call. */
 constexpr int64_t MAX_READ = 1 << 30;
 
-/* Tcl 8.6 allocations take 32-bit sizes. */
-constexpr int64_t MAX_BUFFER = UINT_MAX;
+/* The largest raster one Tcl allocation holds: 4 GiB on 8.6. */
+constexpr int64_t MAX_BUFFER = VUP_ALLOC_MAX;
 
 /*
  * grow --
@@ -55,7 +55,9 @@ grow(Tcl_Interp *interp, unsigned char **bufferPtr, int64_t *capacity,
     if (needed <= cap) {
 	return true;
     }
-    if (needed <= limit) {
+    /* A stream known to hold more than one allocation takes fails now,
+     * not after that much has been read. */
+    if (needed <= limit && !(known >= total && total > MAX_BUFFER)) {
 	int64_t first = known > 0 ? known : INITIAL_BYTES;
 
 	cap = cap == 0 ? (limit < first ? limit : first) : cap;

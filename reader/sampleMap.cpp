@@ -14,10 +14,14 @@
 #include "toneSample.h"
 #include "../format/layoutWords.h"
 
-#include <tcl.h>
+#include "../vupbase/tclCompat.h"
 #include <string.h>
 
 enum { SHORT_VALUES = 65536 };
+
+/* The tables of four channels and the scratch table: one allocation. */
+static_assert(5 * (int64_t) SHORT_VALUES <= VUP_ALLOC_MAX,
+	"short tables fit one allocation");
 
 /*
  *----------------------------------------------------------------------

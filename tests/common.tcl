@@ -14,6 +14,12 @@ package require vup::raw
 
 set ::scratch [makeDirectory scratch-[pid]]
 
+# Tcl/Tk 9 (one build runs under one major): a few expected values are
+# Tcl's or Tk's own and differ between 8.6 and 9.
+set ::tk9 [package vsatisfies [package provide Tk] 9.0-]
+testConstraint tk9 $::tk9
+testConstraint tk8 [expr {!$::tk9}]
+
 set ::testsDir [file dirname [file normalize [info script]]]
 source [file join $::testsDir rawData.tcl]
 

@@ -1,30 +1,76 @@
 #!/bin/sh
-# Builds vup::raw and runs every test: unit tests and the Tk tests under Xvfb.
-# Installs what a fresh machine lacks (Xvfb) when run as root.
+# Builds vup::raw and runs every test (unit tests, the Tk tests under Xvfb,
+# fuzz replay, a small bench run): for Tcl/Tk 8.6 on this machine in
+# $BUILD (default build/), then for Tcl/Tk 9.0 in a Debian trixie root
+# (tools/trixie-root.sh) in $BUILD_TK9 (default build-tk9/), built there,
+# and there both builds installed side by side (tests/sideBySide.sh).
+#
+#   VUPRAW_TCL=8.6 or 9.0   only that one, on this machine
+#   VUPRAW_SKIP_TK9=1       leave out the Tcl/Tk 9 part
+#   CMAKE_ARGS=...          configure options of both builds
+#
+# Installs what a fresh machine lacks (Xvfb, the trixie root) when run as
+# root; otherwise names what is missing and fails.
 #
 # Copyright (c) 2026 The vup::raw developers.
 # See the file "LICENSE" for terms of use and redistribution.
 set -e
 cd "$(dirname "$0")/.."
-BUILD=${BUILD:-build}
 
-need=""
-command -v xvfb-run >/dev/null 2>&1 || need="$need xvfb xauth"
-command -v cmake >/dev/null 2>&1 || need="$need cmake"
-command -v make >/dev/null 2>&1 || need="$need make"
-[ -f /usr/include/tcl8.6/tk.h ] || need="$need tcl8.6-dev tk8.6-dev"
-[ -d /usr/src/googletest ] || [ -f /usr/include/gtest/gtest.h ] || need="$need libgtest-dev"
-sh tools/install-missing.sh $need
-# Optional: the tkinter example's test and the Debian package's test are
-# skipped, saying why, without these; installed when run as root.
-optional=""
-/usr/bin/python3 -c 'import tkinter' >/dev/null 2>&1 || optional="$optional python3-tk"
-command -v dpkg-shlibdeps >/dev/null 2>&1 || optional="$optional dpkg-dev"
-if [ -n "$optional" ] && [ "$(id -u)" = 0 ]; then
-    sh tools/install-missing.sh $optional
+# suite VERSION BUILD -- configures, builds and runs CTest for one Tcl.
+suite() {
+    need=""
+    command -v xvfb-run >/dev/null 2>&1 || need="$need xvfb xauth"
+    command -v cmake >/dev/null 2>&1 || need="$need cmake"
+    command -v make >/dev/null 2>&1 || need="$need make"
+    [ -f "/usr/include/tcl$1/tk.h" ] || need="$need tcl$1-dev tk$1-dev"
+    [ -d /usr/src/googletest ] || [ -f /usr/include/gtest/gtest.h ] || need="$need libgtest-dev"
+    sh tools/install-missing.sh $need
+    # Optional on this machine (the trixie root keeps its own list): the
+    # tkinter example's test, the Debian package's test and the test of
+    # reads in several threads are skipped, saying why, without these;
+    # installed when run as root.
+    optional=""
+    if [ "$1" = 8.6 ]; then
+	/usr/bin/python3 -c 'import tkinter' >/dev/null 2>&1 || optional="$optional python3-tk"
+	command -v dpkg-shlibdeps >/dev/null 2>&1 || optional="$optional dpkg-dev"
+	echo 'package require Thread' | tclsh8.6 >/dev/null 2>&1 || optional="$optional tcl-thread"
+    fi
+    if [ -n "$optional" ] && [ "$(id -u)" = 0 ]; then
+	sh tools/install-missing.sh $optional
+    fi
+
+    echo "=== Tcl/Tk $1: $2"
+    cmake -S . -B "$2" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVUPRAW_TCL="$1" ${CMAKE_ARGS:-}
+    cmake --build "$2" -j "$(nproc)"
+    (cd "$2" && ctest --output-on-failure -j "$(nproc)")
+}
+
+case ${VUPRAW_TCL:-} in
+8.6|9.0)
+    suite "$VUPRAW_TCL" "${BUILD:-build}"
+    exit 0
+    ;;
+"")
+    ;;
+*)
+    echo "run.sh: VUPRAW_TCL is \"$VUPRAW_TCL\": should be 8.6, 9.0 or empty (both)" >&2
+    exit 2
+    ;;
+esac
+
+suite 8.6 "${BUILD:-build}"
+
+if [ "${VUPRAW_SKIP_TK9:-}" = 1 ]; then
+    echo "=== Tcl/Tk 9.0: left out (VUPRAW_SKIP_TK9=1)"
+    exit 0
 fi
-
-cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo ${CMAKE_ARGS:-}
-cmake --build "$BUILD" -j "$(nproc)"
-cd "$BUILD"
-ctest --output-on-failure -j "$(nproc)"
+# In the root, the suite for 9.0, then both builds installed side by side.
+if ! VUPRAW_TCL=9.0 BUILD="${BUILD_TK9:-build-tk9}" \
+	sh tools/trixie-root.sh run sh tests/run.sh \
+	|| ! BUILD_TK9="${BUILD_TK9:-build-tk9}" \
+	sh tools/trixie-root.sh run sh tests/sideBySide.sh; then
+    echo "run.sh: the Tcl/Tk 9.0 suite failed or could not run in the trixie root" \
+	"(see above); VUPRAW_SKIP_TK9=1 leaves it out" >&2
+    exit 1
+fi

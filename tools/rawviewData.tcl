@@ -408,7 +408,8 @@ proc ::rawview::settingsPath {} {
     if {[info exists ::env(XDG_CONFIG_HOME)] && $::env(XDG_CONFIG_HOME) ne ""} {
 	set base $::env(XDG_CONFIG_HOME)
     } else {
-	set base [file join [file normalize ~] .config]
+	# Tcl 9 no longer expands "~" in file names.
+	set base [file join $::env(HOME) .config]
     }
     return [file join $base rawview forms]
 }

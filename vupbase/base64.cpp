@@ -175,7 +175,9 @@ VupStringBytesLeft(const DataHandle *handle)
  *	is read as the bytes stand; any other data is decoded as base64.
  *
  * Results:
- *	TCL_OK.
+ *	TCL_OK; TCL_ERROR, with an empty handle, when the data are to be
+ *	read as bytes but have none (Tcl 9: a character above U+00FF), or
+ *	are longer than a handle's 32-bit count.
  *
  *----------------------------------------------------------------------
  */
@@ -183,15 +185,19 @@ VupStringBytesLeft(const DataHandle *handle)
 int
 VupInitStringReader(Tcl_Obj *dataObj, int rawChar, DataHandle *handle)
 {
-    static const Tcl_ObjType *byteArrayType = Tcl_GetObjType("bytearray");
-    int length = 0;
+    Tcl_Size length = 0;
     unsigned char *bytes;
 
     handle->priv = NULL;
     handle->bits = 0;
+    handle->source = NULL;
+    handle->length = 0;
+    handle->mode = MODE_BYTES;
 
-    /* Text is read as text: a byte array is only made when one is due. */
-    if (dataObj->typePtr == byteArrayType) {
+    /* Text is read as text: a byte array is only made when one is due.
+     * The type goes by its name: Tcl 9 does not register it by name. */
+    if (dataObj->typePtr != NULL
+	    && strcmp(dataObj->typePtr->name, "bytearray") == 0) {
 	bytes = Tcl_GetByteArrayFromObj(dataObj, &length);
     } else {
 	bytes = (unsigned char *) Tcl_GetStringFromObj(dataObj, &length);
@@ -199,8 +205,11 @@ VupInitStringReader(Tcl_Obj *dataObj, int rawChar, DataHandle *handle)
 	    bytes = Tcl_GetByteArrayFromObj(dataObj, &length);
 	}
     }
+    if (bytes == NULL || length > INT32_MAX) {
+	return TCL_ERROR;
+    }
     handle->source = bytes;
-    handle->length = length;
+    handle->length = (int32_t) length;
     if (length > 0 && bytes[0] == (unsigned char) rawChar) {
 	handle->mode = MODE_BYTES;
     } else {
@@ -303,23 +312,24 @@ VupInitStringWriter(Tcl_DString *dString, DataHandle *handle)
     return TCL_OK;
 }
 
-/* Grows the string by extra characters (doubling) and returns their place. */
+/* Grows the string by extra characters (doubling) and returns their place;
+ * NULL past the longest string this Tcl holds. */
 static char *
 growDString(Tcl_DString *ds, size_t extra)
 {
+    const size_t most = (size_t) TCL_SIZE_MAX - 1;
     size_t old = (size_t) Tcl_DStringLength(ds);
     size_t want = old + extra;
 
-    if (want > (size_t) INT_MAX - 1) {
+    if (want > most) {
 	return NULL;
     }
     if (want >= (size_t) ds->spaceAvl) {
-	size_t cap = want * 2 < (size_t) INT_MAX - 1 ? want * 2
-		: (size_t) INT_MAX - 1;
+	size_t cap = want <= most / 2 ? want * 2 : most;
 
-	Tcl_DStringSetLength(ds, (int) cap);
+	Tcl_DStringSetLength(ds, (Tcl_Size) cap);
     }
-    Tcl_DStringSetLength(ds, (int) want);
+    Tcl_DStringSetLength(ds, (Tcl_Size) want);
     return Tcl_DStringValue(ds) + old;
 }
 

@@ -19,7 +19,9 @@
  * VupOpenOutputChannel --
  *
  *	Opens (creating or truncating) a file for writing, with the given
- *	permissions, binary translation and encoding, and a 64 KB buffer:
+ *	permissions, binary translation (which also sets the encoding that
+ *	writes bytes unchanged: Tcl 9 knows no "-encoding binary") and a
+ *	64 KB buffer:
  *	Tcl's 4 KB default makes large images cost one system call per 4 KB.
  *
  * Results:
@@ -38,8 +40,6 @@ VupOpenOutputChannel(Tcl_Interp *interp, const char *fileName, int permissions)
 	return NULL;
     }
     if (Tcl_SetChannelOption(interp, chan, "-translation", "binary")
-	    != TCL_OK
-	    || Tcl_SetChannelOption(interp, chan, "-encoding", "binary")
 	    != TCL_OK
 	    || Tcl_SetChannelOption(interp, chan, "-buffersize", "65536")
 	    != TCL_OK) {
@@ -77,14 +77,16 @@ channelOption(Tcl_Channel chan, const char *name, const char *const *values)
  * rawReadable --
  *	Whether reading the channel's driver directly gives the same bytes as
  *	Tcl_Read: a plain channel (nothing stacked on it or under it) with
- *	binary translation and encoding and no end-of-file character.
+ *	binary translation and encoding and no end-of-file character. A
+ *	binary channel reads its encoding as "binary" in Tcl 8.6 and as
+ *	"iso8859-1" in Tcl 9; Tcl_Read converts no encoding in either.
  */
 
 static bool
 rawReadable(Tcl_Channel chan)
 {
     static const char *const lf[] = {"lf", NULL};
-    static const char *const binary[] = {"binary", NULL};
+    static const char *const binary[] = {"binary", "iso8859-1", NULL};
     static const char *const noEof[] = {"", "{}", "{} {}", NULL};
 
     return Tcl_GetTopChannel(chan) == chan
@@ -115,12 +117,12 @@ static int
 readChannel(Tcl_Channel chan, char *dest, int count)
 {
     if (count < RAW_READ_MIN || !rawReadable(chan)) {
-	int got = Tcl_Read(chan, dest, count);
+	Tcl_Size got = Tcl_Read(chan, dest, count);
 
-	return got < 0 ? 0 : got;
+	return got < 0 ? 0 : (int) got;
     }
 
-    int done = 0;
+    Tcl_Size done = 0;
     int buffered = Tcl_InputBuffered(chan);
 
     if (buffered > 0) {
@@ -130,14 +132,14 @@ readChannel(Tcl_Channel chan, char *dest, int count)
 	}
     }
     while (done < count) {
-	int got = Tcl_ReadRaw(chan, dest + done, count - done);
+	Tcl_Size got = Tcl_ReadRaw(chan, dest + done, count - done);
 
 	if (got <= 0) {
 	    break;
 	}
 	done += got;
     }
-    return done;
+    return (int) done;
 }
 
 /*
@@ -298,9 +300,9 @@ VupWriteBytes(DataHandle *handle, const void *src, int count)
     }
     switch (handle->mode) {
     case MODE_CHANNEL: {
-	int put = Tcl_Write((Tcl_Channel) handle->source, (const char *) src,
-		count);
-	return put < 0 ? 0 : put;
+	Tcl_Size put = Tcl_Write((Tcl_Channel) handle->source,
+		(const char *) src, count);
+	return put < 0 ? 0 : (int) put;
     }
     case MODE_STRING_WRITE:
 	return VupEncodeBase64(handle, (const unsigned char *) src, count);
@@ -340,6 +342,7 @@ VupPutCode(int code, DataHandle *handle)
  *
  *	Binds Tk's stubs table on first use of a photo operation, so the
  *	package itself can be loaded without Tk (and without a display).
+ *	"8.5-": Tk 8.5 or later, Tk 9 included.
  *
  *----------------------------------------------------------------------
  */
@@ -347,7 +350,7 @@ VupPutCode(int code, DataHandle *handle)
 static int
 BindTk(Tcl_Interp *interp)
 {
-    return tkStubsPtr != NULL || Tk_InitStubs(interp, "8.5", 0) != NULL;
+    return tkStubsPtr != NULL || Tk_InitStubs(interp, "8.5-", 0) != NULL;
 }
 
 static int
@@ -396,7 +399,8 @@ static const TkvupStubs vupBaseStubs = [] {
  * Vupbase_Init, Vupbase_SafeInit --
  *
  *	Package entry: binds Tcl's stubs (and Tk's when Tk is present) and
- *	provides "vup::base" with its table of operations.
+ *	provides "vup::base" with its table of operations. The versions end
+ *	in "-" so that Tcl and Tk 9 satisfy them as well as 8.5 and 8.6.
  *
  *----------------------------------------------------------------------
  */
@@ -404,11 +408,11 @@ static const TkvupStubs vupBaseStubs = [] {
 extern "C" DLLEXPORT int
 Vupbase_Init(Tcl_Interp *interp)
 {
-    if (Tcl_InitStubs(interp, "8.5", 0) == NULL) {
+    if (Tcl_InitStubs(interp, "8.5-", 0) == NULL) {
 	return TCL_ERROR;
     }
-    if (Tcl_PkgPresentEx(interp, "Tk", "8.5", 0, NULL) != NULL) {
-	Tk_InitStubs(interp, "8.5", 0);
+    if (Tcl_PkgPresentEx(interp, "Tk", "8.5-", 0, NULL) != NULL) {
+	Tk_InitStubs(interp, "8.5-", 0);
     } else {
 	Tcl_ResetResult(interp);
     }

@@ -127,14 +127,16 @@ CommonWrite(Tcl_Interp *interp, const char *name, const FormatOpts *opts,
 
     PackedRow row;
 
-    row.bytes = (unsigned char *) attemptckalloc(
-	    (unsigned) (rowBytes > 0 ? rowBytes : 1));
+    row.bytes = rowBytes > VUP_ALLOC_MAX ? NULL
+	    : (unsigned char *) attemptckalloc((size_t) (rowBytes > 0 ? rowBytes : 1));
     if (row.bytes == NULL) {
 	return rowMemoryError(interp);
     }
 
     const bool topDown = opts->scanOrder == TOP_DOWN;
-    const unsigned char *first = blockPtr->pixelPtr + layout.red;
+    /* An empty photo's block has no pixels (pixelPtr NULL). */
+    const unsigned char *first = blockPtr->pixelPtr != NULL
+	    ? blockPtr->pixelPtr + layout.red : NULL;
     const int64_t pitch = blockPtr->pitch;
 
     for (int64_t i = 0; i < height; i++) {

@@ -18,6 +18,7 @@
 #include "format/layoutWords.h"
 #include "reader/loaders.h"
 
+#include <errno.h>
 #include <stdio.h>
 #include <string.h>
 #include <string>
@@ -94,6 +95,76 @@ TEST(Stream, LargeChannelReadsFollowBufferedSmallOnes)
 	EXPECT_EQ(0, memcmp(got.data(), file.bytes.data(), file.bytes.size()))
 		<< "after reads of " << small;
 	EXPECT_EQ(ReadBytes(&h, got.data(), 100000), 0);
+	Tcl_Close(NULL, chan);
+    }
+}
+
+/*
+ * A channel over the test file's bytes that records the largest count its
+ * driver was asked for: a large read straight from the driver asks for
+ * far more than a channel buffer holds.
+ */
+struct Recorder {
+    const TestFile *file;
+    size_t pos = 0;
+    int largest = 0;
+};
+
+int
+recordInput(ClientData clientData, char *buf, int toRead, int *)
+{
+    Recorder *r = (Recorder *) clientData;
+    size_t n = r->file->bytes.size() - r->pos;
+
+    n = n < (size_t) toRead ? n : (size_t) toRead;
+    memcpy(buf, r->file->bytes.data() + r->pos, n);
+    r->pos += n;
+    r->largest = toRead > r->largest ? toRead : r->largest;
+    return (int) n;
+}
+
+int
+recordClose2(ClientData, Tcl_Interp *, int flags)
+{
+    return flags != 0 ? EINVAL : 0;
+}
+
+void
+recordWatch(ClientData, int)
+{
+}
+
+const Tcl_ChannelType recordType = {
+    "recorder", TCL_CHANNEL_VERSION_5, TCL_CLOSE2PROC, recordInput, NULL,
+    NULL, NULL, NULL, recordWatch, NULL, recordClose2, NULL, NULL, NULL,
+    NULL, NULL, NULL
+};
+
+TEST(Stream, LargeReadsOfABinaryChannelGoStraightToTheDriver)
+{
+    TestFile file;
+
+    testInterp();
+
+    /* -translation binary reads its encoding as "binary" under Tcl 8.6
+     * and as "iso8859-1" under Tcl 9: both take the direct path. */
+    for (const char *translation : {"binary", "cr"}) {
+	Recorder r;
+	r.file = &file;
+	Tcl_Channel chan = Tcl_CreateChannel(&recordType, "recorder0", &r,
+		TCL_READABLE);
+	Tcl_SetChannelOption(NULL, chan, "-translation", translation);
+	DataHandle h = channelHandle(chan);
+	std::vector<unsigned char> got(200000);
+
+	ASSERT_EQ(ReadBytes(&h, got.data(), 10), 10);
+	ASSERT_EQ(ReadBytes(&h, got.data() + 10, 199990), 199990);
+	if (strcmp(translation, "binary") == 0) {
+	    EXPECT_EQ(0, memcmp(got.data(), file.bytes.data(), got.size()));
+	    EXPECT_GT(r.largest, 100000) << "through the channel buffer";
+	} else {
+	    EXPECT_LE(r.largest, 65536) << "past the translation";
+	}
 	Tcl_Close(NULL, chan);
     }
 }

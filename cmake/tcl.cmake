@@ -1,0 +1,129 @@
+# tcl.cmake --
+#
+#	Finds the Tcl and Tk to build for: VUPRAW_TCL 8.6 or 9.0; left empty,
+#	8.6 where its headers are found, else 9.0. Sets
+#	  TCL_INCLUDE_DIR, TK_INCLUDE_DIR   headers of that version (checked)
+#	  TCL_STUB_LIB, TK_STUB_LIB         its stub libraries
+#	  TCLSH                             its shell
+#	  TCL_LIB                           libtcl, for the tests' own interpreters
+#	  VUPRAW_LIB_PREFIX                 "tcl9" for Tcl 9, as Tcl 9 extensions
+#	                                    name their libraries, else empty
+#	  VUPRAW_LIB_NAME_TCL8, VUPRAW_LIB_NAME_TCL9
+#	                                    functions giving the file name of a
+#	                                    package library in either build, for
+#	                                    the package indexes both builds share
+#
+# Copyright (c) 2026 The vup::raw developers.
+# See the file "LICENSE" for terms of use and redistribution.
+
+set(VUPRAW_TCL "" CACHE STRING "Tcl/Tk to build for: 8.6 or 9.0 (empty: 8.6 when found, else 9.0)")
+set_property(CACHE VUPRAW_TCL PROPERTY STRINGS "" 8.6 9.0)
+
+set(_vupraw_tcl_vars TCL_INCLUDE_DIR TK_INCLUDE_DIR TCL_STUB_LIB TK_STUB_LIB TCLSH TCL_LIB)
+
+# _vupraw_header_version --
+#	The version string the header file defines with NAME ("TCL_VERSION"),
+#	or empty.
+function(_vupraw_header_version file name out)
+  set(v "")
+  if(EXISTS "${file}")
+    file(STRINGS "${file}" line REGEX "^#[ \t]*define[ \t]+${name}[ \t]+\"[0-9.]+\"")
+    if(line)
+      list(GET line 0 line)
+      string(REGEX REPLACE ".*\"([0-9.]+)\".*" "\\1" v "${line}")
+    endif()
+  endif()
+  set(${out} "${v}" PARENT_SCOPE)
+endfunction()
+
+# _vupraw_find_headers --
+#	Looks for tcl.h and tk.h of version V; sets TCL_INCLUDE_DIR and
+#	TK_INCLUDE_DIR in the cache when both are found with that version.
+function(_vupraw_find_headers V)
+  set(dirs /usr/include/tcl${V} /usr/local/include/tcl${V} /usr/include /usr/local/include)
+  foreach(d ${dirs})
+    _vupraw_header_version("${d}/tcl.h" TCL_VERSION tclv)
+    _vupraw_header_version("${d}/tk.h" TK_VERSION tkv)
+    if(tclv STREQUAL V AND NOT TCL_INCLUDE_DIR)
+      set(TCL_INCLUDE_DIR "${d}" CACHE PATH "Tcl headers" FORCE)
+    endif()
+    if(tkv STREQUAL V AND NOT TK_INCLUDE_DIR)
+      set(TK_INCLUDE_DIR "${d}" CACHE PATH "Tk headers" FORCE)
+    endif()
+  endforeach()
+endfunction()
+
+# A change of version (or a first run) finds everything afresh.
+if(DEFINED _VUPRAW_TCL_FOUND_FOR AND NOT "${VUPRAW_TCL}" STREQUAL "${_VUPRAW_TCL_FOUND_FOR}")
+  foreach(v ${_vupraw_tcl_vars})
+    unset(${v} CACHE)
+  endforeach()
+endif()
+
+set(_vupraw_tcl "${VUPRAW_TCL}")
+if(_vupraw_tcl STREQUAL "")
+  _vupraw_find_headers(8.6)
+  if(TCL_INCLUDE_DIR AND TK_INCLUDE_DIR)
+    set(_vupraw_tcl 8.6)
+  else()
+    unset(TCL_INCLUDE_DIR CACHE)
+    unset(TK_INCLUDE_DIR CACHE)
+    set(_vupraw_tcl 9.0)
+  endif()
+endif()
+if(NOT _vupraw_tcl MATCHES "^(8\\.6|9\\.0)$")
+  message(FATAL_ERROR "VUPRAW_TCL is \"${VUPRAW_TCL}\": should be 8.6 or 9.0")
+endif()
+set(_VUPRAW_TCL_FOUND_FOR "${VUPRAW_TCL}" CACHE INTERNAL "")
+
+_vupraw_find_headers(${_vupraw_tcl})
+string(REPLACE "." "" _vupraw_nodot ${_vupraw_tcl})
+# Debian names the stub libraries by version; Tk 9's own build calls its
+# stub library plain tkstub.
+find_library(TCL_STUB_LIB NAMES tclstub${_vupraw_tcl} tclstub${_vupraw_nodot} tclstub)
+find_library(TK_STUB_LIB NAMES tkstub${_vupraw_tcl} tkstub${_vupraw_nodot} tkstub)
+find_library(TCL_LIB NAMES tcl${_vupraw_tcl} tcl${_vupraw_nodot})
+find_program(TCLSH NAMES tclsh${_vupraw_tcl})
+
+set(_vupraw_pkgs "tcl${_vupraw_tcl}-dev and tk${_vupraw_tcl}-dev")
+foreach(v TCL_INCLUDE_DIR TK_INCLUDE_DIR TCL_STUB_LIB TK_STUB_LIB TCLSH)
+  if(NOT ${v})
+    message(FATAL_ERROR "${v} of Tcl/Tk ${_vupraw_tcl} not found: install ${_vupraw_pkgs}")
+  endif()
+endforeach()
+
+set(VUPRAW_TCL_VERSION ${_vupraw_tcl})
+if(_vupraw_tcl VERSION_GREATER_EQUAL 9.0)
+  set(VUPRAW_LIB_PREFIX tcl9)
+else()
+  set(VUPRAW_LIB_PREFIX "")
+endif()
+message(STATUS "vup::raw for Tcl/Tk ${_vupraw_tcl}: ${TCL_INCLUDE_DIR}, ${TCL_STUB_LIB}, ${TK_STUB_LIB}, ${TCLSH}")
+
+# vupraw_lib_file --
+#	The file name of the package library BASE ("vupbase1.4.0.4") as the
+#	build for Tcl MAJOR (8 or 9) names it.
+function(vupraw_lib_file base major out)
+  if(major EQUAL 9)
+    set(${out} "${CMAKE_SHARED_MODULE_PREFIX}tcl9${base}${CMAKE_SHARED_MODULE_SUFFIX}" PARENT_SCOPE)
+  else()
+    set(${out} "${CMAKE_SHARED_MODULE_PREFIX}${base}${CMAKE_SHARED_MODULE_SUFFIX}" PARENT_SCOPE)
+  endif()
+endfunction()
+
+# vupraw_pkg_index --
+#	Writes the package index FILE for PACKAGE, whose library is BASE with
+#	entry prefix PREFIX: the same text from both builds, loading the
+#	library of the Tcl that reads it.
+function(vupraw_pkg_index file package base prefix)
+  vupraw_lib_file(${base} 9 lib9)
+  vupraw_lib_file(${base} 8 lib8)
+  set(v ${PROJECT_VERSION})
+  file(GENERATE OUTPUT ${file} CONTENT
+"if {[package vsatisfies [package provide Tcl] 9.0-]} {
+    package ifneeded ${package} ${v} [list load [file join $dir ${lib9}] ${prefix}]
+} else {
+    package ifneeded ${package} ${v} [list load [file join $dir ${lib8}] ${prefix}]
+}
+")
+endfunction()

@@ -1,0 +1,61 @@
+/*
+ * stringData.cpp --
+ *
+ *	The message for string data that could not be read as bytes.
+ *
+ * Copyright (c) 2026 The vup::raw developers.
+ * See the file "LICENSE" for terms of use and redistribution.
+ */
+
+#include "stringData.h"
+#include "errors.h"
+
+#include <stdio.h>
+#include <string.h>
+
+/*
+ *----------------------------------------------------------------------
+ *
+ * appendNotBytes --
+ *
+ *	Names the first character above U+00FF in the data, with its index
+ *	as Tcl counts characters; without one, the data are too long.
+ *
+ * Side effects:
+ *	Appends the message to the interpreter result. A byte array is not
+ *	turned into text for this.
+ *
+ *----------------------------------------------------------------------
+ */
+
+void
+appendNotBytes(Tcl_Interp *interp, Tcl_Obj *dataObj)
+{
+    char text[96];
+    Tcl_Size length = 0;
+
+    if (dataObj->typePtr == NULL
+	    || strcmp(dataObj->typePtr->name, "bytearray") != 0) {
+	const char *p = Tcl_GetStringFromObj(dataObj, &length);
+	const char *end = p + length;
+
+	for (long long index = 0; p < end; index++) {
+	    Tcl_UniChar ch = 0;
+
+	    p += Tcl_UtfToUniChar(p, &ch);
+	    if ((long long) ch > 0xFF) {
+		snprintf(text, sizeof(text), "%lld of the string data is U+%04llX",
+			index, (long long) ch);
+		rawError(interp, VUPRAW_DATA,
+			"raw data must be bytes, but character ", text,
+			(char *) NULL);
+		return;
+	    }
+	}
+    } else {
+	Tcl_GetByteArrayFromObj(dataObj, &length);
+    }
+    snprintf(text, sizeof(text), "%lld", (long long) length);
+    rawError(interp, VUPRAW_SIZE, "raw string data of ", text,
+	    " bytes is too long: at most 2147483647", (char *) NULL);
+}

@@ -1,0 +1,23 @@
+# sideBySide.tcl --
+#
+#	Loads vup::raw from the install directory given, reads a 2x1 16-bit
+#	sample, prints what was loaded and fails unless the library is the
+#	one built for this Tcl and the pixels are right.
+#
+# Copyright (c) 2026 The vup::raw developers.
+# See the file "LICENSE" for terms of use and redistribution.
+
+lappend auto_path [lindex $argv 0]
+package require vup::raw
+set path [file join [file dirname [lindex $argv 0]] sample.raw]
+set f [open $path wb]
+puts -nonewline $f "Magic=RAW\nWidth=2\nHeight=1\nNumChan=1\nByteOrder=Intel\nScanOrder=TopDown\nPixelType=short\n[binary format s2 {100 300}]"
+close $f
+image create photo sample -file $path
+set lib [file tail [lindex [lsearch -inline -index 1 [info loaded] Tkvupraw] 0]]
+set line "Tcl [info patchlevel]: vup::raw [package present vup::raw], $lib,\
+	[image width sample]x[image height sample] [sample get 0 0] [sample get 1 0]"
+puts $line
+set want [expr {[package vsatisfies [info patchlevel] 9.0-]
+	? "libtcl9tkvupraw1.4.0.4.so" : "libtkvupraw1.4.0.4.so"}]
+exit [expr {![string match "*: vup::raw 1.4.0.4, $want, 2x1 0 0 0 255 255 255" $line]}]
