@@ -159,6 +159,35 @@ ChnRead(Tcl_Interp *interp, Tcl_Channel chan, const char *fileName,
 	Tcl_Obj *format, Tk_PhotoHandle imageHandle, int destX, int destY,
 	int width, int height, int srcX, int srcY)
 {
+    return ReadChannel(interp, chan, fileName, format, imageHandle, destX,
+	    destY, width, height, srcX, srcY, NULL);
+}
+
+int
+ObjRead(Tcl_Interp *interp, Tcl_Obj *dataObj, Tcl_Obj *format,
+	Tk_PhotoHandle imageHandle, int destX, int destY, int width,
+	int height, int srcX, int srcY)
+{
+    return ReadObj(interp, dataObj, format, imageHandle, destX, destY, width,
+	    height, srcX, srcY, NULL);
+}
+
+/*
+ *----------------------------------------------------------------------
+ *
+ * ReadChannel, ReadObj --
+ *
+ *	The bodies of the read procedures: parse the options, prepare the
+ *	stream and read; outcome (when not NULL) learns what was read.
+ *
+ *----------------------------------------------------------------------
+ */
+
+int
+ReadChannel(Tcl_Interp *interp, Tcl_Channel chan, const char *fileName,
+	Tcl_Obj *format, Tk_PhotoHandle imageHandle, int destX, int destY,
+	int width, int height, int srcX, int srcY, ReadOutcome *outcome)
+{
     FormatOpts opts;
 
     Tcl_ResetResult(interp);
@@ -169,13 +198,13 @@ ChnRead(Tcl_Interp *interp, Tcl_Channel chan, const char *fileName,
     DataHandle handle = channelHandle(chan);
 
     return CommonRead(interp, &handle, fileName, &opts, imageHandle, destX,
-	    destY, width, height, srcX, srcY, NULL);
+	    destY, width, height, srcX, srcY, outcome);
 }
 
 int
-ObjRead(Tcl_Interp *interp, Tcl_Obj *dataObj, Tcl_Obj *format,
+ReadObj(Tcl_Interp *interp, Tcl_Obj *dataObj, Tcl_Obj *format,
 	Tk_PhotoHandle imageHandle, int destX, int destY, int width,
-	int height, int srcX, int srcY)
+	int height, int srcX, int srcY, ReadOutcome *outcome)
 {
     FormatOpts opts;
 
@@ -191,7 +220,7 @@ ObjRead(Tcl_Interp *interp, Tcl_Obj *dataObj, Tcl_Obj *format,
 	return TCL_ERROR;
     }
     return CommonRead(interp, &handle, "InlineData", &opts, imageHandle,
-	    destX, destY, width, height, srcX, srcY, NULL);
+	    destX, destY, width, height, srcX, srcY, outcome);
 }
 
 /*

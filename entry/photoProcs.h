@@ -10,8 +10,7 @@
 #ifndef VUPRAW_PHOTOPROCS_H
 #define VUPRAW_PHOTOPROCS_H
 
-#include <tcl.h>
-#include <tk.h>
+#include "../reader/rawRead.h"
 
 int ChnMatch(Tcl_Channel chan, const char *fileName, Tcl_Obj *format,
 	int *widthPtr, int *heightPtr, Tcl_Interp *interp);
@@ -27,5 +26,23 @@ int ChnWrite(Tcl_Interp *interp, const char *fileName, Tcl_Obj *format,
 	Tk_PhotoImageBlock *blockPtr);
 int StringWrite(Tcl_Interp *interp, Tcl_Obj *format,
 	Tk_PhotoImageBlock *blockPtr);
+
+/*
+ * ReadChannel, ReadObj --
+ *	The read procedures' bodies; outcome (when not NULL) is filled after a
+ *	read that put a region (Tk 9's metadata).
+ */
+
+int ReadChannel(Tcl_Interp *interp, Tcl_Channel chan, const char *fileName,
+	Tcl_Obj *format, Tk_PhotoHandle imageHandle, int destX, int destY,
+	int width, int height, int srcX, int srcY, ReadOutcome *outcome);
+int ReadObj(Tcl_Interp *interp, Tcl_Obj *dataObj, Tcl_Obj *format,
+	Tk_PhotoHandle imageHandle, int destX, int destY, int width,
+	int height, int srcX, int srcY, ReadOutcome *outcome);
+
+#if TK_MAJOR_VERSION >= 9
+/* The same six for Tk 9's metadata interface (metadataProcs.cpp). */
+extern const Tk_PhotoImageFormatVersion3 rawFormatVersion3;
+#endif
 
 #endif /* VUPRAW_PHOTOPROCS_H */

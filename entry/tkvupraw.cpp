@@ -14,9 +14,27 @@
 #define VUPRAW_VERSION "1.4.0.4"
 
 /*
- * The format record handed to Tk. Tk keeps its own copy.
+ * The format record handed to Tk (Tk keeps its own copy). Tk 9 gets the
+ * version 3 record of metadataProcs.cpp instead, which leaves what a read
+ * found in the image's -metadata. Tk 9 asks version 3 formats after all
+ * others, also for a write without -format whose file's extension names
+ * no format: there Tk takes the newest ordinary format that writes, and
+ * "rawwrite", the writer alone under a name of its own, keeps that raw
+ * data as under Tk 8.6.
  */
 
+#if TK_MAJOR_VERSION >= 9
+static const Tk_PhotoImageFormat writer = {
+    "rawwrite",			/* name */
+    NULL,			/* fileMatchProc: reads go to "raw" */
+    NULL,			/* stringMatchProc */
+    NULL,			/* fileReadProc */
+    NULL,			/* stringReadProc */
+    ChnWrite,			/* fileWriteProc */
+    StringWrite,		/* stringWriteProc */
+    NULL			/* nextPtr: Tk's to use */
+};
+#else
 static Tk_PhotoImageFormat format = {
     (char *) "raw",		/* name */
     ChnMatch,			/* fileMatchProc */
@@ -27,6 +45,7 @@ static Tk_PhotoImageFormat format = {
     StringWrite,		/* stringWriteProc */
     NULL			/* nextPtr: Tk's to use */
 };
+#endif
 
 /*
  *----------------------------------------------------------------------
@@ -56,7 +75,12 @@ Tkvupraw_Init(Tcl_Interp *interp)
     if (Tkvup_InitStubs(interp, VUPRAW_VERSION, 0) == NULL) {
 	return TCL_ERROR;
     }
+#if TK_MAJOR_VERSION >= 9
+    Tk_CreatePhotoImageFormatVersion3(&rawFormatVersion3);
+    Tk_CreatePhotoImageFormat(&writer);
+#else
     Tk_CreatePhotoImageFormat(&format);
+#endif
     if (Tcl_PkgProvide(interp, "vup::raw", VUPRAW_VERSION) != TCL_OK) {
 	return TCL_ERROR;
     }

@@ -1,0 +1,177 @@
+/*
+ * metadataProcs.cpp --
+ *
+ *	Tk 9's metadata interface: the "raw" format's six procedures in the
+ *	form of Tk's version 3 records. Each is the ordinary one; a read
+ *	through image create or configure also leaves, under the key "raw"
+ *	of the image's -metadata, the layout that was read and the mapping
+ *	that was used. Nothing of this exists in a Tk 8.6 build.
+ *
+ * Copyright (c) 2026 The vup::raw developers.
+ * See the file "LICENSE" for terms of use and redistribution.
+ */
+
+#include "photoProcs.h"
+
+#if TK_MAJOR_VERSION >= 9
+
+#include "../format/layoutWords.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+
+namespace {
+
+/*
+ * floatObj --
+ *	A float as a Tcl double written with the fewest digits that give the
+ *	same float back: 2.2 rather than 2.200000047683716.
+ */
+
+Tcl_Obj *
+floatObj(float value)
+{
+    char text[32];
+
+    for (int digits = 6; digits <= 9; digits++) {
+	snprintf(text, sizeof(text), "%.*g", digits, (double) value);
+	if (strtof(text, NULL) == value) {
+	    break;
+	}
+    }
+    return Tcl_NewDoubleObj(value == value ? strtod(text, NULL)
+	    : (double) value);
+}
+
+void
+put(Tcl_Obj *dict, const char *key, Tcl_Obj *value)
+{
+    Tcl_DictObjPut(NULL, dict, Tcl_NewStringObj(key, -1), value);
+}
+
+/*
+ * describeRead --
+ *	Puts the read's description under the key "raw" of metadataOut
+ *	(NULL for $p read and $p put: Tk keeps no metadata of those).
+ */
+
+void
+describeRead(const ReadOutcome *o, Tcl_Obj *metadataOut)
+{
+    if (metadataOut == NULL) {
+	return;
+    }
+
+    Tcl_Obj *d = Tcl_NewDictObj();
+
+    put(d, "width", Tcl_NewIntObj(o->img.width));
+    put(d, "height", Tcl_NewIntObj(o->img.height));
+    put(d, "channels", Tcl_NewIntObj(o->img.nChans));
+    put(d, "pixeltype", Tcl_NewStringObj(layoutWordOf(pixelTypeWords,
+	    o->img.pixelType, "byte"), -1));
+    put(d, "byteorder", Tcl_NewStringObj(layoutWordOf(byteOrderWords,
+	    o->img.byteOrder, "Motorola"), -1));
+    put(d, "scanorder", Tcl_NewStringObj(layoutWordOf(scanOrderWords,
+	    o->img.scanOrder, "BottomUp"), -1));
+    put(d, "header", Tcl_NewBooleanObj(o->header));
+    put(d, "mapped", Tcl_NewBooleanObj(o->mapped));
+    if (o->ranged > 0) {
+	Tcl_Obj *lo = Tcl_NewListObj(0, NULL);
+	Tcl_Obj *hi = Tcl_NewListObj(0, NULL);
+
+	for (int c = 0; c < o->ranged; c++) {
+	    Tcl_ListObjAppendElement(NULL, lo, floatObj(o->min[c]));
+	    Tcl_ListObjAppendElement(NULL, hi, floatObj(o->max[c]));
+	}
+	put(d, "min", lo);
+	put(d, "max", hi);
+	put(d, "gamma", floatObj(o->gamma));
+    }
+    put(metadataOut, "raw", d);
+}
+
+/*
+ * The version 3 procedures: the ordinary ones, metadata aside. The
+ * matches never touch metadataOut (Tk drops a dict a refusing match
+ * changed), nor does anything on a failed read.
+ */
+
+int
+chnMatch3(Tcl_Interp *interp, Tcl_Channel chan, const char *fileName,
+	Tcl_Obj *format, Tcl_Obj *, int *widthPtr, int *heightPtr, Tcl_Obj *)
+{
+    return ChnMatch(chan, fileName, format, widthPtr, heightPtr, interp);
+}
+
+int
+objMatch3(Tcl_Interp *interp, Tcl_Obj *dataObj, Tcl_Obj *format, Tcl_Obj *,
+	int *widthPtr, int *heightPtr, Tcl_Obj *)
+{
+    return ObjMatch(dataObj, format, widthPtr, heightPtr, interp);
+}
+
+int
+chnRead3(Tcl_Interp *interp, Tcl_Channel chan, const char *fileName,
+	Tcl_Obj *format, Tcl_Obj *, Tk_PhotoHandle imageHandle, int destX,
+	int destY, int width, int height, int srcX, int srcY,
+	Tcl_Obj *metadataOut)
+{
+    ReadOutcome outcome;
+
+    outcome.img.width = 0;
+    if (ReadChannel(interp, chan, fileName, format, imageHandle, destX, destY,
+	    width, height, srcX, srcY, &outcome) != TCL_OK) {
+	return TCL_ERROR;
+    }
+    if (outcome.img.width > 0) {
+	describeRead(&outcome, metadataOut);
+    }
+    return TCL_OK;
+}
+
+int
+objRead3(Tcl_Interp *interp, Tcl_Obj *dataObj, Tcl_Obj *format, Tcl_Obj *,
+	Tk_PhotoHandle imageHandle, int destX, int destY, int width,
+	int height, int srcX, int srcY, Tcl_Obj *metadataOut)
+{
+    ReadOutcome outcome;
+
+    outcome.img.width = 0;
+    if (ReadObj(interp, dataObj, format, imageHandle, destX, destY, width,
+	    height, srcX, srcY, &outcome) != TCL_OK) {
+	return TCL_ERROR;
+    }
+    if (outcome.img.width > 0) {
+	describeRead(&outcome, metadataOut);
+    }
+    return TCL_OK;
+}
+
+int
+chnWrite3(Tcl_Interp *interp, const char *fileName, Tcl_Obj *format,
+	Tcl_Obj *, Tk_PhotoImageBlock *blockPtr)
+{
+    return ChnWrite(interp, fileName, format, blockPtr);
+}
+
+int
+stringWrite3(Tcl_Interp *interp, Tcl_Obj *format, Tcl_Obj *,
+	Tk_PhotoImageBlock *blockPtr)
+{
+    return StringWrite(interp, format, blockPtr);
+}
+
+} // namespace
+
+const Tk_PhotoImageFormatVersion3 rawFormatVersion3 = {
+    "raw",			/* name */
+    chnMatch3,			/* fileMatchProc */
+    objMatch3,			/* stringMatchProc */
+    chnRead3,			/* fileReadProc */
+    objRead3,			/* stringReadProc */
+    chnWrite3,			/* fileWriteProc */
+    stringWrite3,		/* stringWriteProc */
+    NULL			/* nextPtr: Tk's to use */
+};
+
+#endif /* TK_MAJOR_VERSION >= 9 */
