@@ -136,6 +136,12 @@ proc ::rawview::openFile {path {layout {}}} {
     computeHistogram
     set M(min) [fmtNumber $Hist(lo)]
     set M(max) [fmtNumber $Hist(hi)]
+    # The given range starts as the own range: exact where Tk tells it.
+    variable exact
+    if {$M(mode) eq "own" && [info exists exact] && $exact ne ""} {
+	set M(min) [fmtNumber [tcl::mathfunc::min {*}[lindex $exact 0]]]
+	set M(max) [fmtNumber [tcl::mathfunc::max {*}[lindex $exact 1]]]
+    }
     syncEntries
     updateControls
     drawHistogram
@@ -149,7 +155,43 @@ proc ::rawview::openFile {path {layout {}}} {
 proc ::rawview::readImage {} {
     variable F
     variable photo
-    $photo read $F(path) -format [formatList] -shrink
+    variable exact
+    set exact {}
+    if {[package vsatisfies [package provide Tk] 9.0-]} {
+	# Tk 9 keeps what the format read in -metadata, but only for image
+	# configure: among it the exact range each channel was mapped from.
+	$photo configure -file $F(path) -format [formatList]
+	set raw [dict get [$photo cget -metadata] raw]
+	if {[dict exists $raw min]} {
+	    set exact [list [dict get $raw min] [dict get $raw max]]
+	}
+    } else {
+	$photo read $F(path) -format [formatList] -shrink
+    }
+}
+
+# rawview::exactRange --
+#	The range each channel was mapped from by the last read, as text
+#	("21..65535 0..300 5..70"), where Tk tells it (Tk 9); else empty.
+proc ::rawview::exactRange {} {
+    variable exact
+    if {![info exists exact] || $exact eq ""} {
+	return ""
+    }
+    lassign $exact lo hi
+    join [lmap a $lo b $hi {
+	string cat [numberText $a] .. [numberText $b]
+    }] " "
+}
+
+# rawview::numberText --
+#	fmtNumber, or the value as it stands where fmtNumber has no answer
+#	(NaN, an infinity).
+proc ::rawview::numberText {v} {
+    if {[catch {fmtNumber $v} text]} {
+	return $v
+    }
+    return $text
 }
 
 # rawview::reload --
@@ -185,6 +227,10 @@ proc ::rawview::reload {{force 0}} {
     refreshView
     drawMarkers
     set V(status) "[file tail $F(path)]: $F(width)\u00d7$F(height), $F(nchan) channel[expr {$F(nchan) == 1 ? {} : {s}}], $F(type), $F(byteorder), $F(scanorder), [expr {$F(header) ? "header of $F(headerLen) bytes" : "no header"}]; read in $ms ms"
+    set range [exactRange]
+    if {$range ne ""} {
+	append V(status) "; mapped from $range"
+    }
     return 1
 }
 
