@@ -259,6 +259,7 @@ installTestOps()
     testTable.InitStringWriter = VupInitStringWriter;
     testTable.ReadBytes = testReadBytes;
     testTable.BytesLeft = testBytesLeft;
+    testTable.ReadLines = VupReadLines;
     testTable.PutPhotoBlock = testPutPhotoBlock;
     testTable.ExpandPhoto = testExpandPhoto;
     testTable.GetObjBytes = VupGetObjBytes;

@@ -20,7 +20,13 @@ int VupSplitList(Tcl_Interp *interp, Tcl_Obj *listObj, int *countPtr,
 /* MODE_BYTES: up to count bytes from memory; returns the number copied. */
 int VupReadMemory(DataHandle *handle, unsigned char *dest, int count);
 
-/* Lines from memory or base64 text (ReadLines of the table). */
+/* Up to count bytes of a channel; fewer at its end or on an error. */
+int VupReadChannel(Tcl_Channel chan, char *dest, int count);
+
+/* ReadLines of the table: lines from any reading handle. */
+int VupReadLines(DataHandle *handle, char *dest, int max, int count);
+
+/* Lines from memory or base64 text. */
 int VupReadStringLines(DataHandle *handle, char *dest, int max, int count);
 
 /* Bytes a memory or base64 handle can still deliver (base64: at most). */

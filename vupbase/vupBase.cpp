@@ -49,99 +49,6 @@ VupOpenOutputChannel(Tcl_Interp *interp, const char *fileName, int permissions)
     return chan;
 }
 
-/* Channel reads of at least this many bytes bypass the channel buffer. */
-enum { RAW_READ_MIN = 64 * 1024 };
-
-/*
- * channelOption --
- *	Whether the channel's option reads as one of the values given.
- */
-
-static bool
-channelOption(Tcl_Channel chan, const char *name, const char *const *values)
-{
-    Tcl_DString value;
-    bool match = false;
-
-    Tcl_DStringInit(&value);
-    if (Tcl_GetChannelOption(NULL, chan, name, &value) == TCL_OK) {
-	for (; *values != NULL && !match; values++) {
-	    match = strcmp(Tcl_DStringValue(&value), *values) == 0;
-	}
-    }
-    Tcl_DStringFree(&value);
-    return match;
-}
-
-/*
- * rawReadable --
- *	Whether reading the channel's driver directly gives the same bytes as
- *	Tcl_Read: a plain channel (nothing stacked on it or under it) with
- *	binary translation and encoding and no end-of-file character. A
- *	binary channel reads its encoding as "binary" in Tcl 8.6 and as
- *	"iso8859-1" in Tcl 9; Tcl_Read converts no encoding in either.
- */
-
-static bool
-rawReadable(Tcl_Channel chan)
-{
-    static const char *const lf[] = {"lf", NULL};
-    static const char *const binary[] = {"binary", "iso8859-1", NULL};
-    static const char *const noEof[] = {"", "{}", "{} {}", NULL};
-
-    return Tcl_GetTopChannel(chan) == chan
-	    && Tcl_GetStackedChannel(chan) == NULL
-	    && channelOption(chan, "-translation", lf)
-	    && channelOption(chan, "-encoding", binary)
-	    && channelOption(chan, "-eofchar", noEof);
-}
-
-/*
- *----------------------------------------------------------------------
- *
- * readChannel --
- *
- *	Reads up to count bytes from a channel. A large count on a binary
- *	channel is served first from what the channel has buffered, then
- *	straight from its driver into dest (Tcl_ReadRaw), which saves the
- *	copy through the channel's small buffers; anything else is Tcl_Read.
- *
- * Results:
- *	The number of bytes delivered: less than count at the end of the
- *	data or on a read error.
- *
- *----------------------------------------------------------------------
- */
-
-static int
-readChannel(Tcl_Channel chan, char *dest, int count)
-{
-    if (count < RAW_READ_MIN || !rawReadable(chan)) {
-	Tcl_Size got = Tcl_Read(chan, dest, count);
-
-	return got < 0 ? 0 : (int) got;
-    }
-
-    Tcl_Size done = 0;
-    int buffered = Tcl_InputBuffered(chan);
-
-    if (buffered > 0) {
-	done = Tcl_Read(chan, dest, buffered < count ? buffered : count);
-	if (done < 0) {
-	    return 0;
-	}
-    }
-    while (done < count) {
-	Tcl_Size got = Tcl_ReadRaw(chan, dest + done, count - done);
-
-	if (got <= 0) {
-	    break;
-	}
-	done += got;
-    }
-    return (int) done;
-}
-
 /*
  *----------------------------------------------------------------------
  *
@@ -167,7 +74,7 @@ VupReadBytes(DataHandle *handle, void *dest, int count)
     }
     switch (handle->mode) {
     case MODE_CHANNEL:
-	return readChannel((Tcl_Channel) handle->source, (char *) dest, count);
+	return VupReadChannel((Tcl_Channel) handle->source, (char *) dest, count);
     case MODE_BYTES:
 	return VupReadMemory(handle, (unsigned char *) dest, count);
     case MODE_STRING_READ:
@@ -175,65 +82,6 @@ VupReadBytes(DataHandle *handle, void *dest, int count)
     default:
 	return 0;
     }
-}
-
-/*
- *----------------------------------------------------------------------
- *
- * VupReadLines --
- *
- *	Reads bytes up to and including the count-th newline, at most max.
- *	A channel that translates nothing (-translation lf or binary) is read
- *	in one block and what lies past the last line is given back to it
- *	(Tcl_Ungets), so a header costs one read instead of one per byte;
- *	other channels are read a byte at a time.
- *
- * Results:
- *	The number of bytes delivered: fewer than max without count
- *	newlines only at the end of the data or on a read error.
- *
- * Side effects:
- *	The handle moves past the bytes delivered, and no further.
- *
- *----------------------------------------------------------------------
- */
-
-static int
-VupReadLines(DataHandle *handle, char *dest, int max, int count)
-{
-    if (max <= 0 || count <= 0) {
-	return 0;
-    }
-    if (handle->mode != MODE_CHANNEL) {
-	return handle->mode == MODE_BYTES || handle->mode == MODE_STRING_READ
-		? VupReadStringLines(handle, dest, max, count) : 0;
-    }
-
-    static const char *const lf[] = {"lf", NULL};
-    Tcl_Channel chan = (Tcl_Channel) handle->source;
-    int n = 0;
-
-    /* Bytes given back are translated again when read: harmless only
-     * where translation changes nothing (Tcl_Read converts no encoding). */
-    if (!channelOption(chan, "-translation", lf)) {
-	while (n < max && count > 0 && Tcl_Read(chan, dest + n, 1) == 1) {
-	    count -= dest[n++] == '\n';
-	}
-	return n;
-    }
-
-    int got = Tcl_Read(chan, dest, max);
-
-    if (got <= 0) {
-	return 0;
-    }
-    while (n < got && count > 0) {
-	count -= dest[n++] == '\n';
-    }
-    if (n < got) {
-	Tcl_Ungets(chan, dest + n, got - n, 0);
-    }
-    return n;
 }
 
 /*
