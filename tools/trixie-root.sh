@@ -140,7 +140,7 @@ makeRoot() {
     start=$(date +%s)
     partial=$ROOT.partial
     for d in "$partial" "$ROOT"; do
-	users=$(rootUsers "$d" | tr '\n' ' ')
+	users=$(echo $(rootUsers "$d"))
 	[ -z "$users" ] || die "$d is in use by process $users; not remaking it while it is"
 	unmountBelow "$d"
 	if [ -n "$(rootMounts "$d")" ]; then
