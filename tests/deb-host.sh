@@ -11,10 +11,11 @@
 # tools/make-deb.sh from a fresh build of the Tcl found first (or from the
 # builds named, BUILD[:TCL] as make-deb.sh takes them). It lists the file
 # system, installs the package and checks: the files dpkg has for it, that
-# plain tclsh8.6 and tclsh9.0 load vup::raw from /usr/lib/tcltk/<multiarch>
-# with no auto_path change (each its own generation's library) and read a
-# sample under Xvfb, that rawview from PATH answers --help and writes a
-# mapped sample with either interpreter, that man finds both pages, and
+# plain tclsh8.6 and tclsh9.0 (of the generations built) load vup::raw from
+# /usr/lib/tcltk/<multiarch> with no auto_path change (each its own
+# generation's library) and read a sample under Xvfb, that rawview from
+# PATH answers --help and writes a mapped sample with each, that man finds
+# both pages, and
 # that tkinter (where python3-tk is installed) loads the package. Then it
 # removes the package, and the file system must list as before.
 #
@@ -155,6 +156,12 @@ if [ $apt = 1 ]; then
 	"$(echo $depends)"
 fi
 
+# The interpreters of the generations the package holds, by its libraries.
+tclshs=
+dpkg -L vupraw | grep -q '/libtkvupraw[^/]*\.so$' && tclshs=tclsh8.6
+dpkg -L vupraw | grep -q '/libtcl9tkvupraw[^/]*\.so$' && tclshs="$tclshs tclsh9.0"
+check "the package holds a build for Tcl 8.6 or 9.0" [ -n "$tclshs" ]
+
 # A 5x1 16-bit grey ramp with a header (0 100 250 500 1000, Intel order),
 # and what it reads as with a gamma of 2.2: 255 * (v / 1000) ^ (1 / 2.2).
 sample=$work/ramp16.raw
@@ -176,7 +183,7 @@ set lib [lindex [lsearch -inline -index 1 [info loaded] Tkvupraw] 0]
 puts "$v [file dirname [file dirname $lib]] [file tail $lib] [image width $p]x[image height $p] $reds"
 exit 0
 EOF
-for tclsh in tclsh8.6 tclsh9.0; do
+for tclsh in $tclshs; do
     case $tclsh in
 	tclsh8.6) lib=libtkvupraw1.4.0.4.so ;;
 	*) lib=libtcl9tkvupraw1.4.0.4.so ;;
@@ -192,7 +199,7 @@ for tclsh in tclsh8.6 tclsh9.0; do
 done
 check "rawview is /usr/bin/rawview" sh -c '[ "$(command -v rawview)" = /usr/bin/rawview ]'
 check "rawview --help without a display" sh -c 'env -u DISPLAY -u TCLLIBPATH rawview --help | grep -q "^usage: rawview"'
-for tclsh in tclsh8.6 tclsh9.0; do
+for tclsh in $tclshs; do
     if [ $apt = 1 ] || command -v $tclsh >/dev/null 2>&1; then
 	check "rawview writes a mapped sample with $tclsh" sh -c '
 	    env -u TCLLIBPATH RAWVIEW_TCLSH="$1" xvfb-run -a rawview -gamma 2.2 -save "$2" "$3" || exit 1

@@ -37,6 +37,9 @@ sh tools/trixie-root.sh run sh tools/make-deb.sh "$work/out" build-deb86:8.6 bui
 deb=$(tail -n 1 "$work/deb")
 built=$(date +%s)
 echo "$deb ($((built - start)) s)"
+for lib in libtkvupraw1.4.0.4.so libtcl9tkvupraw1.4.0.4.so; do
+    dpkg-deb -c "$deb" | grep -q "/$lib\$" || { echo "deb-trixie.sh: the package lacks $lib" >&2; exit 1; }
+done
 
 echo "=== installed into a copy of the clean trixie root"
 sh tools/trixie-root.sh clean >/dev/null
