@@ -1,27 +1,38 @@
 #!/bin/sh
 # deb-host.sh -- the Debian package installed on this machine as a user
-# would, checked, and purged again. Run as root: sudo sh tests/deb-host.sh
+# would, checked, and removed again. Run as root:
 #
-# Builds vupraw_<version>_<arch>.deb with tools/make-deb.sh from a fresh
-# build of the Tcl found first (or from the builds named as arguments,
-# BUILD[:TCL] as make-deb.sh takes them), lists the file system, installs
-# the package with dpkg -i, and checks: the files dpkg has for it, that
-# plain tclsh8.6 (and tclsh9.0 where there is one) loads vup::raw with no
-# auto_path change and reads a sample under Xvfb, that rawview from PATH
-# answers --help and writes a mapped sample, that man finds both pages,
-# and that tkinter (where python3-tk is installed) loads the package. Then
-# dpkg --purge, and the file system must list as before. The package is
-# purged on every way out once it was installed. Not part of CTest: it
-# changes the machine.
+#   sudo sh tests/deb-host.sh [BUILD[:TCL] ...]   build the package and check it here
+#   sudo sh tests/deb-host.sh FILE.deb            check a package built before
+#   sh tests/deb-host.sh --apt FILE.deb           as a new machine takes it (in a
+#                                                 throwaway root: tests/deb-trixie.sh)
 #
-# The package with both builds is checked the same way in a clean Debian
-# trixie root (the one the Tcl/Tk 9 tests use): build it there with
-# `sh tools/make-deb.sh OUT build-deb:8.6 build-deb9:9.0`, then in a fresh
-# root install tcl8.6 libtk8.6 tcl9.0 libtk9.0 xvfb xauth man-db
-# (--no-install-recommends), list its files, `apt-get install ./FILE.deb`,
-# run this script's checks with tclsh8.6 and tclsh9.0 (both must load
-# from /usr/lib/tcltk/<multiarch> and read the sample; rawview --help;
-# man -w vupraw), then `apt-get remove --purge vupraw` and compare the list.
+# Without a FILE.deb it builds vupraw_<version>_<arch>.deb with
+# tools/make-deb.sh from a fresh build of the Tcl found first (or from the
+# builds named, BUILD[:TCL] as make-deb.sh takes them). It lists the file
+# system, installs the package and checks: the files dpkg has for it, that
+# plain tclsh8.6 and tclsh9.0 (of the generations built) load vup::raw from
+# /usr/lib/tcltk/<multiarch> with no auto_path change (each its own
+# generation's library) and read a sample under Xvfb, that rawview from
+# PATH answers --help and writes a mapped sample with each, that man finds
+# both pages, and
+# that tkinter (where python3-tk is installed) loads the package. Then it
+# removes the package, and the file system must list as before.
+#
+# On this machine (the default) the package goes in with dpkg -i, so that
+# nothing else is installed or removed; what it depends on must be here,
+# an interpreter that is not is skipped; dpkg --purge removes it, also on
+# every way out once it was installed. Not part of CTest: it changes the
+# machine.
+#
+# With --apt (meant for a clean root: it installs and removes packages)
+# it first installs the checks' own tools, xvfb, xauth and man-db, then
+# lists the file system and the installed packages, and installs the
+# package with `apt-get install ./FILE.deb`, apt pulling what its Depends
+# names: every package named there must be installed then, and every
+# interpreter of it checked. `apt-get remove --purge vupraw` and `apt-get
+# autoremove --purge` must give back the same packages and files (apt's and
+# dpkg's own state, logs and caches left out of the file lists).
 #
 # Copyright (c) 2026 The vup::raw developers.
 # See the file "LICENSE" for terms of use and redistribution.
@@ -29,12 +40,26 @@ set -e
 cd "$(dirname "$0")/.."
 src=$PWD
 
+apt=0
+if [ "${1:-}" = --apt ]; then
+    apt=1
+    shift
+fi
+deb=
+case $# in
+    1) case $1 in *.deb) deb=$(readlink -f "$1") ;; esac ;;
+esac
+if [ $apt = 1 ] && [ -z "$deb" ]; then
+    echo "usage: sh tests/deb-host.sh --apt FILE.deb" >&2
+    exit 2
+fi
+[ -z "$deb" ] || [ -f "$deb" ] || { echo "deb-host.sh: no package $deb" >&2; exit 2; }
+
 [ "$(id -u)" = 0 ] || { echo "deb-host.sh: run as root (it installs the package)" >&2; exit 2; }
 if dpkg-query -W -f '${Status}' vupraw 2>/dev/null | grep -q installed; then
     echo "deb-host.sh: vupraw is installed already; remove it first (dpkg --purge vupraw)" >&2
     exit 2
 fi
-command -v xvfb-run >/dev/null 2>&1 || { echo "deb-host.sh: needs xvfb-run (apt-get install xvfb xauth)" >&2; exit 2; }
 
 work=$(mktemp -d)
 installed=0
@@ -45,19 +70,52 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'exit 130' INT TERM HUP
 
-[ $# -gt 0 ] || set -- "$work/build"
-deb=$(sh tools/make-deb.sh "$work/out" "$@")
+# quietly WHAT COMMAND... -- runs the command, showing its output only when
+# it fails (and then stopping).
+quietly() {
+    what=$1
+    shift
+    "$@" >"$work/log" 2>&1 || { cat "$work/log"; echo "deb-host.sh: $what failed" >&2; exit 1; }
+}
+
+if [ $apt = 1 ]; then
+    quietly "apt-get update" apt-get update -q
+    quietly "installing xvfb xauth man-db" \
+	apt-get install -y -q --no-install-recommends xvfb xauth man-db
+else
+    command -v xvfb-run >/dev/null 2>&1 || { echo "deb-host.sh: needs xvfb-run (apt-get install xvfb xauth)" >&2; exit 2; }
+fi
+if [ -z "$deb" ]; then
+    [ $# -gt 0 ] || set -- "$work/build"
+    deb=$(sh tools/make-deb.sh "$work/out" "$@")
+fi
 echo "package: $deb"
 
-# Everything but the places that change on their own.
+# listFiles -- every path but the places that change on their own and, with
+# --apt, apt's, dpkg's and debconf's own state (the packages are compared
+# apart), and the caches other programs fill while the checks run: man-db's
+# index (its trigger on the package's pages) and fontconfig's (Tk's first
+# start).
+if [ $apt = 1 ]; then
+    prune="/proc /sys /dev /run /tmp /var/tmp /var/log /var/cache/apt /var/lib/apt /var/lib/dpkg /var/cache/debconf /var/cache/man /var/cache/fontconfig"
+else
+    prune="/proc /sys /dev /run /tmp /var/tmp /var/log /var/cache/apt /var/lib/apt/lists /work /root /home $work"
+fi
 listFiles() {
-    find / -xdev \( -path /proc -o -path /sys -o -path /dev -o -path /run \
-	-o -path /tmp -o -path /var/tmp -o -path /var/log -o -path /var/cache/apt \
-	-o -path /var/lib/apt/lists -o -path /work -o -path /root -o -path /home \
-	-o -path "$work" \) -prune -o -print | LC_ALL=C sort
+    set --
+    for p in $prune; do
+	set -- "$@" -o -path "$p"
+    done
+    shift
+    find / -xdev \( "$@" \) -prune -o -print | LC_ALL=C sort
+}
+listPackages() {
+    dpkg-query -W -f '${Package}:${Architecture} ${Version} ${Status}\n' | LC_ALL=C sort
 }
 listFiles >"$work/before"
+listPackages >"$work/packages-before"
 
 passed=0
 failed=0
@@ -76,44 +134,81 @@ check() {
 }
 
 installed=1
-dpkg -i "$deb" >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; exit 1; }
-multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null || gcc -print-multiarch)
+if [ $apt = 1 ]; then
+    quietly "apt-get install $deb" apt-get install -y -q --no-install-recommends "$deb"
+else
+    quietly "dpkg -i $deb" dpkg -i "$deb"
+fi
+# The multiarch directory: dpkg-dev's answer, else where libc6 keeps libc
+# (a root without dpkg-dev).
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null ||
+    dpkg-query -L libc6 | sed -n 's|^/usr/lib/\([^/]*\)/libc\.so\.6$|\1|p')
 pkgdir=/usr/lib/tcltk/$multiarch
 
 check "dpkg lists the package's files" sh -c "dpkg -L vupraw | grep -qx /usr/bin/rawview &&
     dpkg -L vupraw | grep -qx $pkgdir/vupraw1.4.0.4/pkgIndex.tcl &&
     dpkg -L vupraw | grep -qx /usr/share/man/mann/vupraw.n.gz"
+if [ $apt = 1 ]; then
+    # The first of each alternative, without its version.
+    depends=$(dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed 's/|.*//; s/(.*//; s/ //g')
+    check "apt installed what the package depends on ($(echo $depends))" sh -c \
+	'for p in $0; do dpkg-query -W -f "\${Status}\n" "$p" | grep -qx "install ok installed" || { echo "$p is not installed"; exit 1; }; done' \
+	"$(echo $depends)"
+fi
 
-# A 4x1 16-bit grey ramp with a header.
-tclsh8.6 "$src/tools/makesample.tcl" "$work/samples" >/dev/null
-sample=$work/samples/hdr16.raw
-cat >"$work/load.tcl" <<EOF
+# The interpreters of the generations the package holds, by its libraries.
+tclshs=
+dpkg -L vupraw | grep -q '/libtkvupraw[^/]*\.so$' && tclshs=tclsh8.6
+dpkg -L vupraw | grep -q '/libtcl9tkvupraw[^/]*\.so$' && tclshs="$tclshs tclsh9.0"
+check "the package holds a build for Tcl 8.6 or 9.0" [ -n "$tclshs" ]
+
+# A 5x1 16-bit grey ramp with a header (0 100 250 500 1000, Intel order),
+# and what it reads as with a gamma of 2.2: 255 * (v / 1000) ^ (1 / 2.2).
+sample=$work/ramp16.raw
+printf 'Magic=RAW\nWidth=5\nHeight=1\nNumChan=1\nByteOrder=Intel\nScanOrder=TopDown\nPixelType=short\n\000\000\144\000\372\000\364\001\350\003' >"$sample"
+mapped="0 90 136 186 255"
+# load.tcl FILE FORMAT -- loads the package and prints its version, the
+# file name of the library loaded, the size read and the red of each pixel.
+cat >"$work/load.tcl" <<'EOF'
 package require Tk
 wm withdraw .
+lassign $argv file format
 set v [package require vup::raw]
-set p [image create photo -file {$sample} -format {raw -gamma 2.2}]
-if {\$v ne "1.4.0.4" || [image width \$p] != 640 || [image height \$p] != 400} {
-    puts "got version \$v, [image width \$p] x [image height \$p]"
-    exit 1
+set p [image create photo -file $file -format $format]
+set reds {}
+for {set x 0} {$x < [image width $p]} {incr x} {
+    lappend reds [lindex [$p get $x 0] 0]
 }
-if {![string match $pkgdir/* [lindex [package ifneeded vup::raw 1.4.0.4] end-1]]} {
-    puts "loaded from: [package ifneeded vup::raw 1.4.0.4]"
-    exit 1
-}
+set lib [lindex [lsearch -inline -index 1 [info loaded] Tkvupraw] 0]
+puts "$v [file dirname [file dirname $lib]] [file tail $lib] [image width $p]x[image height $p] $reds"
 exit 0
 EOF
-for tclsh in tclsh8.6 tclsh9.0; do
-    if command -v $tclsh >/dev/null 2>&1; then
-	check "$tclsh loads vup::raw from $pkgdir and reads a sample" \
-	    env -u TCLLIBPATH xvfb-run -a $tclsh "$work/load.tcl"
+for tclsh in $tclshs; do
+    case $tclsh in
+	tclsh8.6) lib=libtkvupraw1.4.0.4.so ;;
+	*) lib=libtcl9tkvupraw1.4.0.4.so ;;
+    esac
+    if [ $apt = 1 ] || command -v $tclsh >/dev/null 2>&1; then
+	check "$tclsh loads vup::raw ($lib) from $pkgdir and reads a sample" sh -c '
+	    got=$(env -u TCLLIBPATH xvfb-run -a "$1" "$2" "$3" "raw -gamma 2.2") || exit 1
+	    [ "$got" = "$4" ] || { echo "got: $got"; echo "expected: $4"; exit 1; }' \
+	    sh $tclsh "$work/load.tcl" "$sample" "1.4.0.4 $pkgdir $lib 5x1 $mapped"
     else
 	echo "skipped: $tclsh is not installed"
     fi
 done
 check "rawview is /usr/bin/rawview" sh -c '[ "$(command -v rawview)" = /usr/bin/rawview ]'
 check "rawview --help without a display" sh -c 'env -u DISPLAY -u TCLLIBPATH rawview --help | grep -q "^usage: rawview"'
-check "rawview writes a mapped sample" sh -c "env -u TCLLIBPATH xvfb-run -a rawview -gamma 2.2 -save '$work/shown.png' '$sample' && [ -s '$work/shown.png' ]"
-if command -v man >/dev/null 2>&1; then
+for tclsh in $tclshs; do
+    if [ $apt = 1 ] || command -v $tclsh >/dev/null 2>&1; then
+	check "rawview writes a mapped sample with $tclsh" sh -c '
+	    env -u TCLLIBPATH RAWVIEW_TCLSH="$1" xvfb-run -a rawview -gamma 2.2 -save "$2" "$3" || exit 1
+	    got=$(env -u TCLLIBPATH xvfb-run -a "$1" "$4" "$2" png) || exit 1
+	    case $got in *" 5x1 $5") ;; *) echo "read back: $got"; exit 1 ;; esac' \
+	    sh $tclsh "$work/shown-$tclsh.png" "$sample" "$work/load.tcl" "$mapped"
+    fi
+done
+if [ $apt = 1 ] || command -v man >/dev/null 2>&1; then
     check "man finds vupraw(n)" sh -c '[ "$(man -w vupraw)" = /usr/share/man/mann/vupraw.n.gz ]'
     check "man finds rawview(1)" sh -c '[ "$(man -w rawview)" = /usr/share/man/man1/rawview.1.gz ]'
 else
@@ -126,11 +221,21 @@ else
     echo "skipped: /usr/bin/python3 has no tkinter (apt-get install python3-tk)"
 fi
 
-dpkg --purge vupraw >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; exit 1; }
-installed=0
+if [ $apt = 1 ]; then
+    quietly "apt-get remove --purge vupraw" apt-get remove -y -q --purge vupraw
+    installed=0
+    quietly "apt-get autoremove --purge" apt-get autoremove -y -q --purge
+else
+    quietly "dpkg --purge vupraw" dpkg --purge vupraw
+    installed=0
+fi
 listFiles >"$work/after"
-check "dpkg --purge leaves the file system as it was" diff "$work/before" "$work/after"
-check "dpkg knows no vupraw any more" sh -c '! dpkg-query -W -f "\${Status}" vupraw 2>/dev/null | grep -q installed'
+listPackages >"$work/packages-after"
+check "removing it leaves the file system as it was" diff "$work/before" "$work/after"
+check "removing it leaves the installed packages as they were" \
+    diff "$work/packages-before" "$work/packages-after"
+check "dpkg knows no vupraw any more" sh -c '! dpkg-query -W -f "\${Status}" vupraw 2>/dev/null | grep -q installed &&
+    ! ls /var/lib/dpkg/info/vupraw.* 2>/dev/null'
 
 echo "deb-host: $passed passed, $failed failed"
 [ $failed = 0 ]

@@ -3,10 +3,12 @@
 # fuzz replay, a small bench run): for Tcl/Tk 8.6 on this machine in
 # $BUILD (default build/), then for Tcl/Tk 9.0 in a Debian trixie root
 # (tools/trixie-root.sh) in $BUILD_TK9 (default build-tk9/), built there,
-# and there both builds installed side by side (tests/sideBySide.sh).
+# and there both builds installed side by side (tests/sideBySide.sh); last
+# the Debian package with both builds, installed into a clean trixie root
+# (tests/deb-trixie.sh).
 #
 #   VUPRAW_TCL=8.6 or 9.0   only that one, on this machine
-#   VUPRAW_SKIP_TK9=1       leave out the Tcl/Tk 9 part
+#   VUPRAW_SKIP_TK9=1       leave out the Tcl/Tk 9 part and the package in the clean root
 #   CMAKE_ARGS=...          configure options of both builds
 #
 # Installs what a fresh machine lacks (Xvfb, the trixie root) when run as
@@ -62,15 +64,22 @@ esac
 suite 8.6 "${BUILD:-build}"
 
 if [ "${VUPRAW_SKIP_TK9:-}" = 1 ]; then
-    echo "=== Tcl/Tk 9.0: left out (VUPRAW_SKIP_TK9=1)"
+    echo "=== Tcl/Tk 9.0 and the package in a clean trixie root: left out (VUPRAW_SKIP_TK9=1)"
     exit 0
 fi
-# In the root, the suite for 9.0, then both builds installed side by side.
+# In the root, the suite for 9.0, then both builds installed side by side;
+# then the Debian package with both builds, installed into a copy of the
+# clean trixie root.
 if ! VUPRAW_TCL=9.0 BUILD="${BUILD_TK9:-build-tk9}" \
 	sh tools/trixie-root.sh run sh tests/run.sh \
 	|| ! BUILD_TK9="${BUILD_TK9:-build-tk9}" \
 	sh tools/trixie-root.sh run sh tests/sideBySide.sh; then
     echo "run.sh: the Tcl/Tk 9.0 suite failed or could not run in the trixie root" \
 	"(see above); VUPRAW_SKIP_TK9=1 leaves it out" >&2
+    exit 1
+fi
+if ! sh tests/deb-trixie.sh; then
+    echo "run.sh: the Debian package failed its test in the clean trixie root" \
+	"(see above); VUPRAW_SKIP_TK9=1 leaves it out with the Tcl/Tk 9.0 suite" >&2
     exit 1
 fi

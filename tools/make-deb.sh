@@ -160,20 +160,20 @@ done
 } | gzip -9n >"$doc/changelog.Debian.gz"
 
 # Dependencies: the C and C++ runtime the libraries link, and for each
-# generation its tclsh (rawview) and Tk (the library loads Tk; stubs name
-# no libtk).
+# generation built its tclsh (rawview) and Tk (the library loads Tk; stubs
+# name no libtk). Every generation's, not alternatives: "tcl8.6 | tcl9.0,
+# libtk8.6 | libtk9.0" would let apt take Tcl 8.6 alone, leaving the 9.0
+# build without an interpreter, or a Tcl with the other generation's Tk;
+# a package for one generation is made from one build.
 # (dpkg-shlibdeps finds the package's root by its DEBIAN directory.)
 mkdir -p "$root/DEBIAN"
 printf 'Source: vupraw\n\nPackage: vupraw\nArchitecture: any\n' >"$work/debian/control"
 shlibs=$(cd "$work" && dpkg-shlibdeps -O $(find "debian/vupraw$pkgdir" -name '*.so') |
     sed -n 's/^shlibs:Depends=//p')
-tcls=""
-tks=""
+depends=$shlibs
 for gen in $generations; do
-    tcls="${tcls:+$tcls | }tcl$gen"
-    tks="${tks:+$tks | }libtk$gen"
+    depends="$depends, tcl$gen, libtk$gen"
 done
-depends="$shlibs, $tcls, $tks"
 
 (cd "$root" && find usr -type f | LC_ALL=C sort | xargs md5sum) >"$root/DEBIAN/md5sums"
 cat >"$root/DEBIAN/control" <<EOF
