@@ -1,0 +1,105 @@
+/*
+ * streamRead.h --
+ *
+ *	Reads that do not hold a large raster beside the photo: the stored
+ *	rows are read in chunks of a few MB, and each chunk's rows of the
+ *	region are swapped, mapped and put before the next chunk is read.
+ *	When the mapping range (or the verbose report) needs the statistics
+ *	of all rows, a first pass over a seekable channel gathers them and
+ *	the channel is taken back to the first sample byte for the second.
+ *	The photo, the statistics lines and the messages are those of a read
+ *	that holds the raster.
+ *
+ *	Two environment variables, for tests, change the sizes: rasters of
+ *	VUPRAW_STREAM_MIN_BYTES bytes or more stream (default
+ *	STREAM_MIN_BYTES), in chunks of about VUPRAW_STREAM_CHUNK_BYTES
+ *	bytes (default STREAM_CHUNK_BYTES, at least one row); each is read
+ *	per read, a whole number of bytes (anything else is ignored).
+ *
+ * Copyright (c) 2026 The vup::raw developers.
+ * See the file "LICENSE" for terms of use and redistribution.
+ */
+
+#ifndef VUPRAW_STREAMREAD_H
+#define VUPRAW_STREAMREAD_H
+
+#include "loaders.h"
+#include "putRegion.h"
+#include "readPlan.h"
+#include "toneMap.h"
+#include "workers.h"
+
+/* How a read takes its rows. */
+enum {
+    STREAM_NONE,		/* held whole in a raster (loaders.h) */
+    STREAM_ONCE,		/* in chunks, one pass: no statistics needed */
+    STREAM_TWICE		/* in chunks, statistics first, then the rows */
+};
+
+/*
+ * Rasters of at least this many bytes stream. Measured at 4096 x 4096
+ * (see streamRead.cpp): streaming is as fast or faster from a few MB on,
+ * so the threshold is where memory starts to matter.
+ */
+constexpr int64_t STREAM_MIN_BYTES = 32 << 20;
+
+/* Chunks of about this many bytes, whole rows (and whole bands) each. */
+constexpr int64_t STREAM_CHUNK_BYTES = 4 << 20;
+
+/* Stored rows longer than this keep the held raster, which takes memory
+ * only as a row's bytes arrive: a huge row a header claims costs none. */
+constexpr int64_t STREAM_MAX_ROW = 16 << 20;
+
+/* The state of one streaming read. */
+struct RowStream {
+    int way = STREAM_NONE;	/* STREAM_NONE, STREAM_ONCE or STREAM_TWICE */
+    int64_t start = -1;		/* channel place of the first sample byte
+				 * (STREAM_TWICE) */
+    int64_t rowBytes = 0;	/* bytes of a stored row */
+    int64_t chunkRows = 0;	/* stored rows per chunk */
+    int64_t rows = 0;		/* complete rows the first pass saw */
+    Raster chunk;		/* the chunk buffer (chunkRows rows); rows
+				 * and partialBytes those of the last read */
+};
+
+/*
+ * ChooseStream --
+ *	Decides how the read of the plan takes its rows: STREAM_NONE for a
+ *	raster below the threshold, stored rows above STREAM_MAX_ROW, or the
+ *	whole-image byte path; else STREAM_ONCE when no statistics are
+ *	needed (a given range, -nomap, byte data not reported), STREAM_TWICE
+ *	when they are and the handle is a channel that can tell and seek its
+ *	place, STREAM_NONE otherwise. Fills the stream's way and sizes.
+ */
+
+void ChooseStream(DataHandle *handle, const ReadPlan *plan,
+	RowStream *stream);
+
+/*
+ * StreamStatistics --
+ *	With STREAM_TWICE, the first pass: reads every stored row in chunks
+ *	and gathers each channel's extremes into range as LoadRaster does,
+ *	counting the complete rows in stream->rows; with STREAM_ONCE, range
+ *	as an image without rows has it. TCL_OK, or TCL_ERROR with a message
+ *	when the chunk buffer cannot be had.
+ */
+
+int StreamStatistics(Tcl_Interp *interp, DataHandle *handle,
+	const LoadRequest *req, RowStream *stream, ChannelRange *range);
+
+/*
+ * StreamRegion --
+ *	Expands the photo to hold the region, then reads the stored rows the
+ *	region needs in chunks (with STREAM_TWICE first seeking back to
+ *	them) and puts each chunk's rows through map as PutRegion does: rows
+ *	the data do not deliver (also a second pass that finds fewer rows)
+ *	as mapped zero samples, the partial last row of byte data keeping
+ *	what arrived. TCL_OK, or TCL_ERROR when the expansion or a put fails
+ *	or a buffer cannot be had.
+ */
+
+int StreamRegion(Tcl_Interp *interp, DataHandle *handle,
+	Tk_PhotoHandle photo, const ReadPlan *plan, RowStream *stream,
+	const SampleMap *map, Workers *workers);
+
+#endif /* VUPRAW_STREAMREAD_H */
