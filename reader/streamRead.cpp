@@ -24,15 +24,11 @@
 #include "../format/layoutWords.h"
 
 #include <stdio.h>
-#include <stdlib.h>
-#include <chrono>
-static double dbgNow(){return std::chrono::duration<double,std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();}
-double dbgRead, dbgPass, dbgPut;
 
 namespace {
 
 /* Largest chunk the test hook may ask for. */
-constexpr int64_t MAX_CHUNK_BYTES = 256 << 20;
+constexpr int64_t MAX_CHUNK_BYTES = 64 << 20;
 
 /* Bytes of one stored sample. */
 int64_t
@@ -44,17 +40,23 @@ sampleBytes(int pixelType)
 /*
  * chunkRowsFor --
  *	Stored rows per chunk: about chunkBytes, at least one row, and a
- *	whole number of the region's bands where a chunk holds several.
+ *	whole number of the region's bands where a chunk holds several; no
+ *	more than the known bytes left can fill (known -1: unknown).
  */
 
 int64_t
-chunkRowsFor(const ReadPlan *plan, int64_t rowBytes, int64_t chunkBytes)
+chunkRowsFor(const ReadPlan *plan, int64_t rowBytes, int64_t chunkBytes,
+	int64_t known)
 {
     int64_t rows = chunkBytes / rowBytes;
     int64_t band = bandRows(plan->img.nChans * plan->width, plan->height);
 
     rows = rows < 1 ? 1 : rows;
-    return rows > band ? rows - rows % band : rows;
+    rows = rows > band ? rows - rows % band : rows;
+    if (known >= 0 && known / rowBytes + 1 < rows) {
+	rows = known / rowBytes + 1;
+    }
+    return rows;
 }
 
 /*
@@ -173,28 +175,37 @@ ChooseStream(DataHandle *handle, const ReadPlan *plan, RowStream *stream)
     const RawImage *img = &plan->img;
     const int64_t rowBytes = (int64_t) img->width * img->nChans
 	    * sampleBytes(img->pixelType);
-    int64_t least = wholeNumber("VUPRAW_STREAM_MIN_BYTES");
+    const int64_t least = wholeNumber("VUPRAW_STREAM_MIN_BYTES");
     int64_t chunkBytes = wholeNumber("VUPRAW_STREAM_CHUNK_BYTES");
 
     stream->way = STREAM_NONE;
-    least = least >= 0 ? least : STREAM_MIN_BYTES;
-    if (plan->height <= 0 || rowBytes <= 0 || rowBytes > STREAM_MAX_ROW
-	    || rowBytes * img->height < least || plan->whole) {
+    if (plan->height <= 0 || rowBytes <= 0 || rowBytes > STREAM_MAX_ROW) {
 	return;
     }
-    if (!plan->stats) {
-	stream->way = STREAM_ONCE;
-    } else if (handle->mode == MODE_CHANNEL && BytesLeft(handle) >= 0) {
-	stream->start = SeekHandle(handle, 0, SEEK_CUR);
-	stream->way = stream->start >= 0 ? STREAM_TWICE : STREAM_NONE;
-    }
-    if (stream->way == STREAM_NONE) {
+
+    const int64_t bytes = rowBytes * img->height;
+    const bool once = !plan->stats
+	    && bytes >= (least >= 0 ? least : STREAM_ONCE_MIN_BYTES);
+    const bool twice = plan->stats && handle->mode == MODE_CHANNEL
+	    && bytes >= (least >= 0 ? least : STREAM_TWICE_MIN_BYTES);
+
+    if (!once && !twice) {
 	return;
+    }
+
+    const int64_t known = BytesLeft(handle);
+
+    if (twice) {
+	stream->start = known >= 0 ? SeekHandle(handle, 0, SEEK_CUR) : -1;
+	if (stream->start < 0) {
+	    return;
+	}
     }
     chunkBytes = chunkBytes < 1 ? STREAM_CHUNK_BYTES
 	    : chunkBytes > MAX_CHUNK_BYTES ? MAX_CHUNK_BYTES : chunkBytes;
+    stream->way = once ? STREAM_ONCE : STREAM_TWICE;
     stream->rowBytes = rowBytes;
-    stream->chunkRows = chunkRowsFor(plan, rowBytes, chunkBytes);
+    stream->chunkRows = chunkRowsFor(plan, rowBytes, chunkBytes, known);
 }
 
 /*
@@ -235,14 +246,11 @@ StreamStatistics(Tcl_Interp *interp, DataHandle *handle,
     for (int64_t s = 0; s < req->height; s += stream->chunkRows) {
 	int64_t n = req->height - s < stream->chunkRows ? req->height - s
 		: stream->chunkRows;
-	double t0 = dbgNow();
 	bool all = readChunk(handle, stream, n);
-	dbgRead += dbgNow() - t0; t0 = dbgNow();
 
 	PassSamples(req->workers, stream->chunk.bytes,
 		stream->chunk.rows * rowSamples, size, req->nChans,
 		size > 1 && req->swap, req->stats, range->min, range->max);
-	dbgPass += dbgNow() - t0;
 	stream->rows += stream->chunk.rows;
 	if (!all) {
 	    break;
@@ -299,9 +307,7 @@ StreamRegion(Tcl_Interp *interp, DataHandle *handle, Tk_PhotoHandle photo,
     for (int64_t s = first; s < end; ) {
 	int64_t n = end - s < stream->chunkRows ? end - s : stream->chunkRows;
 
-	double t0 = dbgNow();
 	more = more && readChunk(handle, stream, n);
-	dbgRead += dbgNow() - t0; t0 = dbgNow();
 	if (swap) {
 	    PassSamples(workers, stream->chunk.bytes,
 		    stream->chunk.rows * rowSamples, size, img->nChans, true,
@@ -315,10 +321,7 @@ StreamRegion(Tcl_Interp *interp, DataHandle *handle, Tk_PhotoHandle photo,
 		&buffers) != TCL_OK) {
 	    return TCL_ERROR;
 	}
-	dbgPut += dbgNow() - t0;
 	s += count;
     }
-    if (getenv("DBG_STREAM")) fprintf(stderr, "read %.1f pass %.1f put %.1f\n", dbgRead, dbgPass, dbgPut);
-    dbgRead = dbgPass = dbgPut = 0;
     return TCL_OK;
 }

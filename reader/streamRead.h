@@ -11,8 +11,8 @@
  *	that holds the raster.
  *
  *	Two environment variables, for tests, change the sizes: rasters of
- *	VUPRAW_STREAM_MIN_BYTES bytes or more stream (default
- *	STREAM_MIN_BYTES), in chunks of about VUPRAW_STREAM_CHUNK_BYTES
+ *	VUPRAW_STREAM_MIN_BYTES bytes or more stream (in place of both
+ *	thresholds below), in chunks of about VUPRAW_STREAM_CHUNK_BYTES
  *	bytes (default STREAM_CHUNK_BYTES, at least one row); each is read
  *	per read, a whole number of bytes (anything else is ignored).
  *
@@ -37,11 +37,14 @@ enum {
 };
 
 /*
- * Rasters of at least this many bytes stream. Measured at 4096 x 4096
- * (see streamRead.cpp): streaming is as fast or faster from a few MB on,
- * so the threshold is where memory starts to matter.
+ * Rasters of at least these many bytes stream. Measured at 1024^2 to
+ * 4096^2 RGB (bench/run.sh machine, 1 and 4 threads): one pass is as fast
+ * as holding the raster from about 32 MB and faster above it (no fresh
+ * pages to zero); two passes cost a second read of the data, 5 to 30 %
+ * of the read, so they start where the held raster would be 64 MB.
  */
-constexpr int64_t STREAM_MIN_BYTES = 32 << 20;
+constexpr int64_t STREAM_ONCE_MIN_BYTES = 32 << 20;
+constexpr int64_t STREAM_TWICE_MIN_BYTES = 64 << 20;
 
 /* Chunks of about this many bytes, whole rows (and whole bands) each. */
 constexpr int64_t STREAM_CHUNK_BYTES = 4 << 20;
@@ -64,12 +67,13 @@ struct RowStream {
 
 /*
  * ChooseStream --
- *	Decides how the read of the plan takes its rows: STREAM_NONE for a
- *	raster below the threshold, stored rows above STREAM_MAX_ROW, or the
- *	whole-image byte path; else STREAM_ONCE when no statistics are
- *	needed (a given range, -nomap, byte data not reported), STREAM_TWICE
- *	when they are and the handle is a channel that can tell and seek its
- *	place, STREAM_NONE otherwise. Fills the stream's way and sizes.
+ *	Decides how the read of the plan takes its rows: STREAM_NONE for
+ *	stored rows above STREAM_MAX_ROW; else STREAM_ONCE when no
+ *	statistics are needed (a given range, -nomap, byte data not
+ *	reported) and the raster has STREAM_ONCE_MIN_BYTES, STREAM_TWICE
+ *	when they are, the raster has STREAM_TWICE_MIN_BYTES and the handle
+ *	is a channel that can tell and seek its place; STREAM_NONE
+ *	otherwise. Fills the stream's way and sizes.
  */
 
 void ChooseStream(DataHandle *handle, const ReadPlan *plan,
