@@ -8,10 +8,11 @@
  *	known before the first row is mapped come from a first pass over a
  *	seekable channel.
  *
- *	Measured at 4096 x 4096 RGB (bench/run.sh, 4 threads): a 16-bit
- *	read into a new photo with its own range (two passes) and a float
- *	re-read (one pass, range given) are no slower than holding the
- *	raster, which costs the page zeroing of a fresh 96 or 192 MB.
+ *	Measured at 4096 x 4096 RGB (this machine, see streamRead.h): one
+ *	pass is 10 to 20 % faster than holding the raster (no fresh pages to
+ *	fault in and zero); two passes cost a second read of the file
+ *	from the page cache, about 10 ms per 96 MB, which the maps and puts,
+ *	bound by memory bandwidth here, do not hide.
  *
  * Copyright (c) 2026 The vup::raw developers.
  * See the file "LICENSE" for terms of use and redistribution.

@@ -37,11 +37,14 @@ enum {
 };
 
 /*
- * Rasters of at least these many bytes stream. Measured at 1024^2 to
- * 4096^2 RGB (bench/run.sh machine, 1 and 4 threads): one pass is as fast
- * as holding the raster from about 32 MB and faster above it (no fresh
- * pages to zero); two passes cost a second read of the data, 5 to 30 %
- * of the read, so they start where the held raster would be 64 MB.
+ * Rasters of at least these many bytes stream. Measured with 16-bit and
+ * float RGB from 1024^2 to 4096^2 (1, 2 and 4 threads): one pass is as
+ * fast as holding the raster at 24 MB and 10 to 25 % faster from 48 MB
+ * on; two passes take 5 to 15 % longer on one thread and 15 to 50 % on
+ * four (the second read of the file), so they start only where the held
+ * raster would be 64 MB or more. 8-bit images, unmapped, take one pass;
+ * the whole-image byte path too (6 % faster into a new photo, 20 % into
+ * an existing one, than its one put of the held raster).
  */
 constexpr int64_t STREAM_ONCE_MIN_BYTES = 32 << 20;
 constexpr int64_t STREAM_TWICE_MIN_BYTES = 64 << 20;
