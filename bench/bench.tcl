@@ -420,13 +420,30 @@ if {[file executable $timeProg]} {
 	return $kib
     }
     set base [peakKiB]
-    set peak [peakKiB [path rgb16.raw]]
-    set budget [expr {($N * $N * 3 * 2 + $N * $N * 4) / 1024.0}]
-    set used [expr {$peak - $base}]
-    lappend rows [list "peak memory, 16-bit RGB ${N}^2 read" [expr {$used / 1024.0}] \
-	    "raster + photo" [expr {$budget / 1024.0}] [expr {$used / $budget}] "<= 1.1" \
-	    [expr {$used <= 1.1 * $budget ? "yes" : "NO"}] \
-	    "MiB; baseline [format %.1f [expr {$base / 1024.0}]] MiB"]
+    # peakRow --
+    #	The peak of a read of file (N x N 16-bit RGB, its own range: two
+    #	passes over the file) against the photo's 4 bytes per pixel and the
+    #	target of at most 64 MiB more; the note gives the peak of the same
+    #	read holding the raster (VUPRAW_STREAM_MIN_BYTES past its size).
+    proc peakRow {file n} {
+	global base rows env
+	set used [expr {([peakKiB $file] - $base) / 1024.0}]
+	set env(VUPRAW_STREAM_MIN_BYTES) 999999999999999
+	set held [expr {([peakKiB $file] - $base) / 1024.0}]
+	unset env(VUPRAW_STREAM_MIN_BYTES)
+	set photo [expr {$n * $n * 4 / 1048576.0}]
+	lappend rows [list "peak memory, 16-bit RGB ${n}^2 read" $used \
+		"photo alone, 4 bytes/pixel" $photo [expr {$used / $photo}] "<= +64 MiB" \
+		[expr {$used <= $photo + 64 ? "yes" : "NO"}] \
+		"MiB; held raster [format %.1f $held]; baseline [format %.1f [expr {$base / 1024.0}]]"]
+    }
+    peakRow [path rgb16.raw] $N
+    # 8192^2 (384 MB of samples) as well, in a run at full size.
+    if {$N >= 4096 && $N < 8192} {
+	vupbench::make [path rgb16-8192.raw] 8192 8192 3 short header
+	peakRow [path rgb16-8192.raw] 8192
+	file delete [path rgb16-8192.raw]
+    }
 } else {
     lappend rows [list "peak memory" {} "/usr/bin/time missing" {} {} "<= 1.1" "n/a" {}]
 }

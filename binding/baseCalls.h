@@ -74,6 +74,16 @@ ReadLines(DataHandle *handle, char *dest, int max, int count)
     return n;
 }
 
+/* The handle's new place after moving to offset from the start (SEEK_SET)
+ * or its place (SEEK_CUR; offset 0 tells the place), or -1 when it cannot
+ * seek: also when the base package does not offer the operation. */
+inline int64_t
+SeekHandle(DataHandle *handle, int64_t offset, int whence)
+{
+    return tkvupStubsPtr->Seek != NULL
+	    ? tkvupStubsPtr->Seek(handle, offset, whence) : -1;
+}
+
 inline int
 WriteBytes(DataHandle *handle, const void *src, int count)
 {

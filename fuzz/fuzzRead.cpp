@@ -4,10 +4,13 @@
  *	libFuzzer entry: one input is a read scenario. Its first bytes choose
  *	the data source (channel or string data, with or without the match
  *	that Tk runs first), the format options, the region and which photo
- *	operation fails; the rest is the data. Each scenario runs twice, with
- *	fresh memory filled with 0x00 and with 0xFF: a difference in what
- *	reaches the photo or the interpreter result means bytes nobody wrote
- *	were shown.
+ *	operation fails, and whether the read streams (in which chunks, and
+ *	whether the channel's file changes between its two passes); the rest
+ *	is the data. Each scenario runs twice, with fresh memory filled with
+ *	0x00 and with 0xFF: a difference in what reaches the photo or the
+ *	interpreter result means bytes nobody wrote were shown. A streamed
+ *	read of data that do not change runs once more holding the raster:
+ *	the photo and the result must be the same.
  *
  * Copyright (c) 2026 The vup::raw developers.
  * See the file "LICENSE" for terms of use and redistribution.
@@ -125,7 +128,10 @@ formatObj(Input &in)
     return list;
 }
 
-/* One scenario, decoded once and run twice. */
+/* Chunk sizes of a streamed scenario (0: the library's own). */
+const int chunkChoices[] = {0, 1, 5, 64, 700, 4096, 65536, 1 << 20};
+
+/* One scenario, decoded once and run twice (three times, streamed). */
 struct Scenario {
     int source;			/* 0 channel, 1 string data */
     bool readAlways;		/* read even when the match refuses */
@@ -136,9 +142,39 @@ struct Scenario {
     int failPut, failExpand;
     Tcl_Obj *format;
     uint16_t region[6];
+    bool stream;		/* the format byte's 0x40: reads stream */
+    int chunkBytes;		/* their chunk size, 0 the default */
+    int changeAt;		/* the channel's file changes at the read's
+				 * changeAt-th SEEK_SET (0: never) */
+    size_t keep;		/* bytes the changed file keeps */
+    unsigned char flip;		/* XOR on the changed file's bytes */
     const uint8_t *data;
     size_t size;
 };
+
+/*
+ * streamSettings --
+ *	The environment of a run: the library's own thresholds, every read
+ *	streamed (with the scenario's chunks), or none.
+ */
+
+enum { STREAM_DEFAULT, STREAM_ALL, STREAM_NEVER };
+
+void
+streamSettings(const Scenario &s, int mode)
+{
+    unsetenv("VUPRAW_STREAM_CHUNK_BYTES");
+    if (mode == STREAM_DEFAULT) {
+	unsetenv("VUPRAW_STREAM_MIN_BYTES");
+	return;
+    }
+    setenv("VUPRAW_STREAM_MIN_BYTES", mode == STREAM_ALL ? "0"
+	    : "999999999999999", 1);
+    if (mode == STREAM_ALL && s.chunkBytes > 0) {
+	setenv("VUPRAW_STREAM_CHUNK_BYTES",
+		std::to_string(s.chunkBytes).c_str(), 1);
+    }
+}
 
 int
 clampRegion(int64_t v)
@@ -185,23 +221,30 @@ regionOf(const Scenario &s, int W, int H, int r[6])
     }
 }
 
+/* What a run showed: everything, and the photo and result alone. */
+struct Seen {
+    uint64_t all;		/* puts in order, result, status, size */
+    uint64_t picture;		/* the photo as left, result, status */
+};
+
 /*
  * runOnce --
- *	Match and read as Tk does, checking what the library promises.
- *	Returns a digest of everything the script could see.
+ *	Match and read as Tk does (streaming as mode says), checking what
+ *	the library promises. Returns digests of what the script could see.
  */
 
-uint64_t
-runOnce(const Scenario &s, unsigned char fill)
+Seen
+runOnce(const Scenario &s, unsigned char fill, int mode)
 {
     static const char SENTINEL[] = "result before the match";
     Tcl_Channel chan = NULL;
     TestPhoto photo = {0, 0, 1 << 18, s.failPut, s.failExpand, 0, 0,
-	    1469598103934665603ull, {}};
+	    1469598103934665603ull, {}, {}};
     Tcl_Obj *data = NULL;
     int W = -7, H = -7, answer;
 
     setAllocFill(fill);
+    streamSettings(s, mode);
     setReadPiece(s.piece);
     setSizeKnown(!(s.source == 0 && s.byteArray));
     Tcl_SetObjResult(interp, Tcl_NewStringObj(SENTINEL, -1));
@@ -229,6 +272,12 @@ runOnce(const Scenario &s, unsigned char fill)
 	regionOf(s, W < 1 ? 1 : W, H < 1 ? 1 : H, r);
 	if (chan != NULL) {
 	    Tcl_Seek(chan, 0, SEEK_SET);	/* as Tk does */
+
+	    /* The file changes once the read is under way: the region it
+	     * covers is still the one the header gave. */
+	    if (s.changeAt > 0) {
+		changeMemChannel(chan, s.changeAt, s.keep, s.flip);
+	    }
 	}
 	status = s.source == 0
 		? ChnRead(interp, chan, "fuzz", s.format,
@@ -265,8 +314,12 @@ runOnce(const Scenario &s, unsigned char fill)
     uint64_t h = digestBytes(photo.digest, result, strlen(result));
     int32_t tail[4] = {answer, status, (int32_t) photo.width,
 	    (int32_t) photo.height};
+    Seen seen;
 
     h = digestBytes(h, tail, sizeof(tail));
+    seen.all = h;
+    seen.picture = digestBytes(digestBytes(pictureDigest(&photo), result,
+	    strlen(result)), tail, sizeof(tail));
     Tcl_ResetResult(interp);
     if (data != NULL) {
 	Tcl_DecrRefCount(data);
@@ -274,7 +327,7 @@ runOnce(const Scenario &s, unsigned char fill)
     if (chan != NULL) {
 	Tcl_Close(NULL, chan);
     }
-    return h;
+    return seen;
 }
 
 } // namespace
@@ -314,19 +367,40 @@ LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
     s.piece = (flags & 0x20) ? 1 + (failures >> 4) : 0;
     s.failPut = (flags & 0x40) ? 1 + (failures & 0x0F) : 0;
     s.failExpand = (flags & 0x80) ? 1 : 0;
+    s.stream = in.n > 0 && (in.p[0] & 0x40) != 0;
     s.format = formatObj(in);
     for (uint16_t &v : s.region) {
 	v = in.u16();
     }
+
+    /* A streamed scenario: chunks, and a change of the channel's file. */
+    uint8_t streamBits = s.stream ? in.byte() : 0;
+    uint8_t keepBits = s.stream ? in.byte() : 0;
+
+    s.chunkBytes = chunkChoices[streamBits & 7];
+    s.changeAt = s.source == 0 ? (streamBits >> 3) & 3 : 0;
+    s.flip = (streamBits & 0x20) ? 0x5A : 0;
     s.data = in.p;
     s.size = in.n;
+    s.keep = s.size * keepBits / 255;
 
-    uint64_t zeroFill = runOnce(s, 0x00);
-    uint64_t oneFill = runOnce(s, 0xFF);
+    const int mode = s.stream ? STREAM_ALL : STREAM_DEFAULT;
+    Seen zeroFill = runOnce(s, 0x00, mode);
+    Seen oneFill = runOnce(s, 0xFF, mode);
 
-    Tcl_DecrRefCount(s.format);
-    if (zeroFill != oneFill) {
+    if (zeroFill.all != oneFill.all) {
+	Tcl_DecrRefCount(s.format);
 	contractFailure("output depends on memory the read never wrote");
     }
+
+    /* Puts and short reads come in other sizes held: only a clean read of
+     * unchanging data must look the same. */
+    if (s.stream && s.changeAt == 0 && s.piece == 0 && s.failPut == 0
+	    && s.failExpand == 0
+	    && runOnce(s, 0x00, STREAM_NEVER).picture != zeroFill.picture) {
+	Tcl_DecrRefCount(s.format);
+	contractFailure("a streamed read differs from the held one");
+    }
+    Tcl_DecrRefCount(s.format);
     return 0;
 }

@@ -2,8 +2,10 @@
 #
 #	Writes the seed corpus of the fuzz harness (fuzz/corpus/): one small
 #	scenario per way into the reader. Layout of an input (fuzzRead.cpp):
-#	flags, failures, option count, option/value bytes, six 16-bit region
-#	values, then the data. Run: tclsh fuzz/makeSeeds.tcl
+#	flags, failures, option count (0x40 added: the read streams), option/
+#	value bytes, six 16-bit region values, for a streamed read two bytes
+#	(chunk choice, change of the file; how much of it stays), then the
+#	data. Run: tclsh fuzz/makeSeeds.tcl
 #
 # Copyright (c) 2026 The vup::raw developers.
 # See the file "LICENSE" for terms of use and redistribution.
@@ -19,17 +21,24 @@ proc header {w h nchan type {order TopDown} {bo Intel}} {
     return "Magic=RAW\nWidth=$w\nHeight=$h\nNumChan=$nchan\nByteOrder=$bo\nScanOrder=$order\nPixelType=$type\n"
 }
 
-# seed name flags failures options region data
-#	options: a flat list of option names and literal values.
-proc seed {name flags failures options region data} {
+# seed name flags failures options region data ?stream?
+#	options: a flat list of option names and literal values. stream:
+#	the two bytes of a streamed read (bits 0-2 chunk size, 3-4 the seek
+#	that changes the file, 5 its bytes flipped; the share of it kept).
+proc seed {name flags failures options region data {stream {}}} {
     global dir names
     set bytes [binary format cc $flags $failures]
-    append bytes [binary format c [expr {[llength $options] / 2}]]
+    set count [expr {[llength $options] / 2}]
+    append bytes [binary format c [expr {$stream eq "" ? $count : $count | 0x40}]]
     foreach {opt value} $options {
 	append bytes [binary format cc [lsearch -exact $names $opt] \
 		[expr {0x80 | [string length $value]}]] $value
     }
-    append bytes [binary format S6 $region] $data
+    append bytes [binary format S6 $region]
+    if {$stream ne ""} {
+	append bytes [binary format cu2 $stream]
+    }
+    append bytes $data
     set f [open [file join $dir $name] wb]
     puts -nonewline $f $bytes
     close $f
@@ -54,3 +63,15 @@ seed failingPut 0x40 0x01 {} $zero "[header 2 3 1 byte][string repeat x 6]"
 seed badOption 0 0 {-pixeltype x} $zero [header 1 1 1 byte]
 seed pieces 0x20 0x20 {-nomap 1} {0 0 0 0 0 0} "[header 5 2 3 short][binary format s* [lrepeat 30 7]]"
 seed largeRegion 0x0C 0 {} {11 11 10 10 0 0} "[header 2 2 1 byte]abcd"
+
+# Streamed reads: own range over two passes, the file cut to 60 % at the
+# second pass's seek (the read's second SEEK_SET, after the one that finds
+# the length), in 1-row chunks; a given range in one pass, bottom-up, with
+# a region; verbose bytes whose file is flipped at the second pass; base64
+# text with -nomap.
+set ramp {}
+for {set i 0} {$i < 48} {incr i} { lappend ramp [expr {$i * 1300}] }
+seed streamShrink 0 0 {-gamma 2.2} $zero "[header 4 4 3 short][binary format s* $ramp]" {0x11 153}
+seed streamRegion 0x04 0 {-min 10 -max 50000} {1 1 2 2 3 1} "[header 4 4 3 short BottomUp Motorola][binary format S* $ramp]" {0x02 255}
+seed streamFlip 0 0 {-verbose 1} $zero "[header 6 3 1 byte][string repeat abcdef 3]" {0x33 255}
+seed streamText 1 0 {-nomap 1} $zero [binary encode base64 "[header 3 2 3 short][binary format s* [lrepeat 18 40000]]"] {0x04 255}

@@ -18,8 +18,14 @@ namespace {
 
 struct MemFile {
     const unsigned char *data;
-    Tcl_WideInt length;
+    Tcl_WideInt full;		/* bytes at data */
+    Tcl_WideInt length;		/* bytes the file holds now */
     Tcl_WideInt pos;
+    int changeAt;		/* the SEEK_SET that changes the file, or 0 */
+    int seeks;			/* SEEK_SETs so far */
+    Tcl_WideInt keep;		/* bytes the changed file keeps */
+    unsigned char flip;		/* XOR on each byte once changed */
+    bool changed;
 };
 
 /* Closes the whole channel (flags 0); it has no sides to close alone. */
@@ -42,6 +48,9 @@ memInput(ClientData clientData, char *buf, int toRead, int *)
     n = n < toRead ? n : toRead;
     n = n > 0 ? n : 0;
     memcpy(buf, m->data + m->pos, (size_t) n);
+    for (Tcl_WideInt i = 0; m->changed && i < n; i++) {
+	buf[i] = (char) (buf[i] ^ m->flip);
+    }
     m->pos += n;
     return (int) n;
 }
@@ -64,6 +73,10 @@ memWideSeek(ClientData clientData, Tcl_WideInt offset, int mode,
     if (base + offset < 0) {
 	*errorCodePtr = EINVAL;
 	return -1;
+    }
+    if (mode == SEEK_SET && ++m->seeks == m->changeAt) {
+	m->changed = m->flip != 0;
+	m->length = m->keep < m->full ? m->keep : m->full;
     }
     m->pos = base + offset;
     return m->pos;
@@ -106,11 +119,27 @@ openMemChannel(const unsigned char *data, size_t length)
 {
     static unsigned serial = 0;
     char name[32];
-    MemFile *m = new MemFile{data, (Tcl_WideInt) length, 0};
+    MemFile *m = new MemFile{data, (Tcl_WideInt) length,
+	    (Tcl_WideInt) length, 0, 0, 0, 0, 0, false};
 
     snprintf(name, sizeof(name), "fuzzmem%u", ++serial);
     Tcl_Channel chan = Tcl_CreateChannel(&memType, name, m, TCL_READABLE);
 
     Tcl_SetChannelOption(NULL, chan, "-translation", "binary");
     return chan;
+}
+
+void
+changeMemChannel(Tcl_Channel chan, int seek, size_t keep, unsigned char flip)
+{
+    MemFile *m = (MemFile *) Tcl_GetChannelInstanceData(chan);
+
+    m->changeAt = seek;
+    m->seeks = 0;
+    m->keep = (Tcl_WideInt) keep;
+    m->flip = flip;
+    if (seek == 0) {
+	m->changed = flip != 0;
+	m->length = m->keep < m->full ? m->keep : m->full;
+    }
 }

@@ -117,6 +117,27 @@ testBytesLeft(DataHandle *handle)
     }
 }
 
+/*
+ * testSeek --
+ *	As vup::base seeks: channels only, a tell for SEEK_CUR 0; -1 for a
+ *	channel whose size the scenario hides (a pipe cannot seek).
+ */
+
+int64_t
+testSeek(DataHandle *handle, int64_t offset, int whence)
+{
+    if (handle->mode != MODE_CHANNEL || !sizeKnown
+	    || (whence != SEEK_SET && whence != SEEK_CUR)) {
+	return -1;
+    }
+
+    Tcl_Channel chan = (Tcl_Channel) handle->source;
+    Tcl_WideInt at = whence == SEEK_CUR && offset == 0 ? Tcl_Tell(chan)
+	    : Tcl_Seek(chan, offset, whence);
+
+    return at < 0 ? -1 : at;
+}
+
 void
 refuse(Tcl_Interp *interp)
 {
@@ -133,13 +154,25 @@ testExpandPhoto(Tcl_Interp *interp, Tk_PhotoHandle handle, int width,
     if (width < 0 || height < 0) {
 	contractFailure("ExpandPhoto to a negative size");
     }
-    if (++photo->expands == photo->failExpand
-	    || (int64_t) width * height > photo->maxPixels) {
+
+    int64_t w = width > photo->width ? width : photo->width;
+    int64_t h = height > photo->height ? height : photo->height;
+
+    if (++photo->expands == photo->failExpand || w * h > photo->maxPixels) {
 	refuse(interp);
 	return TCL_ERROR;
     }
-    photo->width = width > photo->width ? width : photo->width;
-    photo->height = height > photo->height ? height : photo->height;
+    if (w != photo->width || h != photo->height) {
+	std::vector<uint32_t> grown((size_t) (w * h), 0);
+
+	for (int64_t y = 0; y < photo->height; y++) {
+	    std::copy_n(photo->picture.begin() + y * photo->width,
+		    photo->width, grown.begin() + y * w);
+	}
+	photo->picture.swap(grown);
+    }
+    photo->width = w;
+    photo->height = h;
     return TCL_OK;
 }
 
@@ -202,6 +235,8 @@ testPutPhotoBlock(Tcl_Interp *interp, Tk_PhotoHandle handle,
 		    px[b->offset[2]], alpha ? px[b->offset[3]] : (unsigned char) 255};
 
 	    h = digestBytes(h, rgba, 4);
+	    memcpy(&photo->picture[(size_t) ((y + r) * photo->width + x + c)],
+		    rgba, 4);
 	}
     }
     photo->digest = h;
@@ -239,6 +274,16 @@ checkCoverage(const TestPhoto *photo, int64_t x, int64_t y, int64_t width,
     }
 }
 
+uint64_t
+pictureDigest(const TestPhoto *photo)
+{
+    int64_t size[2] = {photo->width, photo->height};
+    uint64_t h = digestBytes(1469598103934665603ull, size, sizeof(size));
+
+    return digestBytes(h, photo->picture.data(),
+	    photo->picture.size() * sizeof(uint32_t));
+}
+
 void
 setReadPiece(int piece)
 {
@@ -260,6 +305,7 @@ installTestOps()
     testTable.ReadBytes = testReadBytes;
     testTable.BytesLeft = testBytesLeft;
     testTable.ReadLines = VupReadLines;
+    testTable.Seek = testSeek;
     testTable.PutPhotoBlock = testPutPhotoBlock;
     testTable.ExpandPhoto = testExpandPhoto;
     testTable.GetObjBytes = VupGetObjBytes;

@@ -36,7 +36,12 @@ struct TestPhoto {
     int puts, expands;
     uint64_t digest;		/* of every put: place, size, pixel bytes */
     std::vector<PutRect> placed;	/* every successful put */
+    std::vector<uint32_t> picture;	/* the pixels as the puts left them,
+				 * width x height, RGBA */
 };
+
+/* A digest of the photo as the puts left it (not of how they came). */
+uint64_t pictureDigest(const TestPhoto *photo);
 
 /* Points tkvupStubsPtr at the test table. */
 void installTestOps();

@@ -1,8 +1,9 @@
 /*
  * commonRead.cpp --
  *
- *	The read driver: plan the region, load the raster, fix the mapping
- *	range, and put the region into the photo.
+ *	The read driver: plan the region, load the raster (or stream it:
+ *	streamRead.h), fix the mapping range, and put the region into the
+ *	photo.
  *
  * Copyright (c) 2026 The vup::raw developers.
  * See the file "LICENSE" for terms of use and redistribution.
@@ -12,6 +13,7 @@
 #include "loaders.h"
 #include "putRegion.h"
 #include "readPlan.h"
+#include "streamRead.h"
 #include "toneMap.h"
 #include "../format/errors.h"
 #include "../format/layoutWords.h"
@@ -92,12 +94,19 @@ CommonRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
     const LoadRequest req = {img->pixelType, img->width, img->height,
 	    img->nChans, plan.swap, plan.stats, &workers};
     Raster raster;
+    RowStream stream;
     ChannelRange range;
 
-    if (LoadRaster(interp, handle, &req, &raster, &range) != TCL_OK) {
+    ChooseStream(handle, &plan, &stream);
+
+    const bool streamed = stream.way != STREAM_NONE;
+
+    if ((streamed ? StreamStatistics(interp, handle, &req, &stream, &range)
+	    : LoadRaster(interp, handle, &req, &raster, &range)) != TCL_OK) {
 	return TCL_ERROR;
     }
-    if (plan.reportStats && plan.stats && raster.rows == img->height) {
+    if (plan.reportStats && plan.stats
+	    && (streamed ? stream.rows : raster.rows) == img->height) {
 	printStatistics(range.min, range.max, img->nChans,
 		img->pixelType == TYPE_FLOAT);
     }
@@ -114,8 +123,9 @@ CommonRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
 		    "not enough memory to map the raw image", (char *) NULL);
 	}
     }
-    if (PutRegion(interp, imageHandle, &plan, &raster, mapGuard.map,
-	    &workers) != TCL_OK) {
+    if ((streamed ? StreamRegion(interp, handle, imageHandle, &plan, &stream,
+	    mapGuard.map, &workers) : PutRegion(interp, imageHandle, &plan,
+	    &raster, mapGuard.map, &workers)) != TCL_OK) {
 	return TCL_ERROR;
     }
     if (outcome != NULL) {

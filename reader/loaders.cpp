@@ -16,10 +16,6 @@
 
 namespace {
 
-/* Statistics start from these, so an image without rows keeps them. */
-constexpr float START_MIN = 1e30f;
-constexpr float START_MAX = -1e30f;
-
 /* What the pass over arriving rows needs. */
 struct RowSink {
     int nChans;			/* channels */

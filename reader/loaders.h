@@ -32,6 +32,10 @@ typedef struct ChannelRange {
     float max[4];		/* highest sample of each channel */
 } ChannelRange;
 
+/* Statistics start from these, so an image without rows keeps them. */
+constexpr float START_MIN = 1e30f;
+constexpr float START_MAX = -1e30f;
+
 /* What one load asks for. */
 typedef struct LoadRequest {
     int pixelType;		/* TYPE_FLOAT, TYPE_SHORT or TYPE_BYTE */

@@ -17,16 +17,6 @@
 
 namespace {
 
-/* The row buffer of the row path, released when the put ends. */
-struct RowBuffer {
-    unsigned char *bytes = NULL;	/* one row of the region, 8-bit */
-
-    RowBuffer() = default;
-    RowBuffer(const RowBuffer &) = delete;
-    RowBuffer &operator=(const RowBuffer &) = delete;
-    ~RowBuffer() { if (bytes != NULL) ckfree((char *) bytes); }
-};
-
 /*
  * zeroRow --
  *	The 8-bit output of a stored row that the data never delivered:
@@ -56,7 +46,7 @@ struct RowMaker {
     const ReadPlan *plan;	/* the region and the data's layout */
     const Raster *raster;	/* the stored rows that arrived */
     const SampleMap *map;	/* 16-bit and float samples to bytes */
-    RowBuffer zero;		/* the output of a missing row, once needed */
+    unsigned char **zero;	/* the output of a missing row, once needed */
 };
 
 /*
@@ -102,14 +92,16 @@ regionRow(RowMaker *m, int64_t s, unsigned char *out)
 	memset(out + have, 0, (size_t) (count - have));
 	return out;
     }
-    if (m->zero.bytes == NULL) {
-	m->zero.bytes = (unsigned char *) attemptckalloc((size_t) count);
-	if (m->zero.bytes != NULL) {
-	    zeroRow(m->map, img->pixelType, (int) N, count, m->zero.bytes);
+    if (*m->zero == NULL) {
+	*m->zero = (unsigned char *) attemptckalloc((size_t) count);
+	if (*m->zero != NULL) {
+	    zeroRow(m->map, img->pixelType, (int) N, count, *m->zero);
 	}
     }
-    return m->zero.bytes;
+    return *m->zero;
 }
+
+} // namespace
 
 /*
  * bandRows --
@@ -135,6 +127,8 @@ bandRows(int64_t rowBytes, int64_t rows)
 
     return n < 1 ? 1 : n > BAND_ROWS ? BAND_ROWS : n;
 }
+
+namespace {
 
 /* Where the bands of a run of rows go. */
 struct BandPut {
@@ -247,7 +241,39 @@ PutRegion(Tcl_Interp *interp, Tk_PhotoHandle photo, const ReadPlan *plan,
 	return TCL_OK;
     }
 
-    /* The rest goes in bands. Runs of delivered 16-bit or float rows are
+    PutBuffers buffers;
+
+    return PutRows(interp, photo, plan, raster, map, workers, y, &buffers);
+}
+
+/*
+ *----------------------------------------------------------------------
+ *
+ * PutRows --
+ *
+ *	See putRegion.h.
+ *
+ * Results:
+ *	TCL_OK, or TCL_ERROR with the message of Tk, of the base package
+ *	or of the band buffer's allocation.
+ *
+ * Side effects:
+ *	The photo receives the rows; the buffers may be taken or grown.
+ *
+ *----------------------------------------------------------------------
+ */
+
+int
+PutRows(Tcl_Interp *interp, Tk_PhotoHandle photo, const ReadPlan *plan,
+	const Raster *raster, const SampleMap *map, Workers *workers,
+	int64_t y, PutBuffers *buffers)
+{
+    const int destX = (int) plan->destX;
+    const int width = (int) plan->width;
+    const int64_t endRow = plan->srcY + plan->height;
+    const Tk_PhotoImageBlock block = regionBlock(plan);
+
+    /* Rows go in bands. Runs of delivered 16-bit or float rows are
      * mapped on the workers while this thread puts; delivered top-down
      * byte rows go from the raster as they stand; other rows are made in
      * a band buffer of the region's width. */
@@ -260,8 +286,8 @@ PutRegion(Tcl_Interp *interp, Tk_PhotoHandle photo, const ReadPlan *plan,
     const bool mapped = img->pixelType != TYPE_BYTE;
     const bool direct = !mapped && plan->topDown && storedPitch <= INT_MAX;
     const int64_t size = img->pixelType == TYPE_FLOAT ? 4 : mapped ? 2 : 1;
-    RowBuffer buffer;
-    RowMaker maker = {plan, raster, map, RowBuffer()};
+    const int64_t bandBytes = (mapped ? 2 : 1) * band * rowBytes;
+    RowMaker maker = {plan, raster, map, &buffers->zero};
     BandPut put = {interp, photo, block, destX, 0, width, N == 4 ? 1 : band};
 
     while (y < endRow) {
@@ -271,14 +297,17 @@ PutRegion(Tcl_Interp *interp, Tk_PhotoHandle photo, const ReadPlan *plan,
 	const bool fromRaster = direct && y + rows <= raster->rows;
 
 	put.destY = plan->destY + y - plan->srcY;
-	if (buffer.bytes == NULL && !fromRaster) {
-	    int64_t bytes = (mapped ? 2 : 1) * band * rowBytes;
-
-	    buffer.bytes = bytes > VUP_ALLOC_MAX ? NULL
-		    : (unsigned char *) attemptckalloc((size_t) bytes);
-	    if (buffer.bytes == NULL) {
+	if (buffers->bandBytes < bandBytes && !fromRaster) {
+	    if (buffers->band != NULL) {
+		ckfree((char *) buffers->band);
+	    }
+	    buffers->bandBytes = 0;
+	    buffers->band = (unsigned char *) attemptckalloc(
+		    (unsigned) bandBytes);
+	    if (buffers->band == NULL) {
 		return rowMemoryError(interp);
 	    }
+	    buffers->bandBytes = bandBytes;
 	}
 	if (mapped && s < raster->rows) {
 	    int64_t run = plan->topDown ? raster->rows - s : s + 1;
@@ -287,7 +316,7 @@ PutRegion(Tcl_Interp *interp, Tk_PhotoHandle photo, const ReadPlan *plan,
 	    if (MapBands(workers, map, raster->bytes
 		    + (s * storedPitch + plan->srcX * N) * size,
 		    plan->topDown ? storedPitch : -storedPitch, plan->width,
-		    run, band, buffer.bytes, putBand, &put) != 0) {
+		    run, band, buffers->band, putBand, &put) != 0) {
 		return TCL_ERROR;
 	    }
 	    y += run;
@@ -297,14 +326,14 @@ PutRegion(Tcl_Interp *interp, Tk_PhotoHandle photo, const ReadPlan *plan,
 	    rows = H - raster->rows - y;	/* up to the delivered rows */
 	}
 
-	unsigned char *bytes = buffer.bytes;
+	unsigned char *bytes = buffers->band;
 
 	if (fromRaster) {
 	    bytes = raster->bytes + y * storedPitch + plan->srcX * N;
 	    put.block.pitch = (int) storedPitch;
 	} else {
 	    for (int64_t i = 0; i < rows; i++) {
-		unsigned char *out = buffer.bytes + i * rowBytes;
+		unsigned char *out = buffers->band + i * rowBytes;
 		const unsigned char *row = regionRow(&maker,
 			plan->topDown ? y + i : H - 1 - y - i, out);
 

@@ -85,7 +85,8 @@ grow(Tcl_Interp *interp, unsigned char **bufferPtr, int64_t *capacity,
     return true;
 }
 
-/* Reads count bytes in pieces ReadBytes can take; returns bytes read. */
+} // namespace
+
 int64_t
 readFully(DataHandle *handle, unsigned char *dest, int64_t count)
 {
@@ -102,8 +103,6 @@ readFully(DataHandle *handle, unsigned char *dest, int64_t count)
     }
     return done;
 }
-
-} // namespace
 
 int
 readRaster(Tcl_Interp *interp, DataHandle *handle, int64_t rowBytes,

@@ -28,4 +28,13 @@ typedef void (RowsProc)(void *clientData, unsigned char *rows,
 int readRaster(Tcl_Interp *interp, DataHandle *handle, int64_t rowBytes,
 	int64_t rows, Raster *raster, RowsProc *onRows, void *clientData);
 
+/*
+ * readFully --
+ *	Reads count bytes into dest in pieces ReadBytes can take, stopping at
+ *	the first piece that comes short (the end of the data). Returns the
+ *	bytes read.
+ */
+
+int64_t readFully(DataHandle *handle, unsigned char *dest, int64_t count);
+
 #endif /* VUPRAW_RASTER_H */

@@ -16,14 +16,6 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-namespace {
-
-/*
- * wholeNumber --
- *	The value of an environment variable made of decimal digits only (at
- *	most 18 of them), or -1 when it is unset or anything else.
- */
-
 int64_t
 wholeNumber(const char *name)
 {
@@ -42,6 +34,8 @@ wholeNumber(const char *name)
     }
     return value;
 }
+
+namespace {
 
 /* Items from the start of the range to the start of part p. */
 int64_t

@@ -86,6 +86,14 @@ struct Workers {
 int CpuCount();
 
 /*
+ * wholeNumber --
+ *	The value of an environment variable made of decimal digits only (at
+ *	most 18 of them), or -1 when it is unset or anything else.
+ */
+
+int64_t wholeNumber(const char *name);
+
+/*
  * ThreadsForRead --
  *	The threads a read of pixels pixels uses: VUPRAW_THREADS from the
  *	environment when it is a whole number from 1 to MAX_THREADS (other

@@ -55,6 +55,8 @@ typedef int (TkvupPutCodeProc)(int code, DataHandle *handle);
 typedef int64_t (TkvupBytesLeftProc)(DataHandle *handle);
 typedef int (TkvupReadLinesProc)(DataHandle *handle, char *dest, int max,
 	int count);
+typedef int64_t (TkvupSeekProc)(DataHandle *handle, int64_t offset,
+	int whence);
 typedef int (TkvupWriteBytesProc)(DataHandle *handle, const void *src,
 	int count);
 typedef int (TkvupPutPhotoBlockProc)(Tcl_Interp *interp,
@@ -84,7 +86,11 @@ typedef struct TkvupStubs {
      * newline, at most max, the handle left just after them as if they
      * had been read one at a time; returns the bytes delivered. */
     TkvupReadLinesProc *ReadLines;			/* 8 */
-    void *reserved9;
+    /* 9, optional (may be null): moves a reading handle to offset from
+     * the start (SEEK_SET) or from its place (SEEK_CUR; offset 0 only
+     * tells the place, keeping what is buffered); returns the new place,
+     * or -1 when the handle cannot seek (only channels can). */
+    TkvupSeekProc *Seek;				/* 9 */
     TkvupPutPhotoBlockProc *PutPhotoBlock;		/* 10 */
     TkvupExpandPhotoProc *ExpandPhoto;			/* 11 */
     void *reserved12_30[19];

@@ -11,6 +11,7 @@
 
 #include "baseInternal.h"
 
+#include <stdio.h>
 #include <string.h>
 
 /*
@@ -130,6 +131,41 @@ VupBytesLeft(DataHandle *handle)
 /*
  *----------------------------------------------------------------------
  *
+ * VupSeek --
+ *
+ *	Moves a reading channel to offset bytes from its start (SEEK_SET)
+ *	or from its place (SEEK_CUR). SEEK_CUR with offset 0 is a tell
+ *	(Tcl_Tell), which keeps the channel's buffered input; a real seek
+ *	drops it, as Tcl_Seek does. Memory and base64 handles cannot seek.
+ *
+ * Results:
+ *	The new place, or -1 when the handle cannot seek (a pipe, a socket,
+ *	string data) or the seek fails.
+ *
+ * Side effects:
+ *	The handle moves; later reads start at the new place.
+ *
+ *----------------------------------------------------------------------
+ */
+
+static int64_t
+VupSeek(DataHandle *handle, int64_t offset, int whence)
+{
+    if (handle->mode != MODE_CHANNEL
+	    || (whence != SEEK_SET && whence != SEEK_CUR)) {
+	return -1;
+    }
+
+    Tcl_Channel chan = (Tcl_Channel) handle->source;
+    Tcl_WideInt at = whence == SEEK_CUR && offset == 0 ? Tcl_Tell(chan)
+	    : Tcl_Seek(chan, (Tcl_WideInt) offset, whence);
+
+    return at < 0 ? -1 : (int64_t) at;
+}
+
+/*
+ *----------------------------------------------------------------------
+ *
  * VupWriteBytes --
  *
  *	Writes count bytes from src to the handle's destination.
@@ -234,6 +270,7 @@ static const TkvupStubs vupBaseStubs = [] {
     table.WriteBytes = VupWriteBytes;
     table.BytesLeft = VupBytesLeft;
     table.ReadLines = VupReadLines;
+    table.Seek = VupSeek;
     table.PutPhotoBlock = VupPutPhotoBlock;
     table.ExpandPhoto = VupExpandPhoto;
     table.GetObjBytes = VupGetObjBytes;

@@ -43,7 +43,9 @@ struct TestFile {
 	    bytes[i] = (unsigned char) ((i * 7 + i / 251) & 0xFF);
 	}
 	FILE *f = fdopen(fd, "wb");
-	fwrite(bytes.data(), 1, bytes.size(), f);
+	if (!bytes.empty()) {		/* data() of an empty one may be NULL */
+	    fwrite(bytes.data(), 1, bytes.size(), f);
+	}
 	fclose(f);
     }
     ~TestFile() { remove(path.c_str()); }

@@ -1,0 +1,441 @@
+/*
+ * streamReadTest.cpp --
+ *
+ *	Streaming reads (reader/streamRead.h) where the Tk tests cannot reach:
+ *	vup::base's Seek on every source, which way a read takes, and a file
+ *	that changes between the two passes over it (the fuzz harness's
+ *	memory channel, told to shrink, grow or flip its bytes at the second
+ *	pass's seek). The reads go through ChnRead and the real vup::base,
+ *	into a photo that records its pixels.
+ *
+ * Copyright (c) 2026 The vup::raw developers.
+ * See the file "LICENSE" for terms of use and redistribution.
+ */
+
+/* gtest first: X11 headers under tk.h define None. */
+#include <gtest/gtest.h>
+
+#include "tclFixture.h"
+#include "binding/baseCalls.h"
+#include "entry/photoProcs.h"
+#include "format/layoutWords.h"
+#include "fuzz/memChannel.h"
+#include "reader/streamRead.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+/* A photo that keeps its pixels (RGB, 0 where no put reached). */
+struct Picture {
+    int64_t width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+    std::vector<bool> put;
+    int puts = 0;
+};
+
+int
+pictureExpand(Tcl_Interp *, Tk_PhotoHandle handle, int width, int height)
+{
+    Picture *p = (Picture *) handle;
+    int64_t w = width > p->width ? width : p->width;
+    int64_t h = height > p->height ? height : p->height;
+    std::vector<unsigned char> rgb((size_t) (3 * w * h), 0);
+    std::vector<bool> put((size_t) (w * h), false);
+
+    for (int64_t y = 0; y < p->height; y++) {
+	for (int64_t x = 0; x < p->width; x++) {
+	    memcpy(&rgb[(size_t) (3 * (y * w + x))],
+		    &p->rgb[(size_t) (3 * (y * p->width + x))], 3);
+	    put[(size_t) (y * w + x)] = p->put[(size_t) (y * p->width + x)];
+	}
+    }
+    p->rgb.swap(rgb);
+    p->put.swap(put);
+    p->width = w;
+    p->height = h;
+    return TCL_OK;
+}
+
+int
+picturePut(Tcl_Interp *, Tk_PhotoHandle handle, Tk_PhotoImageBlock *b,
+	int x, int y, int width, int height, int)
+{
+    Picture *p = (Picture *) handle;
+
+    if (x < 0 || y < 0 || x + width > p->width || y + height > p->height) {
+	ADD_FAILURE() << "a put outside the photo";
+	return TCL_ERROR;
+    }
+    for (int r = 0; r < height; r++) {
+	for (int c = 0; c < width; c++) {
+	    const unsigned char *px = b->pixelPtr + (int64_t) r * b->pitch
+		    + (int64_t) c * b->pixelSize;
+	    size_t at = (size_t) ((y + r) * p->width + x + c);
+
+	    for (int k = 0; k < 3; k++) {
+		p->rgb[3 * at + k] = px[b->offset[k]];
+	    }
+	    p->put[at] = true;
+	}
+    }
+    p->puts++;
+    return TCL_OK;
+}
+
+/* vup::base's table with the photo operations of Picture, while alive. */
+struct PictureTable {
+    const TkvupStubs *saved;
+    TkvupStubs table;
+
+    PictureTable() {
+	testInterp();
+	saved = tkvupStubsPtr;
+	table = *saved;
+	table.PutPhotoBlock = picturePut;
+	table.ExpandPhoto = pictureExpand;
+	tkvupStubsPtr = &table;
+    }
+    ~PictureTable() { tkvupStubsPtr = saved; }
+};
+
+/* An environment variable set (or unset: NULL) while alive. */
+struct EnvSetting {
+    std::string name;
+    std::string old;
+    bool had;
+
+    EnvSetting(const char *n, const char *value) : name(n) {
+	const char *was = getenv(n);
+
+	had = was != NULL;
+	old = had ? was : "";
+	if (value != NULL) {
+	    setenv(n, value, 1);
+	} else {
+	    unsetenv(n);
+	}
+    }
+    ~EnvSetting() {
+	if (had) {
+	    setenv(name.c_str(), old.c_str(), 1);
+	} else {
+	    unsetenv(name.c_str());
+	}
+    }
+};
+
+/* The region of a read: source corner and size. */
+struct Region {
+    int x, y, width, height;
+};
+
+/*
+ * readChannel --
+ *	The picture ChnRead makes of the channel with the format and region,
+ *	streamed in chunks of chunk bytes ("held": the raster held whole).
+ */
+
+Picture
+readChannel(Tcl_Channel chan, const std::string &format, Region r,
+	const char *chunk)
+{
+    Tcl_Interp *interp = testInterp();
+    bool held = strcmp(chunk, "held") == 0;
+    EnvSetting least("VUPRAW_STREAM_MIN_BYTES", held ? "999999999999" : "0");
+    EnvSetting size("VUPRAW_STREAM_CHUNK_BYTES", held ? NULL : chunk);
+    Tcl_Obj *fmt = Tcl_NewStringObj(format.c_str(), -1);
+    Picture pic;
+
+    Tcl_IncrRefCount(fmt);
+    EXPECT_EQ(ChnRead(interp, chan, "test", fmt, (Tk_PhotoHandle) &pic, 0, 0,
+	    r.width, r.height, r.x, r.y), TCL_OK) << takeResult(interp);
+    Tcl_DecrRefCount(fmt);
+    return pic;
+}
+
+/* The seven header lines. */
+std::string
+header(int w, int h, int nchan, const char *type, const char *scan)
+{
+    char text[200];
+
+    snprintf(text, sizeof(text), "Magic=RAW\nWidth=%d\nHeight=%d\n"
+	    "NumChan=%d\nByteOrder=Intel\nScanOrder=%s\nPixelType=%s\n",
+	    w, h, nchan, scan, type);
+    return text;
+}
+
+/* 16-bit grey samples from 100 to 60000 (each once), as Intel bytes. */
+std::string
+greyRamp(int count)
+{
+    std::string bytes;
+
+    for (int i = 0; i < count; i++) {
+	int v = i == 0 ? 60000 : i == count / 2 ? 100
+		: 100 + (i * 7919) % 59900;
+
+	bytes.push_back((char) (v & 0xFF));
+	bytes.push_back((char) (v >> 8));
+    }
+    return bytes;
+}
+
+TEST(StreamRead, SeekTellsAndMovesChannelsOnly)
+{
+    Tcl_Interp *interp = testInterp();
+    const std::string data = header(4, 2, 1, "byte", "TopDown") + "abcdefgh";
+    Tcl_Channel chan = openMemChannel((const unsigned char *) data.data(),
+	    data.size());
+    DataHandle h;
+    char text[200];
+
+    memset(&h, 0, sizeof(h));
+    h.source = chan;
+    h.mode = MODE_CHANNEL;
+
+    /* A tell after the header's lines: the place right after them, the
+     * rest still buffered and delivered. */
+    int n = ReadLines(&h, text, (int) sizeof(text), 7);
+
+    ASSERT_EQ(n, (int) data.size() - 8);
+    EXPECT_EQ(SeekHandle(&h, 0, SEEK_CUR), n);
+    ASSERT_EQ(ReadBytes(&h, text, 3), 3);
+    EXPECT_EQ(std::string(text, 3), "abc");
+    EXPECT_EQ(SeekHandle(&h, n + 6, SEEK_SET), n + 6);
+    ASSERT_EQ(ReadBytes(&h, text, 5), 2);
+    EXPECT_EQ(std::string(text, 2), "gh");
+    EXPECT_EQ(SeekHandle(&h, 1, SEEK_END), -1);
+    Tcl_Close(NULL, chan);
+
+    /* String data and pipes cannot seek. */
+    Tcl_Obj *obj = Tcl_NewStringObj(data.c_str(), -1);
+
+    Tcl_IncrRefCount(obj);
+    h.source = GetObjBytes(obj, &h.length);
+    h.mode = MODE_BYTES;
+    EXPECT_EQ(SeekHandle(&h, 0, SEEK_CUR), -1);
+    InitStringReader(obj, 'M', &h);
+    EXPECT_EQ(SeekHandle(&h, 0, SEEK_SET), -1);
+    Tcl_DecrRefCount(obj);
+    ASSERT_EQ(Tcl_EvalEx(interp, "open |[list cat] r+b", -1, 0), TCL_OK);
+
+    std::string name = takeResult(interp);
+
+    h.source = Tcl_GetChannel(interp, name.c_str(), NULL);
+    h.mode = MODE_CHANNEL;
+    EXPECT_EQ(SeekHandle(&h, 0, SEEK_CUR), -1);
+    EXPECT_EQ(Tcl_UnregisterChannel(interp, (Tcl_Channel) h.source), TCL_OK);
+}
+
+TEST(StreamRead, WayOfEachRead)
+{
+    testInterp();
+
+    const std::string data = header(1000, 1000, 3, "short", "TopDown");
+    Tcl_Obj *obj = Tcl_NewStringObj(data.c_str(), -1);
+    Tcl_Channel chan = openMemChannel((const unsigned char *) data.data(),
+	    data.size());
+    DataHandle file, bytes;
+
+    Tcl_IncrRefCount(obj);
+    memset(&file, 0, sizeof(file));
+    file.source = chan;
+    file.mode = MODE_CHANNEL;
+    memset(&bytes, 0, sizeof(bytes));
+    bytes.source = GetObjBytes(obj, &bytes.length);
+    bytes.mode = MODE_BYTES;
+
+    /* width x height x channels, type, statistics, source, way. */
+    const struct {
+	int width, height, nchan, type;
+	bool stats;
+	DataHandle *handle;
+	int way;
+    } cases[] = {
+	{4096, 4096, 3, TYPE_SHORT, true, &file, STREAM_TWICE},
+	{4096, 4096, 3, TYPE_SHORT, true, &bytes, STREAM_NONE},
+	{4096, 4096, 3, TYPE_SHORT, false, &bytes, STREAM_ONCE},
+	{2048, 2048, 3, TYPE_FLOAT, false, &file, STREAM_ONCE},
+	{2048, 2048, 3, TYPE_FLOAT, true, &file, STREAM_NONE},
+	{2896, 2896, 3, TYPE_FLOAT, true, &file, STREAM_TWICE},
+	{1024, 1024, 3, TYPE_FLOAT, false, &file, STREAM_NONE},
+	{8192, 8192, 3, TYPE_BYTE, false, &file, STREAM_ONCE},
+	{8192, 8192, 1, TYPE_BYTE, true, &file, STREAM_TWICE},
+	{2000000, 64, 3, TYPE_FLOAT, false, &file, STREAM_NONE},
+    };
+
+    for (const auto &c : cases) {
+	ReadPlan plan;
+	RowStream stream;
+
+	memset(&plan, 0, sizeof(plan));
+	plan.img.width = c.width;
+	plan.img.height = c.height;
+	plan.img.nChans = c.nchan;
+	plan.img.pixelType = c.type;
+	plan.width = c.width;
+	plan.height = c.height;
+	plan.topDown = true;
+	plan.stats = c.stats;
+	ChooseStream(c.handle, &plan, &stream);
+	EXPECT_EQ(stream.way, c.way) << c.width << "x" << c.height << "x"
+		<< c.nchan << " type " << c.type << " stats " << c.stats;
+	if (c.way == STREAM_TWICE) {
+	    EXPECT_EQ(stream.start, 0);
+	}
+	if (c.way != STREAM_NONE) {
+	    EXPECT_GE(stream.chunkRows, 1);
+	}
+    }
+    Tcl_Close(NULL, chan);
+    Tcl_DecrRefCount(obj);
+}
+
+/*
+ * A changed file: the second pass of a streamed read finds it changed at
+ * its seek, and maps what it finds with the range of the first pass. The
+ * held read of the changed file with that range given is what it shows.
+ */
+
+struct Change {
+    const char *what;
+    int64_t keep;		/* bytes of the file left, -1 all */
+    unsigned char flip;		/* XOR on each byte */
+};
+
+TEST(StreamRead, FileThatChangesBetweenThePasses)
+{
+    PictureTable table;
+    const int W = 40, H = 30;
+    const std::string samples = greyRamp(W * H);
+    const Region regions[] = {{0, 0, W, H}, {3, 5, 20, 18}, {0, 22, W, 8}};
+    const char *chunks[] = {"1", "200", "5000"};
+
+    for (const char *scan : {"TopDown", "BottomUp"}) {
+	const std::string file = header(W, H, 1, "short", scan) + samples;
+	const int64_t head = (int64_t) (file.size() - samples.size());
+	const Change changes[] = {
+	    {"none", -1, 0},
+	    {"cut in row 17", head + 17 * 2 * W + 33, 0},
+	    {"no rows", head, 0},
+	    {"into the header", 10, 0},
+	    {"flipped", -1, 0x5A},
+	    {"flipped and cut", head + 3 * 2 * W, 0x5A},
+	};
+
+	for (const Change &change : changes) {
+	    /* What the second pass reads: the header as it was, the samples
+	     * as they became. */
+	    std::string later = samples;
+
+	    for (char &c : later) {
+		c = (char) (c ^ change.flip);
+	    }
+	    later = file.substr(0, (size_t) head) + later;
+	    if (change.keep >= 0 && change.keep < (int64_t) later.size()) {
+		later.resize((size_t) (change.keep > head ? change.keep : head));
+	    }
+
+	    for (const Region &r : regions) {
+		Tcl_Channel expected = openMemChannel(
+			(const unsigned char *) later.data(), later.size());
+		Picture want = readChannel(expected,
+			"raw -min 100 -max 60000 -gamma 2.2", r, "held");
+
+		Tcl_Close(NULL, expected);
+		for (const char *chunk : chunks) {
+		    SCOPED_TRACE(std::string(scan) + ", " + change.what
+			    + ", chunks of " + chunk + ", region from "
+			    + std::to_string(r.x) + " " + std::to_string(r.y));
+		    Tcl_Channel chan = openMemChannel(
+			    (const unsigned char *) file.data(), file.size());
+
+		    /* The first SEEK_SET finds the length, the second
+		     * starts the second pass. */
+		    changeMemChannel(chan, 2, change.keep < 0 ? file.size()
+			    : (size_t) change.keep, change.flip);
+
+		    Picture got = readChannel(chan, "raw -gamma 2.2", r, chunk);
+
+		    Tcl_Close(NULL, chan);
+		    EXPECT_EQ(got.width, want.width);
+		    EXPECT_EQ(got.height, want.height);
+		    EXPECT_TRUE(got.rgb == want.rgb);
+		    EXPECT_TRUE(got.put == want.put);
+		}
+	    }
+	}
+    }
+}
+
+TEST(StreamRead, SecondPassFindsMoreRows)
+{
+    /* The first pass sees 12 of 30 rows, the second all of them: byte
+     * data reported with -verbose (two passes, no statistics line) show
+     * every row; 16-bit samples are mapped with the range of the first
+     * twelve rows. */
+    PictureTable table;
+    const int W = 40, H = 30, seen = 12;
+    std::string bytes((size_t) (W * H), '\0');
+
+    for (size_t i = 0; i < bytes.size(); i++) {
+	bytes[i] = (char) (i * 37 + i / 40);
+    }
+
+    const std::string grey = greyRamp(W * H);
+    int lo = 65535, hi = 0;
+
+    for (int i = 0; i < seen * W; i++) {
+	int v = (unsigned char) grey[2 * i] | (unsigned char) grey[2 * i + 1] << 8;
+
+	lo = v < lo ? v : lo;
+	hi = v > hi ? v : hi;
+    }
+
+    const std::string range = "raw -min " + std::to_string(lo) + " -max "
+	    + std::to_string(hi);
+    const struct {
+	std::string file;
+	int64_t rowBytes;
+	const char *format;
+	std::string expected;
+    } cases[] = {
+	{header(W, H, 1, "byte", "BottomUp") + bytes, W, "raw -verbose 1",
+		"raw"},
+	{header(W, H, 1, "short", "TopDown") + grey, 2 * W, "raw", range},
+    };
+
+    for (const auto &c : cases) {
+	const int64_t head = (int64_t) c.file.size() - c.rowBytes * H;
+
+	for (const char *chunk : {"1", "700", "100000"}) {
+	    SCOPED_TRACE(std::string(c.format) + ", chunks of " + chunk);
+	    Tcl_Channel chan = openMemChannel(
+		    (const unsigned char *) c.file.data(), c.file.size());
+
+	    changeMemChannel(chan, 0, (size_t) (head + seen * c.rowBytes), 0);
+	    changeMemChannel(chan, 2, c.file.size(), 0);
+
+	    Picture got = readChannel(chan, c.format, {0, 0, W, H}, chunk);
+
+	    Tcl_Close(NULL, chan);
+
+	    Tcl_Channel all = openMemChannel(
+		    (const unsigned char *) c.file.data(), c.file.size());
+	    Picture want = readChannel(all, c.expected, {0, 0, W, H}, "held");
+
+	    Tcl_Close(NULL, all);
+	    EXPECT_EQ(got.height, H);
+	    EXPECT_TRUE(got.rgb == want.rgb);
+	    EXPECT_TRUE(got.put == want.put);
+	}
+    }
+}
+
+} // namespace
