@@ -14,6 +14,7 @@
 #include "../binding/baseCalls.h"
 
 #include <stdlib.h>
+#include <utility>
 #include <string.h>
 
 enum {
@@ -115,36 +116,24 @@ ParseFormatOpts(Tcl_Interp *interp, Tcl_Obj *format, FormatOpts *opts)
     }
 
     /* Options not given keep their defaults. */
+    const auto given = [&values](int option) { return values[option] != NULL; };
+
     *opts = DefaultFormatOpts();
-    if (values[OPT_WIDTH] != NULL) {
-	opts->width = atoi(values[OPT_WIDTH]);
+    for (auto [option, field] : {std::pair{OPT_WIDTH, &opts->width},
+	    {OPT_HEIGHT, &opts->height}, {OPT_NCHAN, &opts->nchan}}) {
+	*field = given(option) ? atoi(values[option]) : *field;
     }
-    if (values[OPT_HEIGHT] != NULL) {
-	opts->height = atoi(values[OPT_HEIGHT]);
+    for (auto [option, field] : {std::pair{OPT_MIN, &opts->minVal},
+	    {OPT_MAX, &opts->maxVal}, {OPT_GAMMA, &opts->gamma}}) {
+	*field = given(option) ? (float) atof(values[option]) : *field;
     }
-    if (values[OPT_NCHAN] != NULL) {
-	opts->nchan = atoi(values[OPT_NCHAN]);
-    }
-    if (values[OPT_MIN] != NULL) {
-	opts->minVal = (float) atof(values[OPT_MIN]);
-    }
-    if (values[OPT_MAX] != NULL) {
-	opts->maxVal = (float) atof(values[OPT_MAX]);
-    }
-    if (values[OPT_GAMMA] != NULL) {
-	opts->gamma = (float) atof(values[OPT_GAMMA]);
-    }
-    opts->byteOrder = values[OPT_BYTEORDER] ? keywords[0].code : opts->byteOrder;
-    opts->verbose = values[OPT_VERBOSE] ? keywords[1].code != 0 : opts->verbose;
-    opts->useHeader = values[OPT_USEHEADER] ? keywords[2].code != 0
-	    : opts->useHeader;
-    opts->nomap = values[OPT_NOMAP] ? keywords[3].code != 0 : opts->nomap;
-    opts->scanOrder = values[OPT_SCANORDER] ? keywords[4].code
-	    : opts->scanOrder;
-    opts->pixelType = values[OPT_PIXELTYPE] ? keywords[5].code
-	    : opts->pixelType;
-    opts->uuencode = values[OPT_UUENCODE] ? keywords[6].code != 0
-	    : opts->uuencode;
+    opts->byteOrder = given(OPT_BYTEORDER) ? keywords[0].code : opts->byteOrder;
+    opts->verbose = given(OPT_VERBOSE) ? keywords[1].code : opts->verbose;
+    opts->useHeader = given(OPT_USEHEADER) ? keywords[2].code : opts->useHeader;
+    opts->nomap = given(OPT_NOMAP) ? keywords[3].code : opts->nomap;
+    opts->scanOrder = given(OPT_SCANORDER) ? keywords[4].code : opts->scanOrder;
+    opts->pixelType = given(OPT_PIXELTYPE) ? keywords[5].code : opts->pixelType;
+    opts->uuencode = given(OPT_UUENCODE) ? keywords[6].code : opts->uuencode;
     return TCL_OK;
 }
 

@@ -169,6 +169,58 @@ putBand(void *clientData, int64_t first, int64_t rows, unsigned char *bytes)
 }
 
 /*
+ * holdBand --
+ *	Makes the buffers' band hold at least bytes. False when memory
+ *	cannot be had (the band is then gone).
+ */
+
+bool
+holdBand(PutBuffers *buffers, int64_t bytes)
+{
+    if (buffers->bandBytes >= bytes) {
+	return true;
+    }
+    if (buffers->band != NULL) {
+	ckfree((char *) buffers->band);
+    }
+    buffers->bandBytes = 0;
+    buffers->band = bytes > VUP_ALLOC_MAX ? NULL
+	    : (unsigned char *) attemptckalloc((size_t) bytes);
+    if (buffers->band == NULL) {
+	return false;
+    }
+    buffers->bandBytes = bytes;
+    return true;
+}
+
+/*
+ * makeBand --
+ *	Makes rows rows of the region from row y on in band, rowBytes bytes
+ *	apart. False when the zero row cannot be had.
+ */
+
+bool
+makeBand(RowMaker *maker, int64_t y, int64_t rows, unsigned char *band,
+	int64_t rowBytes)
+{
+    const ReadPlan *plan = maker->plan;
+
+    for (int64_t i = 0; i < rows; i++) {
+	unsigned char *out = band + i * rowBytes;
+	const unsigned char *row = regionRow(maker,
+		plan->topDown ? y + i : plan->img.height - 1 - y - i, out);
+
+	if (row == NULL) {
+	    return false;
+	}
+	if (row != out) {
+	    memcpy(out, row, (size_t) rowBytes);
+	}
+    }
+    return true;
+}
+
+/*
  * regionBlock --
  *	The block that carries the region's rows: N interleaved samples per
  *	pixel, a fourth one carried but not shown.
@@ -297,17 +349,8 @@ PutRows(Tcl_Interp *interp, Tk_PhotoHandle photo, const ReadPlan *plan,
 	const bool fromRaster = direct && y + rows <= raster->rows;
 
 	put.destY = plan->destY + y - plan->srcY;
-	if (buffers->bandBytes < bandBytes && !fromRaster) {
-	    if (buffers->band != NULL) {
-		ckfree((char *) buffers->band);
-	    }
-	    buffers->bandBytes = 0;
-	    buffers->band = (unsigned char *) attemptckalloc(
-		    (unsigned) bandBytes);
-	    if (buffers->band == NULL) {
-		return rowMemoryError(interp);
-	    }
-	    buffers->bandBytes = bandBytes;
+	if (!fromRaster && !holdBand(buffers, bandBytes)) {
+	    return rowMemoryError(interp);
 	}
 	if (mapped && s < raster->rows) {
 	    int64_t run = plan->topDown ? raster->rows - s : s + 1;
@@ -331,19 +374,9 @@ PutRows(Tcl_Interp *interp, Tk_PhotoHandle photo, const ReadPlan *plan,
 	if (fromRaster) {
 	    bytes = raster->bytes + y * storedPitch + plan->srcX * N;
 	    put.block.pitch = (int) storedPitch;
+	} else if (!makeBand(&maker, y, rows, buffers->band, rowBytes)) {
+	    return rowMemoryError(interp);
 	} else {
-	    for (int64_t i = 0; i < rows; i++) {
-		unsigned char *out = buffers->band + i * rowBytes;
-		const unsigned char *row = regionRow(&maker,
-			plan->topDown ? y + i : H - 1 - y - i, out);
-
-		if (row == NULL) {
-		    return rowMemoryError(interp);
-		}
-		if (row != out) {
-		    memcpy(out, row, (size_t) rowBytes);
-		}
-	    }
 	    put.block.pitch = (int) rowBytes;
 	}
 	if (putBand(&put, 0, rows, bytes) != 0) {
