@@ -171,38 +171,18 @@ MapBands(Workers *workers, const SampleMap *map, const void *src,
     const int64_t size = map->pixelType == TYPE_SHORT ? 2 : 4;
     const int64_t outPitch = pixels * map->nChans;
     const unsigned char *in = (const unsigned char *) src;
-    RowMap next;
 
     if (pixels <= 0 || rows <= 0 || bandRows <= 0) {
 	return 0;
     }
-    next.map = map;
-    next.srcStride = srcStride * size;
-    next.pixels = pixels;
-    next.outPitch = outPitch;
-    MapRows(workers, map, src, srcStride, pixels,
-	    bandRows < rows ? bandRows : rows, buffers, outPitch);
     for (int64_t first = 0; first < rows; first += bandRows) {
 	int64_t count = rows - first < bandRows ? rows - first : bandRows;
-	int64_t after = first + count;
-	int64_t nextCount = rows - after < bandRows ? rows - after : bandRows;
-	unsigned char *band = buffers + (first / bandRows % 2) * bandRows
-		* outPitch;
-	int started = 0;
 
-	next.src = in + after * next.srcStride;
-	next.out = buffers + (after / bandRows % 2) * bandRows * outPitch;
-	if (nextCount > 0) {
-	    started = StartParts(workers, pixels * nextCount, mapPart, &next);
-	}
+	MapRows(workers, map, in + first * srcStride * size, srcStride,
+		pixels, count, buffers, outPitch);
 
-	int status = put(clientData, first, count, band);
+	int status = put(clientData, first, count, buffers);
 
-	if (started > 0) {
-	    WaitParts(workers);
-	} else if (nextCount > 0 && status == 0) {
-	    mapPart(&next, 0, 0, pixels * nextCount);
-	}
 	if (status != 0) {
 	    return status;
 	}

@@ -50,10 +50,13 @@ void MapRows(Workers *workers, const SampleMap *map, const void *src,
  *	MapRows in bands of bandRows rows (the last may be shorter), each
  *	handed in order to put on the calling thread as soon as it is mapped:
  *	put(clientData, first, rows, bytes) gets rows rows starting at row
- *	first of the run, pitch pixels × nChans. While the caller puts a
- *	band the helpers map the next; with no helpers the caller maps each
- *	band itself. buffers holds two bands. Stops at the first put that
- *	returns non-zero and returns that value; returns 0 when all are put.
+ *	first of the run, pitch pixels × nChans. Every thread maps a band,
+ *	the caller included, then the caller puts it: measured at 4096 x 4096
+ *	against helpers mapping the next band while the caller puts, this is
+ *	as fast with four threads and much faster with two (the lone helper
+ *	cannot keep up with the puts). buffers holds a band. Stops at the
+ *	first put that returns non-zero and returns that value; returns 0
+ *	when all are put.
  */
 
 typedef int (BandPutProc)(void *clientData, int64_t first, int64_t rows,

@@ -338,7 +338,7 @@ PutRows(Tcl_Interp *interp, Tk_PhotoHandle photo, const ReadPlan *plan,
     const bool mapped = img->pixelType != TYPE_BYTE;
     const bool direct = !mapped && plan->topDown && storedPitch <= INT_MAX;
     const int64_t size = img->pixelType == TYPE_FLOAT ? 4 : mapped ? 2 : 1;
-    const int64_t bandBytes = (mapped ? 2 : 1) * band * rowBytes;
+    const int64_t bandBytes = band * rowBytes;
     RowMaker maker = {plan, raster, map, &buffers->zero};
     BandPut put = {interp, photo, block, destX, 0, width, N == 4 ? 1 : band};
 

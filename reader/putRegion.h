@@ -39,7 +39,7 @@ int64_t bandRows(int64_t rowBytes, int64_t rows);
 
 /* The buffers of a read's puts, kept from one PutRows call to the next. */
 struct PutBuffers {
-    unsigned char *band = NULL;	/* bands of 8-bit rows (two when mapped) */
+    unsigned char *band = NULL;	/* a band of 8-bit rows */
     int64_t bandBytes = 0;	/* its size */
     unsigned char *zero = NULL;	/* the output of a missing row, once made */
 

@@ -188,30 +188,13 @@ handOver(Workers *w, int64_t items, int parts, int first, PartProc *proc,
     w->wake.notify_all();
 }
 
-void
-WaitParts(Workers *w)
+/* Returns when the helpers' parts of the pass handed over are done. */
+static void
+waitParts(Workers *w)
 {
     std::unique_lock<std::mutex> hold(w->lock);
 
     w->done.wait(hold, [&] { return w->pending == 0; });
-}
-
-int
-StartParts(Workers *w, int64_t items, PartProc *proc, void *clientData)
-{
-    if (w == NULL || w->threads < 2 || items < 1) {
-	return 0;
-    }
-    if (!w->tried) {
-	startHelpers(w);
-    }
-
-    int parts = items < w->started ? (int) items : w->started;
-
-    if (parts > 0) {
-	handOver(w, items, parts, 0, proc, clientData);
-    }
-    return parts;
 }
 
 int
@@ -234,6 +217,6 @@ RunParts(Workers *w, int64_t items, PartProc *proc, void *clientData)
     }
     handOver(w, items, parts, 1, proc, clientData);
     proc(clientData, 0, 0, partStart(items, parts, 1));
-    WaitParts(w);
+    waitParts(w);
     return parts;
 }

@@ -119,18 +119,4 @@ int ThreadsForRead(int64_t pixels);
 int RunParts(Workers *workers, int64_t items, PartProc *proc,
 	void *clientData);
 
-/*
- * StartParts, WaitParts --
- *	StartParts hands a pass to the helpers alone (one part each, never
- *	more than items) and returns at once with the number of parts, or 0
- *	when there are no helpers: then nothing runs and the caller does the
- *	work itself. WaitParts returns when the started pass is done; it must
- *	come before the next pass and before the caller touches what the
- *	parts change.
- */
-
-int StartParts(Workers *workers, int64_t items, PartProc *proc,
-	void *clientData);
-void WaitParts(Workers *workers);
-
 #endif /* VUPRAW_WORKERS_H */

@@ -117,39 +117,6 @@ TEST(Workers, PartsCoverEveryItemOnceInOrder)
     }, NULL), 1);
 }
 
-TEST(Workers, StartedPassesRunOnTheHelpersAlone)
-{
-    Workers one(1);
-
-    EXPECT_EQ(StartParts(&one, 100, notePart, NULL), 0);
-    EXPECT_EQ(StartParts(NULL, 100, notePart, NULL), 0);
-
-    for (int threads : threadCounts) {
-	Workers w(threads);
-
-	for (int64_t items : {1, 2, 50, 999}) {
-	    Seen s;
-
-	    s.hits.assign(items, 0);
-	    s.begin.assign(MAX_THREADS, -1);
-	    s.end.assign(MAX_THREADS, -1);
-	    s.thread.assign(MAX_THREADS, std::thread::id());
-
-	    int parts = StartParts(&w, items, notePart, &s);
-
-	    WaitParts(&w);
-	    EXPECT_EQ(parts, (int) std::min<int64_t>(threads - 1, items));
-	    for (int64_t i = 0; i < items; i++) {
-		EXPECT_EQ(s.hits[i], 1) << "item " << i;
-	    }
-	    for (int p = 0; p < parts; p++) {
-		EXPECT_NE(s.thread[p], std::this_thread::get_id());
-	    }
-	}
-	WaitParts(&w);		/* nothing started: returns at once */
-    }
-}
-
 TEST(Workers, ThreadCountFromTheEnvironment)
 {
     const int cpus = CpuCount();
