@@ -90,9 +90,6 @@ CommonRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
     }
 
     const RawImage *img = &plan.img;
-    Workers workers(ThreadsForRead((int64_t) img->width * img->height));
-    const LoadRequest req = {img->pixelType, img->width, img->height,
-	    img->nChans, plan.swap, plan.stats, &workers};
     Raster raster;
     RowStream stream;
     ChannelRange range;
@@ -100,6 +97,10 @@ CommonRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
     ChooseStream(handle, &plan, &stream);
 
     const bool streamed = stream.way != STREAM_NONE;
+    Workers workers(ThreadsForRead((int64_t) img->width * img->height,
+	    streamed));
+    const LoadRequest req = {img->pixelType, img->width, img->height,
+	    img->nChans, plan.swap, plan.stats, &workers};
 
     if ((streamed ? StreamStatistics(interp, handle, &req, &stream, &range)
 	    : LoadRaster(interp, handle, &req, &raster, &range)) != TCL_OK) {

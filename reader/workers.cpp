@@ -142,7 +142,7 @@ CpuCount()
 }
 
 int
-ThreadsForRead(int64_t pixels)
+ThreadsForRead(int64_t pixels, bool streamed)
 {
     int64_t least = wholeNumber("VUPRAW_THREADS_MIN_PIXELS");
 
@@ -158,7 +158,7 @@ ThreadsForRead(int64_t pixels)
 
     int cpus = CpuCount();
 
-    if (cpus < DEFAULT_MIN_CPUS) {
+    if (cpus < DEFAULT_MIN_CPUS || streamed) {
 	return 1;
     }
     return cpus < DEFAULT_MAX_THREADS ? cpus : DEFAULT_MAX_THREADS;

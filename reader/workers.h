@@ -98,14 +98,17 @@ int64_t wholeNumber(const char *name);
  *	The threads a read of pixels pixels uses: VUPRAW_THREADS from the
  *	environment when it is a whole number from 1 to MAX_THREADS (other
  *	values are ignored), else min(CpuCount(), DEFAULT_MAX_THREADS), or 1
- *	on fewer than DEFAULT_MIN_CPUS processors; and 1
+ *	on fewer than DEFAULT_MIN_CPUS processors or for a streamed read (its
+ *	rows come a chunk at a time: measured at 4096 x 4096, helpers made
+ *	such reads 5 to 20 % slower, where a held raster gained up to 10 %
+ *	on four threads); and 1
  *	for reads below THREADS_MIN_PIXELS, or below VUPRAW_THREADS_MIN_PIXELS
  *	when that is set to a whole number (a hook for tests, which lower it
  *	so that small images use the helpers). Reads the environment, so it
  *	is called once per read.
  */
 
-int ThreadsForRead(int64_t pixels);
+int ThreadsForRead(int64_t pixels, bool streamed = false);
 
 /*
  * RunParts --
