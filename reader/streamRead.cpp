@@ -164,8 +164,8 @@ chunkPlan(const ReadPlan *plan, int64_t s, int64_t count)
  *
  * Side effects:
  *	Reads VUPRAW_STREAM_MIN_BYTES and VUPRAW_STREAM_CHUNK_BYTES; for a
- *	channel with statistics needed, asks its length and place (which
- *	drops what the channel has buffered, not its place).
+ *	read that streams, asks the handle's length (a channel drops what it
+ *	has buffered, not its place) and, with statistics needed, its place.
  *
  *----------------------------------------------------------------------
  */
