@@ -298,6 +298,9 @@ result "float RGB re-read, existing photo, $dflt" $tReF "floor: 8-bit bytes + pu
 if {$opt(--set) ne "all"} {
     dropPhoto
     printTable
+    if {!$opt(--keep)} {
+	file delete -force $dir
+    }
     exit 0
 }
 # --- 3. writes and string data --------------------------------------------

@@ -8,11 +8,13 @@
  *	known before the first row is mapped come from a first pass over a
  *	seekable channel.
  *
- *	Measured at 4096 x 4096 RGB (this machine, see streamRead.h): one
+ *	Measured at 4096 x 4096 RGB (bench/run.sh, see streamRead.h): one
  *	pass is 10 to 20 % faster than holding the raster (no fresh pages to
- *	fault in and zero); two passes cost a second read of the file
- *	from the page cache, about 10 ms per 96 MB, which the maps and puts,
- *	bound by memory bandwidth here, do not hide.
+ *	fault in and zero); two passes cost a second read of the file from
+ *	the page cache, 10 to 20 ms per 96 MB on four threads, which the
+ *	maps and puts, bound by memory bandwidth there, do not hide.
+ *	Reading the next chunk on a thread of its own (pread of the file)
+ *	while the current one is put was tried and gained nothing steady.
  *
  * Copyright (c) 2026 The vup::raw developers.
  * See the file "LICENSE" for terms of use and redistribution.
@@ -164,8 +166,8 @@ chunkPlan(const ReadPlan *plan, int64_t s, int64_t count)
  *
  * Side effects:
  *	Reads VUPRAW_STREAM_MIN_BYTES and VUPRAW_STREAM_CHUNK_BYTES; for a
- *	channel with statistics needed, asks its length and place (which
- *	drops what the channel has buffered, not its place).
+ *	read that streams, asks the handle's length (a channel drops what it
+ *	has buffered, not its place) and, with statistics needed, its place.
  *
  *----------------------------------------------------------------------
  */
