@@ -63,7 +63,7 @@ helperLoop(Workers *w, int index)
 	}
 	seen = w->pass;
 
-	int part = index + w->firstHelperPart;
+	int part = index + 1;		/* the caller runs the first part */
 
 	if (part >= w->parts) {
 	    continue;
@@ -107,7 +107,7 @@ startHelpers(Workers *w)
 
 Workers::Workers(int count)
     : threads(count < 1 ? 1 : count > MAX_THREADS ? MAX_THREADS : count),
-      started(0), tried(false), pass(0), parts(0), firstHelperPart(1),
+      started(0), tried(false), pass(0), parts(0),
       pending(0), quit(false), proc(NULL), clientData(NULL), items(0)
 {
 }
@@ -166,12 +166,12 @@ ThreadsForRead(int64_t pixels, bool streamed)
 
 /*
  * handOver --
- *	Publishes a pass of parts parts whose part first goes to helper 0,
- *	and wakes the helpers.
+ *	Publishes a pass of parts parts, the first the caller's own, the
+ *	others one for each helper, and wakes the helpers.
  */
 
 static void
-handOver(Workers *w, int64_t items, int parts, int first, PartProc *proc,
+handOver(Workers *w, int64_t items, int parts, PartProc *proc,
 	void *clientData)
 {
     {
@@ -181,8 +181,7 @@ handOver(Workers *w, int64_t items, int parts, int first, PartProc *proc,
 	w->clientData = clientData;
 	w->items = items;
 	w->parts = parts;
-	w->firstHelperPart = first;
-	w->pending = parts - first;
+	w->pending = parts - 1;
 	w->pass++;
     }
     w->wake.notify_all();
@@ -215,7 +214,7 @@ RunParts(Workers *w, int64_t items, PartProc *proc, void *clientData)
 	}
 	return 1;
     }
-    handOver(w, items, parts, 1, proc, clientData);
+    handOver(w, items, parts, proc, clientData);
     proc(clientData, 0, 0, partStart(items, parts, 1));
     waitParts(w);
     return parts;

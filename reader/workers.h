@@ -68,8 +68,6 @@ struct Workers {
     std::condition_variable done;	/* the last helper's part is done */
     uint64_t pass;		/* number of the current pass */
     int parts;			/* parts of the current pass */
-    int firstHelperPart;	/* part of helper 0: 1 when the caller takes
-				 * part 0, 0 when it does not */
     int pending;		/* helper parts of it not yet done */
     bool quit;			/* the helpers are to end */
     PartProc *proc;		/* the current pass */
