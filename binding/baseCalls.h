@@ -14,11 +14,25 @@
 
 #include "../vupbase/tkvupBase.h"
 
+#include <string.h>
+
 /* Bound by Tkvup_InitStubs; null until then. Not exported. */
 extern const TkvupStubs *tkvupStubsPtr;
 
 const char *Tkvup_InitStubs(Tcl_Interp *interp, const char *version,
 	int exact);
+
+/* A reading handle over a channel. */
+inline DataHandle
+ChannelHandle(Tcl_Channel chan)
+{
+    DataHandle handle;
+
+    memset(&handle, 0, sizeof(handle));
+    handle.source = chan;
+    handle.mode = MODE_CHANNEL;
+    return handle;
+}
 
 inline Tcl_Channel
 OpenOutputChannel(Tcl_Interp *interp, const char *fileName, int permissions)

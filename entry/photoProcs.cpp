@@ -21,18 +21,6 @@
 
 namespace {
 
-/* A handle over a channel. */
-DataHandle
-channelHandle(Tcl_Channel chan)
-{
-    DataHandle handle;
-
-    memset(&handle, 0, sizeof(handle));
-    handle.source = chan;
-    handle.mode = MODE_CHANNEL;
-    return handle;
-}
-
 /*
  * objHandle --
  *	String data: through the string reader (base64 unless it begins with
@@ -114,7 +102,7 @@ ChnMatch(Tcl_Channel chan, const char *, Tcl_Obj *format, int *widthPtr,
 	return 1;
     }
 
-    DataHandle handle = channelHandle(chan);
+    DataHandle handle = ChannelHandle(chan);
 
     return matchLeavingNoTrace(interp, &handle, &opts, widthPtr, heightPtr);
 }
@@ -195,7 +183,7 @@ ReadChannel(Tcl_Interp *interp, Tcl_Channel chan, const char *fileName,
 	return TCL_ERROR;
     }
 
-    DataHandle handle = channelHandle(chan);
+    DataHandle handle = ChannelHandle(chan);
 
     return CommonRead(interp, &handle, fileName, &opts, imageHandle, destX,
 	    destY, width, height, srcX, srcY, outcome);
@@ -256,7 +244,7 @@ ChnWrite(Tcl_Interp *interp, const char *fileName, Tcl_Obj *format,
 	return TCL_ERROR;
     }
 
-    DataHandle handle = channelHandle(chan);
+    DataHandle handle = ChannelHandle(chan);
     int status = CommonWrite(interp, fileName, &opts, &handle, blockPtr);
 
     if (Tcl_Close(interp, chan) != TCL_OK) {

@@ -192,12 +192,8 @@ TEST(StreamRead, SeekTellsAndMovesChannelsOnly)
     const std::string data = header(4, 2, 1, "byte", "TopDown") + "abcdefgh";
     Tcl_Channel chan = openMemChannel((const unsigned char *) data.data(),
 	    data.size());
-    DataHandle h;
+    DataHandle h = ChannelHandle(chan);
     char text[200];
-
-    memset(&h, 0, sizeof(h));
-    h.source = chan;
-    h.mode = MODE_CHANNEL;
 
     /* A tell after the header's lines: the place right after them, the
      * rest still buffered and delivered. */
@@ -244,9 +240,7 @@ TEST(StreamRead, WayOfEachRead)
     DataHandle file, bytes;
 
     Tcl_IncrRefCount(obj);
-    memset(&file, 0, sizeof(file));
-    file.source = chan;
-    file.mode = MODE_CHANNEL;
+    file = ChannelHandle(chan);
     memset(&bytes, 0, sizeof(bytes));
     bytes.source = GetObjBytes(obj, &bytes.length);
     bytes.mode = MODE_BYTES;

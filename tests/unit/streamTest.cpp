@@ -63,17 +63,6 @@ openChannel(const TestFile &file, const char *translation = "binary")
     return chan;
 }
 
-DataHandle
-channelHandle(Tcl_Channel chan)
-{
-    DataHandle h;
-
-    memset(&h, 0, sizeof(h));
-    h.source = chan;
-    h.mode = MODE_CHANNEL;
-    return h;
-}
-
 TEST(Stream, LargeChannelReadsFollowBufferedSmallOnes)
 {
     TestFile file;
@@ -81,7 +70,7 @@ TEST(Stream, LargeChannelReadsFollowBufferedSmallOnes)
     /* Header-sized reads first: the channel buffers beyond them. */
     for (int small : {1, 7, 4000}) {
 	Tcl_Channel chan = openChannel(file);
-	DataHandle h = channelHandle(chan);
+	DataHandle h = ChannelHandle(chan);
 	std::vector<unsigned char> got(file.bytes.size() + 10, 0);
 	int done = 0;
 
@@ -156,7 +145,7 @@ TEST(Stream, LargeReadsOfABinaryChannelGoStraightToTheDriver)
 	Tcl_Channel chan = Tcl_CreateChannel(&recordType, "recorder0", &r,
 		TCL_READABLE);
 	Tcl_SetChannelOption(NULL, chan, "-translation", translation);
-	DataHandle h = channelHandle(chan);
+	DataHandle h = ChannelHandle(chan);
 	std::vector<unsigned char> got(200000);
 
 	ASSERT_EQ(ReadBytes(&h, got.data(), 10), 10);
@@ -175,7 +164,7 @@ TEST(Stream, LargeReadsOfATranslatingChannelGoThroughTcl)
 {
     TestFile file;
     Tcl_Channel chan = openChannel(file, "cr");
-    DataHandle h = channelHandle(chan);
+    DataHandle h = ChannelHandle(chan);
     std::vector<unsigned char> got(file.bytes.size(), 0);
     int n = ReadBytes(&h, got.data(), (int) got.size());
     std::vector<unsigned char> want;
@@ -193,7 +182,7 @@ TEST(Stream, BytesLeftOfAChannelKeepsItsPlace)
 {
     TestFile file;
     Tcl_Channel chan = openChannel(file);
-    DataHandle h = channelHandle(chan);
+    DataHandle h = ChannelHandle(chan);
     unsigned char head[10];
     std::vector<unsigned char> rest(file.bytes.size());
 
@@ -223,7 +212,7 @@ TEST(Stream, RasterOfAStreamOfUnknownLengthGrowsPastItsFirstBuffer)
 
     ASSERT_NE(chan, (Tcl_Channel) NULL);
 
-    DataHandle h = channelHandle(chan);
+    DataHandle h = ChannelHandle(chan);
 
     EXPECT_EQ(BytesLeft(&h), -1);
 
@@ -274,7 +263,7 @@ TEST(Stream, ReadLinesStopsRightAfterTheLastLineOnEverySource)
 	    InitStringReader(base64, 'M', &h);
 	} else {
 	    chan = openChannel(file, source);
-	    h = channelHandle(chan);
+	    h = ChannelHandle(chan);
 	}
 
 	char got[64];
