@@ -14,7 +14,7 @@
  */
 
 #include "vupbase/tkvupBase.h"
-#include "reader/pageAdvice.h"
+#include "platform/system.h"
 
 #include <tcl.h>
 #include <sched.h>
@@ -232,7 +232,7 @@ FloorReadCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
     int64_t done = 0;
     int status = TCL_ERROR;
 
-    adviseHugePages(pixels, total);
+    SystemAdviseHugePages(pixels, total);
     if (pixels != NULL && Tcl_Seek(chan, offset, SEEK_SET) == offset) {
 	while (done < total) {
 	    int want = total - done < BLOCK ? (int) (total - done) : BLOCK;

@@ -12,7 +12,7 @@
  */
 
 #include "raster.h"
-#include "pageAdvice.h"
+#include "platform/system.h"
 #include "../format/errors.h"
 
 #include <limits.h>
@@ -78,7 +78,7 @@ grow(Tcl_Interp *interp, unsigned char **bufferPtr, int64_t *capacity,
 
     /* Huge pages only for a buffer taken whole: moving one splits them. */
     if (*capacity == 0 && known > 0) {
-	adviseHugePages(p, cap);
+	SystemAdviseHugePages(p, cap);
     }
     *bufferPtr = p;
     *capacity = cap;

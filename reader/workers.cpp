@@ -12,9 +12,9 @@
 
 #include "workers.h"
 
-#include <sched.h>
+#include "platform/system.h"
+
 #include <stdlib.h>
-#include <unistd.h>
 
 int64_t
 wholeNumber(const char *name)
@@ -128,17 +128,7 @@ Workers::~Workers()
 int
 CpuCount()
 {
-    cpu_set_t set;
-    int cpus = 0;
-    long online = sysconf(_SC_NPROCESSORS_ONLN);
-
-    if (sched_getaffinity(0, sizeof(set), &set) == 0) {
-	cpus = CPU_COUNT(&set);
-    }
-    if (cpus <= 0 || (online > 0 && cpus > online)) {
-	cpus = online > 0 ? (int) online : 1;
-    }
-    return cpus;
+    return SystemProcessors();
 }
 
 int
