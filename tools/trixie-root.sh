@@ -34,8 +34,10 @@ PROJECT=$(cd "$(dirname "$0")/.." && pwd -P)
 # Only these, without recommends: the two Tcl/Tk versions with their headers
 # and stub libraries, the compiler and build tools, GoogleTest, Xvfb with
 # xauth for xvfb-run, and dpkg-dev for tools/make-deb.sh (dpkg-shlibdeps,
-# dpkg-buildflags, dpkg-architecture). Nothing else is strictly needed.
-PACKAGES="tcl9.0-dev tk9.0-dev tcl8.6-dev tk8.6-dev g++ cmake make libgtest-dev xvfb xauth dpkg-dev"
+# dpkg-buildflags, dpkg-architecture), and clang with its sanitizer and
+# fuzzer runtimes for the fuzz harness built against Tcl 9. Nothing else is
+# strictly needed.
+PACKAGES="tcl9.0-dev tk9.0-dev tcl8.6-dev tk8.6-dev g++ cmake make libgtest-dev xvfb xauth dpkg-dev clang libclang-rt-19-dev"
 
 # The clean root has no packages beyond minbase; its apt lists are kept, so
 # a copy installs from the mirror without downloading them whole again.
