@@ -16,7 +16,7 @@
 #include <stdint.h>
 #include <tcl.h>
 #include <tk.h>
-#include "tclCompat.h"
+#include "../compat/tclCompat.h"
 
 #ifdef __cplusplus
 extern "C" {
