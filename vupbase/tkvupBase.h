@@ -99,7 +99,7 @@ typedef struct TkvupStubs {
 } TkvupStubs;
 
 #define TKVUP_BASE_NAME "vup::base"
-#define TKVUP_BASE_VERSION "1.4.0.4"
+#define TKVUP_BASE_VERSION VUP_VERSION	/* the build's, from CMake */
 
 #ifdef __cplusplus
 }
