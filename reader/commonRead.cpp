@@ -61,9 +61,10 @@ describe(const ReadPlan *plan, const FormatOpts *opts,
  *
  * Results:
  *	TCL_OK also when the data end early or the region lies outside the
- *	image; TCL_ERROR with a message for a channel count other than 1, 3
- *	or 4, a region too large for a photo, memory that cannot be had, or
- *	a failed expansion or put.
+ *	image; TCL_ERROR with a message for a header refused (after Tk's
+ *	match accepted it), a channel count other than 1, 3 or 4, a region
+ *	too large for a photo, memory that cannot be had, or a failed
+ *	expansion or put.
  *
  * Side effects:
  *	Consumes the data from the handle; may print the report and the
