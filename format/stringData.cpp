@@ -19,7 +19,8 @@
  * appendNotBytes --
  *
  *	Names the first character above U+00FF in the data, with its index
- *	as Tcl counts characters; without one, the data are too long.
+ *	as Tcl counts characters; without one, the data are too long: so
+ *	many bytes (a byte array) or characters (text, such as base64).
  *
  * Side effects:
  *	Appends the message to the interpreter result. A byte array is not
@@ -33,13 +34,16 @@ appendNotBytes(Tcl_Interp *interp, Tcl_Obj *dataObj)
 {
     char text[96];
     Tcl_Size length = 0;
+    long long count = 0;	/* bytes of a byte array, else characters */
+    const char *unit = " bytes";
 
     if (dataObj->typePtr == NULL
 	    || strcmp(dataObj->typePtr->name, "bytearray") != 0) {
 	const char *p = Tcl_GetStringFromObj(dataObj, &length);
 	const char *end = p + length;
+	long long index = 0;
 
-	for (long long index = 0; p < end; index++) {
+	for (; p < end; index++) {
 	    Tcl_UniChar ch = 0;
 
 	    p += Tcl_UtfToUniChar(p, &ch);
@@ -52,10 +56,13 @@ appendNotBytes(Tcl_Interp *interp, Tcl_Obj *dataObj)
 		return;
 	    }
 	}
+	count = index;
+	unit = " characters";
     } else {
 	Tcl_GetByteArrayFromObj(dataObj, &length);
+	count = length;
     }
-    snprintf(text, sizeof(text), "%lld", (long long) length);
-    rawError(interp, VUPRAW_SIZE, "raw string data of ", text,
-	    " bytes is too long: at most 2147483647", (char *) NULL);
+    snprintf(text, sizeof(text), "%lld", count);
+    rawError(interp, VUPRAW_SIZE, "raw string data of ", text, unit,
+	    " is too long: at most 2147483647", (char *) NULL);
 }

@@ -162,6 +162,13 @@ TEST(StringData, MessageNamesTheFirstCharacterAboveFF)
 	    "at most 2147483647");
     EXPECT_EQ(obj->bytes, (char *) NULL);
     Tcl_DecrRefCount(obj);
+
+    /* Text (base64 is text) is counted in characters, not UTF-8 bytes. */
+    obj = text("a\xc3\xa9" "b");
+    appendNotBytes(interp, obj);
+    EXPECT_EQ(takeResult(interp), "raw string data of 3 characters is too "
+	    "long: at most 2147483647");
+    Tcl_DecrRefCount(obj);
 }
 
 } // namespace
