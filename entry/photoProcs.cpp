@@ -204,7 +204,7 @@ ReadObj(Tcl_Interp *interp, Tcl_Obj *dataObj, Tcl_Obj *format,
     DataHandle handle;
 
     if (objHandle(dataObj, opts.uuencode, &handle) != TCL_OK) {
-	appendNotBytes(interp, dataObj);
+	appendNotBytes(interp, dataObj, opts.uuencode);
 	return TCL_ERROR;
     }
     return CommonRead(interp, &handle, "InlineData", &opts, imageHandle,

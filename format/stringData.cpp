@@ -20,7 +20,8 @@
  *
  *	Names the first character above U+00FF in the data, with its index
  *	as Tcl counts characters; without one, the data are too long: so
- *	many bytes (a byte array) or characters (text, such as base64).
+ *	many characters of base64 text (uuencode, and not beginning with
+ *	"M", as the string reader takes them), else so many bytes.
  *
  * Side effects:
  *	Appends the message to the interpreter result. A byte array is not
@@ -30,12 +31,12 @@
  */
 
 void
-appendNotBytes(Tcl_Interp *interp, Tcl_Obj *dataObj)
+appendNotBytes(Tcl_Interp *interp, Tcl_Obj *dataObj, bool uuencode)
 {
     char text[96];
     Tcl_Size length = 0;
-    long long count = 0;	/* bytes of a byte array, else characters */
-    const char *unit = " bytes";
+    long long count = 0;	/* bytes, or characters: the same number */
+    int first = -1;		/* the first byte or character */
 
     if (dataObj->typePtr == NULL
 	    || strcmp(dataObj->typePtr->name, "bytearray") != 0) {
@@ -57,12 +58,19 @@ appendNotBytes(Tcl_Interp *interp, Tcl_Obj *dataObj)
 	    }
 	}
 	count = index;
-	unit = " characters";
+	first = length > 0 ? (unsigned char) *Tcl_GetString(dataObj) : -1;
     } else {
-	Tcl_GetByteArrayFromObj(dataObj, &length);
+	const unsigned char *bytes = Tcl_GetByteArrayFromObj(dataObj, &length);
+
 	count = length;
+	first = length > 0 ? bytes[0] : -1;
     }
+
+    /* Base64 text (data not read as they stand) counts characters. */
+    const bool base64 = uuencode && first != 'M';
+
     snprintf(text, sizeof(text), "%lld", count);
-    rawError(interp, VUPRAW_SIZE, "raw string data of ", text, unit,
+    rawError(interp, VUPRAW_SIZE, "raw string data of ", text,
+	    base64 ? " characters" : " bytes",
 	    " is too long: at most 2147483647", (char *) NULL);
 }

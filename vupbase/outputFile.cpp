@@ -21,6 +21,9 @@
 #include <stdio.h>
 #include <string.h>
 #include <sys/stat.h>
+#ifndef W_OK
+#   define W_OK 2		/* access(): may be written */
+#endif
 
 #ifndef S_IFLNK
 #   define S_IFLNK 0120000	/* what Tcl reports for a link where the
@@ -62,8 +65,8 @@ besidePath(Tcl_Obj *path, Tcl_Obj *name)
  *	The regular file that a write to fileName replaces: fileName itself
  *	or where its symbolic links lead, as a new reference, with *mode its
  *	permission bits (-1 for a file that does not exist yet). NULL when
- *	the target is to be written in place, or cannot be looked at (the
- *	open then says why).
+ *	the target is to be written in place, or cannot be looked at or
+ *	written (the open then says why).
  */
 
 Tcl_Obj *
@@ -89,7 +92,12 @@ replaceablePath(const char *fileName, int *mode)
 
 	const unsigned type = (unsigned) sb.st_mode & S_IFMT;
 
+	/* A file its writer may not write is not replaced either: the
+	 * open in place refuses it as before. */
 	if (type == S_IFREG && sb.st_nlink == 1) {
+	    if (Tcl_FSAccess(path, W_OK) != 0) {
+		break;
+	    }
 	    *mode = (int) (sb.st_mode & 07777);
 	    return path;
 	}
