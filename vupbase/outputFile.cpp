@@ -194,9 +194,14 @@ openTemporary(Tcl_Obj *target, int permissions, Tcl_Obj **temp)
     Tcl_Channel chan = NULL;
 
     for (int i = 0; i < NAME_TRIES && chan == NULL; i++) {
-	Tcl_Obj *name = Tcl_ObjPrintf(".%s.%012llx.tmp", Tcl_GetString(tail),
-		x & 0xFFFFFFFFFFFFull);
+	char digits[32];
 
+	snprintf(digits, sizeof(digits), ".%012llx.tmp", x & 0xFFFFFFFFFFFFull);
+
+	Tcl_Obj *name = Tcl_NewStringObj(".", 1);
+
+	Tcl_AppendObjToObj(name, tail);
+	Tcl_AppendToObj(name, digits, -1);
 	Tcl_IncrRefCount(name);
 	*temp = besidePath(target, name);
 	Tcl_DecrRefCount(name);
@@ -207,10 +212,10 @@ openTemporary(Tcl_Obj *target, int permissions, Tcl_Obj **temp)
 
 	    Tcl_DecrRefCount(*temp);
 	    *temp = NULL;
+	    Tcl_SetErrno(err);
 	    if (err != EEXIST) {
 		break;
 	    }
-	    Tcl_SetErrno(err);
 	    x = x * 6364136223846793005ull + 1442695040888963407ull;
 	}
     }
