@@ -17,7 +17,7 @@ include(GNUInstallDirs)
 
 set(VUPRAW_SHARE_DIR ${CMAKE_INSTALL_DATADIR}/vupraw)
 install(FILES tools/rawview tools/rawviewData.tcl tools/rawviewWindow.tcl
-        tools/rawviewDialogs.tcl
+        tools/rawviewMeasure.tcl tools/rawviewDialogs.tcl
         DESTINATION ${VUPRAW_SHARE_DIR})
 install(FILES doc/vupraw.n DESTINATION ${CMAKE_INSTALL_MANDIR}/mann)
 install(FILES doc/rawview.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
