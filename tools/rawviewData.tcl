@@ -688,8 +688,8 @@ proc ::rawview::saveKind {path} {
     set ext [string tolower [file extension $path]]
     set kinds {.png png .gif gif .ppm ppm .raw raw}
     if {![dict exists $kinds $ext]} {
-	set what [expr {$ext eq "" ? "a name without extension" : "\"$ext\" files"}]
-	error "cannot write $what: the name should end in .png, .gif, .ppm or .raw"
+	set what [expr {$ext eq "" ? "no extension" : "cannot write \"$ext\" files"}]
+	error "$what: the name should end in .png, .gif, .ppm or .raw"
     }
     dict get $kinds $ext
 }

@@ -84,7 +84,7 @@ proc ::rawview::dragEnd {c x y} {
 proc ::rawview::clearMeasures {} {
     variable measure
     array set measure {line {} rect {} profile {} stats {}
-	statsText "Control-drag (or the statistics tool) over the image:\nmin, max, mean and standard deviation\nof the stored values per channel"}
+	statsText "Control-drag over the image (or use the\nstatistics tool): min, max, mean and\nstandard deviation of the stored values"}
     destroy .profile
     if {$::rawview::built} {
 	drawMeasures
@@ -124,14 +124,14 @@ proc ::rawview::statsText {stats} {
     if {[dict get $stats nonFinite]} {
 	append text "\n[dict get $stats nonFinite] NaN or infinite samples left out"
     }
-    append text [format "\n%-3s %10s %10s %10s %10s" ch min max mean sd]
-    set names [expr {$opened(nchan) == 1 ? {grey} : {R G B A}}]
+    append text [format "\n%-2s %9s %9s %9s %9s" ch min max mean sd]
+    set names [expr {$opened(nchan) == 1 ? {Y} : {R G B A}}]
     foreach name $names lo [dict get $stats min] hi [dict get $stats max] \
 	    mean [dict get $stats mean] sd [dict get $stats sd] {
 	if {$lo eq "" && $mean eq ""} {
 	    continue
 	}
-	append text [format "\n%-3s %10s %10s %10s %10s" [string range $name 0 2] \
+	append text [format "\n%-2s %9s %9s %9s %9s" [string range $name 0 1] \
 	    [numberText $lo] [numberText $hi] [format %.6g $mean] [format %.6g $sd]]
     }
     return $text

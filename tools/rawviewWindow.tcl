@@ -324,7 +324,6 @@ proc ::rawview::zoomStep {scale dir} {
 #	under window position x, y of the canvas where it is.
 proc ::rawview::zoomAt {x y dir} {
     variable viewing
-    variable photo
     set c .view.c
     set old $viewing(scale)
     set new [zoomStep $old $dir]
@@ -336,10 +335,11 @@ proc ::rawview::zoomAt {x y dir} {
     set iy [expr {[$c canvasy $y] / $old}]
     set viewing(zoom) [expr {$new >= 1 ? int($new) : $new}]
     refreshView
-    set w [expr {max(1.0, [image width $photo] * $new)}]
-    set h [expr {max(1.0, [image height $photo] * $new)}]
-    $c xview moveto [expr {($ix * $new - $x) / $w}]
-    $c yview moveto [expr {($iy * $new - $y) / $h}]
+    # Where the zoomed image is larger than the canvas, the point goes
+    # back under the pointer; where it is smaller, it stays centred.
+    lassign [$c cget -scrollregion] x0 y0 x1 y1
+    $c xview moveto [expr {($ix * $new - $x - $x0) / double($x1 - $x0)}]
+    $c yview moveto [expr {($iy * $new - $y - $y0) / double($y1 - $y0)}]
     refreshView
 }
 
@@ -379,6 +379,15 @@ proc ::rawview::visibleRegion {z} {
 	[expr {min([image height $photo], int(($y0 + $ch) / $z) + 1)}]
 }
 
+# rawview::scrollRegion --
+#	The canvas's scroll region for an image shown sw by sh pixels in a
+#	canvas of cw by ch: the image itself, centred where it is smaller.
+proc ::rawview::scrollRegion {sw sh cw ch} {
+    set x0 [expr {$sw < $cw ? -(($cw - $sw) / 2) : 0}]
+    set y0 [expr {$sh < $ch ? -(($ch - $sh) / 2) : 0}]
+    list $x0 $y0 [expr {$x0 + max($sw, $cw)}] [expr {$y0 + max($sh, $ch)}]
+}
+
 # rawview::refreshView --
 #	Shows the photo at the zoom in force: 1:1 shows the photo itself,
 #	subsampling a copy made with -subsample, and zooms above 1 copy
@@ -398,22 +407,22 @@ proc ::rawview::refreshView {} {
     set scale [zoomFactor $viewing(zoom) $w $h $cw $ch]
     set viewing(scale) $scale
     set viewing(shownRegion) {}
+    $c coords img 0 0
     if {$scale == 1.0} {
 	$zoomedPhoto blank
 	$zoomedPhoto configure -width 1 -height 1
 	$c itemconfigure img -image $photo
-	$c coords img 0 0
-	$c configure -scrollregion [list 0 0 $w $h]
+	$c configure -scrollregion [scrollRegion $w $h $cw $ch]
     } elseif {$scale < 1} {
 	$zoomedPhoto configure -width 0 -height 0
 	$zoomedPhoto copy $photo -subsample [expr {int(round(1.0 / $scale))}] -shrink
-	$c coords img 0 0
-	$c configure -scrollregion [list 0 0 [image width $zoomedPhoto] [image height $zoomedPhoto]]
+	$c configure -scrollregion [scrollRegion [image width $zoomedPhoto] \
+		[image height $zoomedPhoto] $cw $ch]
 	$c itemconfigure img -image $zoomedPhoto
     } else {
 	$zoomedPhoto configure -width 0 -height 0
 	set z [expr {int($scale)}]
-	$c configure -scrollregion [list 0 0 [expr {$w * $z}] [expr {$h * $z}]]
+	$c configure -scrollregion [scrollRegion [expr {$w * $z}] [expr {$h * $z}] $cw $ch]
 	set region [visibleRegion $z]
 	lassign $region c0 r0 c1 r1
 	if {$c1 > $c0 && $r1 > $r0} {
@@ -542,7 +551,7 @@ proc ::rawview::init {} {
 	-font TkFixedFont
     pack $p.v -anchor w
     set s [ttk::labelframe .side.stats -text "Rectangle (Control-drag)" -padding 4]
-    ttk::label $s.v -textvariable ::rawview::measure(statsText) -justify left -width 40 \
+    ttk::label $s.v -textvariable ::rawview::measure(statsText) -justify left -width 44 \
 	-font TkFixedFont
     pack $s.v -anchor w
     pack $m $h $p $s -side top -fill x -padx 4 -pady 4
