@@ -235,10 +235,11 @@ proc ::rawview::openFile {path {layout {}}} {
 	lappend files $path
     }
     computeHistogram
-    # The given range starts as the own range: exact where Tk tells it.
+    # The given range starts as the own range: exact where Tk tells it and
+    # it is finite (a slider cannot reach an infinity).
     set range [list $histogram(lo) $histogram(hi)]
-    if {$mapping(mode) eq "own" && [exactRange] ne ""} {
-	variable lastRead
+    variable lastRead
+    if {$mapping(mode) eq "own" && [exactRange] ne "" && [allFinite {*}$lastRead(exact)]} {
 	lassign $lastRead(exact) lo hi
 	set range [list [tcl::mathfunc::min {*}$lo] [tcl::mathfunc::max {*}$hi]]
     }
@@ -303,6 +304,17 @@ proc ::rawview::exactRange {} {
     }] " "
 }
 
+# rawview::allFinite --
+#	1 when every value of the lists given is a finite number.
+proc ::rawview::allFinite {args} {
+    foreach v [concat {*}$args] {
+	if {[catch {expr {entier($v)}}]} {
+	    return 0
+	}
+    }
+    return 1
+}
+
 # rawview::numberText --
 #	fmtNumber, or the value as it stands where fmtNumber has no answer
 #	(NaN, an infinity).
@@ -358,8 +370,12 @@ proc ::rawview::scheduleReload {args} {
 # rawview::fmtNumber --
 #	A number as short text: integers stay integers.
 proc ::rawview::fmtNumber {v} {
-    if {$v == entier($v) && abs($v) < 1e15} {
-	return [expr {entier($v)}]
+    if {[catch {expr {entier($v)}} whole]} {
+	# NaN and the infinities have no whole part: they stay as they are.
+	return $v
+    }
+    if {$v == $whole && abs($v) < 1e15} {
+	return $whole
     }
     return [format %.6g $v]
 }
