@@ -241,6 +241,16 @@ proc ::rawview::drawProfile {} {
 		-fill $colour -outline $colour -tags curve
 	}
     }
+    # Which curve is which channel, at the top right.
+    if {$opened(nchan) > 1} {
+	set x [expr {$width - $right - 6}]
+	foreach name [lreverse [lrange {R G B A} 0 [expr {$opened(nchan) - 1}]]] \
+		colour [lreverse [channelColours $opened(nchan)]] {
+	    set id [$c create text $x [expr {$top + 4}] -anchor ne -text $name -fill $colour \
+		-font TkHeadingFont -tags legend]
+	    set x [expr {[lindex [$c bbox $id] 0] - 6}]
+	}
+    }
     $c create text [expr {$left - 4}] $top -anchor ne -text [numberText $hi] -tags axis
     $c create text [expr {$left - 4}] [expr {$height - $bottom}] -anchor se \
 	-text [numberText $lo] -tags axis
