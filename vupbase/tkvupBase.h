@@ -59,6 +59,7 @@ typedef int64_t (TkvupSeekProc)(DataHandle *handle, int64_t offset,
 	int whence);
 typedef int (TkvupWriteBytesProc)(DataHandle *handle, const void *src,
 	int count);
+typedef int64_t (TkvupBase64FlawProc)(const DataHandle *handle);
 typedef int (TkvupPutPhotoBlockProc)(Tcl_Interp *interp,
 	Tk_PhotoHandle photo, Tk_PhotoImageBlock *block, int x, int y,
 	int width, int height, int compRule);
@@ -93,7 +94,12 @@ typedef struct TkvupStubs {
     TkvupSeekProc *Seek;				/* 9 */
     TkvupPutPhotoBlockProc *PutPhotoBlock;		/* 10 */
     TkvupExpandPhotoProc *ExpandPhoto;			/* 11 */
-    void *reserved12_30[19];
+    /* 12, optional (may be null): for a handle that InitStringReader has
+     * just set up to decode base64 text, the place (from 0) of the first
+     * byte that is neither of base64's alphabet, its padding "=", nor
+     * white space; -1 when there is none or the handle reads bytes. */
+    TkvupBase64FlawProc *Base64Flaw;			/* 12 */
+    void *reserved13_30[18];
     TkvupGetObjBytesProc *GetObjBytes;			/* 31 */
     TkvupSplitListProc *SplitList;			/* 32 */
 } TkvupStubs;

@@ -273,6 +273,7 @@ static const TkvupStubs vupBaseStubs = [] {
     table.Seek = VupSeek;
     table.PutPhotoBlock = VupPutPhotoBlock;
     table.ExpandPhoto = VupExpandPhoto;
+    table.Base64Flaw = VupBase64Flaw;
     table.GetObjBytes = VupGetObjBytes;
     table.SplitList = VupSplitList;
     return table;
