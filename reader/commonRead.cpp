@@ -14,7 +14,7 @@
 #include "putRegion.h"
 #include "readPlan.h"
 #include "streamRead.h"
-#include "toneMap.h"
+#include "../tonemap/toneMap.h"
 #include "../format/errors.h"
 #include "../format/layoutWords.h"
 #include "../format/report.h"

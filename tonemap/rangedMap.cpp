@@ -14,10 +14,10 @@
 
 #include "rangedMap.h"
 #include "rangedSamples.h"
-#include "../format/layoutWords.h"
-#include "../reader/sampleMapRecord.h"
+#include "../format/rawImage.h"
+#include "sampleMapRecord.h"
 
-#include "../vupbase/tclCompat.h"
+#include "../compat/tclCompat.h"
 #include <string.h>
 
 constexpr int INT16_VALUES = 65536;
@@ -223,7 +223,7 @@ MapRangedRow(const RangedMap *map, const void *row, int64_t count,
     }
 
     const unsigned char *samples = (const unsigned char *) row;
-    const int size = rangedSampleBytes(map->pixelType);
+    const int size = SampleBytes(map->pixelType);
     float normalized[NORMALIZED_RUN];
 
     for (int64_t k = 0; k < count; k += NORMALIZED_RUN) {

@@ -17,7 +17,7 @@
 #define VUPRAW_RANGEDMAP_H
 
 #include "../format/formatOpts.h"
-#include "../reader/toneMap.h"
+#include "toneMap.h"
 
 #include <stdint.h>
 

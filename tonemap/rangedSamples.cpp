@@ -12,7 +12,7 @@
  */
 
 #include "rangedSamples.h"
-#include "../format/layoutWords.h"
+#include "../format/rawImage.h"
 
 #include <limits>
 #include <string.h>
@@ -173,26 +173,13 @@ normalize(const T *s, int64_t count, const double lo[SPAN],
 
 } // namespace
 
-int
-rangedSampleBytes(int pixelType)
-{
-    switch (pixelType) {
-    case TYPE_INT16:
-	return 2;
-    case TYPE_INT32:
-    case TYPE_UINT32:
-	return 4;
-    case TYPE_FLOAT64:
-	return 8;
-    default:
-	return 0;
-    }
-}
-
 void
 SwapRangedSamples(unsigned char *samples, int64_t count, int pixelType)
 {
-    switch (rangedSampleBytes(pixelType)) {
+    if (!rangedInDouble(pixelType)) {
+	return;
+    }
+    switch (SampleBytes(pixelType)) {
     case 2:
 	swapAll<uint16_t>(samples, count);
 	break;

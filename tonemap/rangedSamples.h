@@ -27,14 +27,6 @@ typedef struct RangedStats {
 } RangedStats;
 
 /*
- * rangedSampleBytes --
- *	The bytes of one stored sample of a type ranged in double; 0 for
- *	any other type.
- */
-
-int rangedSampleBytes(int pixelType);
-
-/*
  * SwapRangedSamples --
  *	Reverses the bytes of each of count samples of pixelType.
  */

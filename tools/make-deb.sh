@@ -42,7 +42,7 @@ done
 arch=$(dpkg --print-architecture)
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null || gcc -print-multiarch)
 pkgdir=/usr/lib/tcltk/$multiarch
-version=$(sed -n 's/^project(vupraw VERSION \([0-9.]*\).*/\1/p' "$src/CMakeLists.txt")
+version=$(sh "$src/tools/version.sh")
 [ -n "$version" ] || { echo "make-deb.sh: no version in CMakeLists.txt" >&2; exit 1; }
 
 mkdir -p "$out"

@@ -16,7 +16,7 @@
 #include <stdint.h>
 #include <tcl.h>
 #include <tk.h>
-#include "tclCompat.h"
+#include "../compat/tclCompat.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -105,7 +105,7 @@ typedef struct TkvupStubs {
 } TkvupStubs;
 
 #define TKVUP_BASE_NAME "vup::base"
-#define TKVUP_BASE_VERSION "1.4.0.4"
+#define TKVUP_BASE_VERSION VUP_VERSION	/* the build's, from CMake */
 
 #ifdef __cplusplus
 }

@@ -10,7 +10,7 @@
 
 #include "rangedReference.h"
 #include "toneMapReference.h"
-#include "format/layoutWords.h"
+#include "format/rawImage.h"
 
 #include <float.h>
 #include <math.h>

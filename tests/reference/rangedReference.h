@@ -13,7 +13,7 @@
 #ifndef VUPRAW_RANGEDREFERENCE_H
 #define VUPRAW_RANGEDREFERENCE_H
 
-#include "reader/toneMap.h"
+#include "tonemap/toneMap.h"
 
 #include <stdint.h>
 

@@ -47,7 +47,7 @@ const Range NOMAP = {"nomap", true, 0.0f, 0.0f};
 std::vector<unsigned char>
 storeSamples(const std::vector<double> &values, int type, int byteOrder)
 {
-    const int size = rangedSampleBytes(type);
+    const int size = SampleBytes(type);
     std::vector<unsigned char> bytes(values.size() * size);
 
     for (size_t k = 0; k < values.size(); k++) {
@@ -85,7 +85,7 @@ fastRoad(std::vector<unsigned char> stored, int type, int byteOrder,
 	int nChans, int width, const Range &range, float gamma,
 	int64_t piece = 1 << 30)
 {
-    const int size = rangedSampleBytes(type);
+    const int size = SampleBytes(type);
     const int64_t count = (int64_t) stored.size() / size;
     const int64_t rowLen = (int64_t) width * nChans;
     FormatOpts opts = DefaultFormatOpts();
@@ -130,7 +130,7 @@ Mapped
 referenceRoad(const std::vector<unsigned char> &stored, int type,
 	int byteOrder, int nChans, const Range &range, float gamma)
 {
-    const int size = rangedSampleBytes(type);
+    const int size = SampleBytes(type);
     const int64_t count = (int64_t) stored.size() / size;
     std::vector<double> values((size_t) count);
     FormatOpts opts = DefaultFormatOpts();
@@ -170,14 +170,13 @@ sameDouble(double a, double b)
 
 TEST(RangedSamples, SampleBytesAndSwap)
 {
-    EXPECT_EQ(rangedSampleBytes(TYPE_INT16), 2);
-    EXPECT_EQ(rangedSampleBytes(TYPE_INT32), 4);
-    EXPECT_EQ(rangedSampleBytes(TYPE_UINT32), 4);
-    EXPECT_EQ(rangedSampleBytes(TYPE_FLOAT64), 8);
-    EXPECT_EQ(rangedSampleBytes(TYPE_SHORT), 0);
+    EXPECT_EQ(SampleBytes(TYPE_INT16), 2);
+    EXPECT_EQ(SampleBytes(TYPE_INT32), 4);
+    EXPECT_EQ(SampleBytes(TYPE_UINT32), 4);
+    EXPECT_EQ(SampleBytes(TYPE_FLOAT64), 8);
 
     for (int type : {TYPE_INT16, TYPE_INT32, TYPE_UINT32, TYPE_FLOAT64}) {
-	const int size = rangedSampleBytes(type);
+	const int size = SampleBytes(type);
 	std::vector<unsigned char> bytes(7 * size), want(7 * size);
 
 	for (size_t i = 0; i < bytes.size(); i++) {
