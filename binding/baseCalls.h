@@ -123,6 +123,15 @@ SeekHandle(DataHandle *handle, int64_t offset, int whence)
 	    ? tkvupStubsPtr->Seek(handle, offset, whence) : -1;
 }
 
+/* The first byte of fresh base64 text that base64 cannot hold, or -1:
+ * also when the base package does not offer the operation. */
+inline int64_t
+Base64Flaw(const DataHandle *handle)
+{
+    return tkvupStubsPtr->Base64Flaw != NULL
+	    ? tkvupStubsPtr->Base64Flaw(handle) : -1;
+}
+
 inline int
 WriteBytes(DataHandle *handle, const void *src, int count)
 {

@@ -26,16 +26,21 @@ namespace {
  *	String data: through the string reader (base64 unless it begins with
  *	"M", the first letter of the header), or its bytes as they stand.
  *	TCL_ERROR when the data, to be read as bytes, have none (a character
- *	above U+00FF under Tcl 9) or too many; appendNotBytes says which.
+ *	above U+00FF under Tcl 9) or too many, and when base64 text holds a
+ *	character base64 cannot: *flaw then gets its place (else -1).
  */
 
 int
-objHandle(Tcl_Obj *dataObj, bool uuencode, DataHandle *handle)
+objHandle(Tcl_Obj *dataObj, bool uuencode, DataHandle *handle, int64_t *flaw)
 {
     memset(handle, 0, sizeof(*handle));
+    *flaw = -1;
     if (uuencode) {
-	return InitStringReader(dataObj, 'M', handle) == TCL_OK ? TCL_OK
-		: TCL_ERROR;
+	if (InitStringReader(dataObj, 'M', handle) != TCL_OK) {
+	    return TCL_ERROR;
+	}
+	*flaw = Base64Flaw(handle);
+	return *flaw < 0 ? TCL_OK : TCL_ERROR;
     }
     handle->source = GetObjBytes(dataObj, &handle->length);
     handle->mode = MODE_BYTES;
@@ -81,8 +86,9 @@ matchLeavingNoTrace(Tcl_Interp *interp, DataHandle *handle,
  *	size 0 x 0 and their message in the result, so that the read which
  *	follows reports them (Tk would otherwise try other formats, or size
  *	the photo from whatever its variables held). String data without
- *	bytes are no raw data; asked for by name, the match takes them so
- *	that the read can say why they cannot be read.
+ *	bytes, and base64 text with a character base64 cannot hold, are no
+ *	raw data; asked for by name, the match takes them so that the read
+ *	can say why they cannot be read.
  *
  * Side effects:
  *	Consumes the header from the data.
@@ -120,8 +126,9 @@ ObjMatch(Tcl_Obj *dataObj, Tcl_Obj *format, int *widthPtr, int *heightPtr,
     }
 
     DataHandle handle;
+    int64_t flaw;
 
-    if (objHandle(dataObj, opts.uuencode, &handle) != TCL_OK) {
+    if (objHandle(dataObj, opts.uuencode, &handle, &flaw) != TCL_OK) {
 	return format != NULL;
     }
     return matchLeavingNoTrace(interp, &handle, &opts, widthPtr, heightPtr);
@@ -202,9 +209,14 @@ ReadObj(Tcl_Interp *interp, Tcl_Obj *dataObj, Tcl_Obj *format,
     }
 
     DataHandle handle;
+    int64_t flaw;
 
-    if (objHandle(dataObj, opts.uuencode, &handle) != TCL_OK) {
-	appendNotBytes(interp, dataObj, opts.uuencode);
+    if (objHandle(dataObj, opts.uuencode, &handle, &flaw) != TCL_OK) {
+	if (flaw >= 0) {
+	    appendNotBase64(interp, dataObj, flaw);
+	} else {
+	    appendNotBytes(interp, dataObj, opts.uuencode);
+	}
 	return TCL_ERROR;
     }
     return CommonRead(interp, &handle, "InlineData", &opts, imageHandle,

@@ -123,6 +123,18 @@ PlanRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
 	return channelCountError(interp, N);
     }
 
+    /* Layouts this read path does not take yet are refused, not misread. */
+    if (W > 0 && H > 0 && rangedInDouble(img->pixelType)) {
+	return rawError(interp, VUPRAW_OPTION, "raw data of pixel type ",
+		layoutWordOf(pixelTypeWords, img->pixelType, "?"),
+		" cannot be read yet", (char *) NULL);
+    }
+    if (opts->offset != 0 || opts->frameIndex != 0
+	    || opts->interleave != INTERLEAVE_PIXEL) {
+	return rawError(interp, VUPRAW_OPTION, "raw data with -offset, -index "
+		"or -interleave cannot be read yet", (char *) NULL);
+    }
+
     if (clipRegion(interp, W, H, N, destX, destY, width, height, srcX, srcY,
 	    plan) != TCL_OK) {
 	return TCL_ERROR;

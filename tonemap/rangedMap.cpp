@@ -1,0 +1,236 @@
+/*
+ * rangedMap.cpp --
+ *
+ *	The maps of the types ranged in double. Both roads end in the float
+ *	map (floatMap.cpp) of the range 0..1, whose rescaling by 1 and 0
+ *	leaves a normalised sample as it is: so each byte is the float rules'
+ *	byte of the normalised sample, and the fast loops of the float map
+ *	(and their checks against the per-sample steps) serve these types
+ *	too.
+ *
+ * Copyright (c) 2026 The vup::raw developers.
+ * See the file "LICENSE" for terms of use and redistribution.
+ */
+
+#include "rangedMap.h"
+#include "rangedSamples.h"
+#include "../format/rawImage.h"
+#include "sampleMapRecord.h"
+
+#include "../compat/tclCompat.h"
+#include <string.h>
+
+constexpr int INT16_VALUES = 65536;
+
+/*
+ * Samples normalised per pass of the float map: a multiple of the block
+ * layout's 48 (so every pass starts on a pixel), small enough for the
+ * stack.
+ */
+constexpr int64_t NORMALIZED_RUN = 48 * 64;
+
+struct RangedMap {
+    int pixelType;		/* TYPE_INT16 ... TYPE_FLOAT64 */
+    int nChans;			/* channels, 1 to 4 */
+    double min[4], max[4];	/* the range of each channel */
+    SampleMap *floatMap;	/* the float map of 0..1 (32/64-bit types) */
+    SampleMap *int16Map;	/* int16: a byte table per channel, indexed
+				 * by the sample's bits, looked up as 16-bit
+				 * samples are */
+};
+
+/*
+ *----------------------------------------------------------------------
+ *
+ * SetRangedRange --
+ *
+ *	As SetMapRange does for 16-bit and float samples: 0..255 with
+ *	nomap; the options' -min..-max, widened to double, when either is
+ *	non-zero; otherwise the gathered statistics stay.
+ *
+ *----------------------------------------------------------------------
+ */
+
+void
+SetRangedRange(const FormatOpts *opts, int nChans, double min[4],
+	double max[4])
+{
+    int n = nChans < 4 ? nChans : 4;
+
+    for (int c = 0; c < n; c++) {
+	if (opts->nomap) {
+	    min[c] = 0.0;
+	    max[c] = 255.0;
+	} else if (opts->minVal != 0.0f || opts->maxVal != 0.0f) {
+	    min[c] = (double) opts->minVal;
+	    max[c] = (double) opts->maxVal;
+	}
+    }
+}
+
+/*
+ *----------------------------------------------------------------------
+ *
+ * buildInt16Tables --
+ *
+ *	Takes a 16-bit map whose table for channel c holds, at the bits u
+ *	of a sample, the byte of the sample (int16_t) u: all 65536 values
+ *	normalised from the channel's range and mapped by the float map.
+ *	Channels of the same range share a table.
+ *
+ * Results:
+ *	The map, or NULL when memory cannot be had.
+ *
+ *----------------------------------------------------------------------
+ */
+
+static SampleMap *
+buildInt16Tables(const RangedMap *ranged, const SampleMap *floatMap)
+{
+    const int n = ranged->nChans;
+    SampleMap *map = (SampleMap *) attemptckalloc(sizeof(SampleMap));
+    float *normalized = (float *) attemptckalloc(INT16_VALUES * sizeof(float));
+    int16_t *values = (int16_t *) attemptckalloc(INT16_VALUES * sizeof(int16_t));
+
+    if (map != NULL) {
+	memset(map, 0, sizeof(SampleMap));
+	map->pixelType = TYPE_SHORT;
+	map->nChans = n;
+	map->tables = (unsigned char *) attemptckalloc(
+		(size_t) n * INT16_VALUES);
+    }
+    if (map == NULL || map->tables == NULL || normalized == NULL
+	    || values == NULL) {
+	if (map != NULL) {
+	    FreeSampleMap(map);
+	}
+	map = NULL;
+    }
+    for (int u = 0; values != NULL && u < INT16_VALUES; u++) {
+	values[u] = (int16_t) (uint16_t) u;
+    }
+    for (int c = 0; map != NULL && c < n; c++) {
+	unsigned char *table = map->tables + (size_t) c * INT16_VALUES;
+
+	map->shortTable[c] = table;
+	for (int d = 0; d < c; d++) {
+	    if (ranged->min[d] == ranged->min[c]
+		    && ranged->max[d] == ranged->max[c]) {
+		map->shortTable[c] = map->shortTable[d];
+		break;
+	    }
+	}
+	if (map->shortTable[c] != table) {
+	    continue;
+	}
+	NormalizeRangedRow(values, INT16_VALUES, TYPE_INT16, 1,
+		&ranged->min[c], &ranged->max[c], normalized);
+	MapFloatRow(floatMap, normalized, INT16_VALUES, table);
+    }
+    if (normalized != NULL) {
+	ckfree((char *) normalized);
+    }
+    if (values != NULL) {
+	ckfree((char *) values);
+    }
+    return map;
+}
+
+/*
+ *----------------------------------------------------------------------
+ *
+ * PrepareRangedMap --
+ *
+ *	The float map of the range 0..1 for the options' gamma, and for
+ *	int16 samples the tables built through it (the float map is then
+ *	no longer needed).
+ *
+ * Results:
+ *	The map, or NULL when memory cannot be had or the type or channel
+ *	count is not one it serves.
+ *
+ *----------------------------------------------------------------------
+ */
+
+RangedMap *
+PrepareRangedMap(int pixelType, int nChans, const double min[4],
+	const double max[4], float gamma,
+	const float gammaTable[GAMMA_TABLE_SIZE])
+{
+    static const float unitMin[4] = {0.0f}, unitMax[4] = {1.0f};
+
+    if (!rangedInDouble(pixelType) || nChans < 1 || nChans > 4) {
+	return NULL;
+    }
+
+    RangedMap *map = (RangedMap *) attemptckalloc(sizeof(RangedMap));
+
+    if (map == NULL) {
+	return NULL;
+    }
+    memset(map, 0, sizeof(RangedMap));
+    map->pixelType = pixelType;
+    map->nChans = nChans;
+    for (int c = 0; c < nChans; c++) {
+	map->min[c] = min[c];
+	map->max[c] = max[c];
+    }
+    map->floatMap = PrepareSampleMap(TYPE_FLOAT, 1, unitMin, unitMax, gamma,
+	    gammaTable);
+    if (map->floatMap != NULL && pixelType == TYPE_INT16) {
+	map->int16Map = buildInt16Tables(map, map->floatMap);
+	FreeSampleMap(map->floatMap);
+	map->floatMap = NULL;
+    }
+    if (map->floatMap == NULL && map->int16Map == NULL) {
+	FreeRangedMap(map);
+	return NULL;
+    }
+    return map;
+}
+
+void
+FreeRangedMap(RangedMap *map)
+{
+    if (map->floatMap != NULL) {
+	FreeSampleMap(map->floatMap);
+    }
+    if (map->int16Map != NULL) {
+	FreeSampleMap(map->int16Map);
+    }
+    ckfree((char *) map);
+}
+
+/*
+ *----------------------------------------------------------------------
+ *
+ * MapRangedRow --
+ *
+ *	int16: one look-up per sample in its channel's table. The others:
+ *	runs of NORMALIZED_RUN samples normalised into floats on the stack,
+ *	then mapped by the float map.
+ *
+ *----------------------------------------------------------------------
+ */
+
+void
+MapRangedRow(const RangedMap *map, const void *row, int64_t count,
+	unsigned char *out)
+{
+    if (map->int16Map != NULL) {
+	MapShortRow(map->int16Map, (const uint16_t *) row, count, out);
+	return;
+    }
+
+    const unsigned char *samples = (const unsigned char *) row;
+    const int size = SampleBytes(map->pixelType);
+    float normalized[NORMALIZED_RUN];
+
+    for (int64_t k = 0; k < count; k += NORMALIZED_RUN) {
+	int64_t n = count - k < NORMALIZED_RUN ? count - k : NORMALIZED_RUN;
+
+	NormalizeRangedRow(samples + k * size, n, map->pixelType, map->nChans,
+		map->min, map->max, normalized);
+	MapFloatRow(map->floatMap, normalized, n, out + k);
+    }
+}
