@@ -294,3 +294,15 @@ StringWrite(Tcl_Interp *interp, Tcl_Obj *format, Tk_PhotoImageBlock *blockPtr)
     }
     return status;
 }
+
+/*
+ * StringDataHandle --
+ *	The stream over string data that the read procedures use, for the
+ *	package's commands; TCL_ERROR when the data hold no bytes.
+ */
+
+int
+StringDataHandle(Tcl_Obj *dataObj, bool uuencode, DataHandle *handle)
+{
+    return objHandle(dataObj, uuencode, handle);
+}

@@ -40,6 +40,14 @@ int ReadObj(Tcl_Interp *interp, Tcl_Obj *dataObj, Tcl_Obj *format,
 	Tk_PhotoHandle imageHandle, int destX, int destY, int width,
 	int height, int srcX, int srcY, ReadOutcome *outcome);
 
+/*
+ * StringDataHandle --
+ *	The stream over string data as the read procedures make it: base64
+ *	unless -uuencode is off or the data begin with the header.
+ */
+
+int StringDataHandle(Tcl_Obj *dataObj, bool uuencode, DataHandle *handle);
+
 #if TK_MAJOR_VERSION >= 9
 /* The same six for Tk 9's metadata interface (metadataProcs.cpp). */
 extern const Tk_PhotoImageFormatVersion3 rawFormatVersion3;
