@@ -294,3 +294,17 @@ StringWrite(Tcl_Interp *interp, Tcl_Obj *format, Tk_PhotoImageBlock *blockPtr)
     }
     return status;
 }
+
+/*
+ * StringDataHandle --
+ *	The stream over string data that the read procedures use, for the
+ *	package's commands; TCL_ERROR when the data hold no bytes, or base64
+ *	text a character base64 cannot hold (*flaw its place, else -1).
+ */
+
+int
+StringDataHandle(Tcl_Obj *dataObj, bool uuencode, DataHandle *handle,
+	int64_t *flaw)
+{
+    return objHandle(dataObj, uuencode, handle, flaw);
+}

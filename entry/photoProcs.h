@@ -40,6 +40,16 @@ int ReadObj(Tcl_Interp *interp, Tcl_Obj *dataObj, Tcl_Obj *format,
 	Tk_PhotoHandle imageHandle, int destX, int destY, int width,
 	int height, int srcX, int srcY, ReadOutcome *outcome);
 
+/*
+ * StringDataHandle --
+ *	The stream over string data as the read procedures make it: base64
+ *	unless -uuencode is off or the data begin with the header; *flaw
+ *	the place of a character base64 cannot hold, else -1.
+ */
+
+int StringDataHandle(Tcl_Obj *dataObj, bool uuencode, DataHandle *handle,
+	int64_t *flaw);
+
 #if TK_MAJOR_VERSION >= 9
 /* The same six for Tk 9's metadata interface (metadataProcs.cpp). */
 extern const Tk_PhotoImageFormatVersion3 rawFormatVersion3;

@@ -8,6 +8,7 @@
  * See the file "LICENSE" for terms of use and redistribution.
  */
 
+#include "commands.h"
 #include "photoProcs.h"
 #include "../binding/baseCalls.h"
 
@@ -52,8 +53,10 @@ static Tk_PhotoImageFormat format = {
  *
  * Tkvupraw_Init --
  *
- *	Binds the three stubs tables, registers "raw" and provides the
- *	package. Each step runs only when the one before succeeded. Tcl and
+ *	Binds the three stubs tables, registers "raw", creates the commands
+ *	::vup::raw::inspect and ::vup::raw::guess (the namespace with them)
+ *	and provides the package. Each step runs only when the one before
+ *	succeeded. Tcl and
  *	Tk are asked for as "8.3-": 8.3 or later of any major, Tcl/Tk 9
  *	included (a plain "8.3" means 8.x only).
  *
@@ -81,6 +84,10 @@ Tkvupraw_Init(Tcl_Interp *interp)
 #else
     Tk_CreatePhotoImageFormat(&format);
 #endif
+    Tcl_CreateObjCommand(interp, "::vup::raw::inspect", InspectObjCmd, NULL,
+	    NULL);
+    Tcl_CreateObjCommand(interp, "::vup::raw::guess", GuessObjCmd, NULL,
+	    NULL);
     if (Tcl_PkgProvide(interp, "vup::raw", VUPRAW_VERSION) != TCL_OK) {
 	return TCL_ERROR;
     }
@@ -89,7 +96,8 @@ Tkvupraw_Init(Tcl_Interp *interp)
 
 /*
  * Tkvupraw_SafeInit --
- *	A safe interpreter gets exactly the same format.
+ *	A safe interpreter gets exactly the same format and commands; the
+ *	commands take only string data there.
  */
 
 extern "C" DLLEXPORT int

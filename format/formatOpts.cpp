@@ -294,3 +294,15 @@ DefaultFormatOpts()
     opts.interleave = INTERLEAVE_PIXEL;
     return opts;
 }
+
+/*
+ * FormatOptionNames --
+ *	The option names in their order, ended by NULL: commands that narrow
+ *	what they propose to the options given look the given ones up here.
+ */
+
+const char *const *
+FormatOptionNames()
+{
+    return optionNames;
+}

@@ -44,4 +44,7 @@ int ParseFormatOpts(Tcl_Interp *interp, Tcl_Obj *format, FormatOpts *opts);
 /* The options of a format list that gives none. */
 FormatOpts DefaultFormatOpts();
 
+/* The option names, in their order, ended by NULL. */
+const char *const *FormatOptionNames();
+
 #endif /* VUPRAW_FORMATOPTS_H */

@@ -1,0 +1,50 @@
+/*
+ * commandArgs.h --
+ *
+ *	What the package's commands (inspect, guess) share: their options
+ *	parsed into one record, the format list checked and parsed as a
+ *	read parses it, and the data opened as a byte stream.
+ *
+ * Copyright (c) 2026 The vup::raw developers.
+ * See the file "LICENSE" for terms of use and redistribution.
+ */
+
+#ifndef VUPRAW_COMMANDARGS_H
+#define VUPRAW_COMMANDARGS_H
+
+#include "../binding/baseCalls.h"
+#include "../format/formatOpts.h"
+
+/* The data a command looks at and the format list that describes it. */
+struct CommandData {
+    Tcl_Obj *file;		/* -file NAME, or NULL */
+    Tcl_Obj *data;		/* -data DATA, or NULL */
+    Tcl_Obj *format;		/* -format LIST, or NULL */
+    FormatOpts opts;		/* the format list parsed */
+    Tcl_Channel chan;		/* the file opened, or NULL */
+    DataHandle handle;		/* the stream over file or data */
+};
+
+/*
+ * ParseCommandData --
+ *	Reads "-file NAME | -data DATA ?-format LIST?" from objv[1...],
+ *	checks and parses the format list and opens the data (a file only
+ *	outside a safe interpreter). TCL_ERROR with a message; on TCL_OK
+ *	the caller ends with CloseCommandData.
+ */
+
+int ParseCommandData(Tcl_Interp *interp, int objc, Tcl_Obj *const objv[],
+	CommandData *cmd);
+
+/* Closes the file opened, if any. */
+void CloseCommandData(CommandData *cmd);
+
+/*
+ * FormatOptionGiven --
+ *	Whether the command's format list gives the option of that full
+ *	name (as FormatOptionNames spells it).
+ */
+
+bool FormatOptionGiven(const CommandData *cmd, const char *name);
+
+#endif /* VUPRAW_COMMANDARGS_H */

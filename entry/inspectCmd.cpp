@@ -1,0 +1,206 @@
+/*
+ * inspectCmd.cpp --
+ *
+ *	::vup::raw::inspect -file NAME|-data DATA ?-format LIST?: the layout
+ *	a read would take and how much of it the data hold, as a dict,
+ *	without reading the samples.
+ *
+ * Copyright (c) 2026 The vup::raw developers.
+ * See the file "LICENSE" for terms of use and redistribution.
+ */
+
+#include "commands.h"
+#include "commandArgs.h"
+#include "../format/errors.h"
+#include "../format/header.h"
+#include "../format/layoutWords.h"
+
+#include <string.h>
+#include <vector>
+
+namespace {
+
+/* Bytes that hold any header the format reads: seven lines of 100. */
+constexpr int HEADER_MAX = 700;
+
+/* Bytes counted at a time in string data of unknown decoded size. */
+constexpr int COUNT_PIECE = 1 << 16;
+
+/* Where the frame read lies beyond the header: options yet to come. */
+struct FramePlace {
+    int64_t offset;		/* bytes skipped after the header */
+    int64_t index;		/* the frame read, from 0 */
+    const char *interleave;	/* how channels are stored */
+};
+
+/* The place of the frame the options describe. */
+FramePlace
+framePlaceOf(const FormatOpts *)
+{
+    return {0, 0, "pixel"};
+}
+
+/*
+ * headerOf --
+ *	The layout the data have by their header (read from the first bytes,
+ *	held in prefix) or by the options, and the header's bytes. On a
+ *	refused header TCL_ERROR with the header's own message, which says
+ *	which line and why, and the code {VUPRAW HEADER}.
+ */
+
+int
+headerOf(Tcl_Interp *interp, const FormatOpts *opts,
+	const std::vector<unsigned char> &prefix, RawImage *img,
+	int64_t *headerBytes)
+{
+    DataHandle mem;
+
+    memset(&mem, 0, sizeof(mem));
+    mem.source = (void *) prefix.data();
+    mem.mode = MODE_BYTES;
+    mem.length = (int32_t) prefix.size();
+    if (!CommonMatch(interp, &mem, opts, img)) {
+	Tcl_Obj *msg = Tcl_DuplicateObj(Tcl_GetObjResult(interp));
+	Tcl_Size length = 0;
+	const char *text = Tcl_GetStringFromObj(msg, &length);
+
+	/* The header messages end in a newline, which an error does not. */
+	Tcl_SetObjLength(msg, length > 0 && text[length - 1] == '\n'
+		? length - 1 : length);
+	Tcl_SetObjResult(interp, msg);
+	Tcl_SetErrorCode(interp, "VUPRAW", VUPRAW_HEADER, (char *) NULL);
+	return TCL_ERROR;
+    }
+    *headerBytes = (int64_t) prefix.size() - mem.length;
+    return TCL_OK;
+}
+
+/*
+ * dataSize --
+ *	Bytes of the data from the handle's place, found without reading a
+ *	file: its size; for base64 text, whose size is only known decoded,
+ *	by decoding the rest. -1 for a channel that cannot tell (a pipe).
+ */
+
+int64_t
+dataSize(DataHandle *handle, int64_t already)
+{
+    if (handle->mode != MODE_STRING_READ) {
+	int64_t left = BytesLeft(handle);
+
+	return left < 0 ? -1 : already + left;
+    }
+
+    std::vector<unsigned char> piece(COUNT_PIECE);
+    int64_t total = already;
+    int got;
+
+    while ((got = ReadBytes(handle, piece.data(), COUNT_PIECE)) > 0) {
+	total += got;
+    }
+    return total;
+}
+
+/* Appends key and value to the dict. */
+void
+put(Tcl_Obj *dict, const char *key, Tcl_Obj *value)
+{
+    Tcl_DictObjPut(NULL, dict, Tcl_NewStringObj(key, -1), value);
+}
+
+/*
+ * layoutDict --
+ *	The dict of the layout, the header and the frame's bytes; with the
+ *	data's size (>= 0) also what of the frame read they hold.
+ */
+
+Tcl_Obj *
+layoutDict(const RawImage *img, const FormatOpts *opts, int64_t headerBytes,
+	int64_t size)
+{
+    const FramePlace place = framePlaceOf(opts);
+    const int64_t rowBytes = (int64_t) img->width * img->nChans
+	    * SampleBytes(img->pixelType);
+    const int64_t frameBytes = rowBytes * img->height;
+    Tcl_Obj *d = Tcl_NewDictObj();
+
+    put(d, "width", Tcl_NewIntObj(img->width));
+    put(d, "height", Tcl_NewIntObj(img->height));
+    put(d, "channels", Tcl_NewIntObj(img->nChans));
+    put(d, "pixeltype", Tcl_NewStringObj(layoutWordOf(pixelTypeWords,
+	    img->pixelType, "byte"), -1));
+    put(d, "byteorder", Tcl_NewStringObj(layoutWordOf(byteOrderWords,
+	    img->byteOrder, "Intel"), -1));
+    put(d, "scanorder", Tcl_NewStringObj(layoutWordOf(scanOrderWords,
+	    img->scanOrder, "BottomUp"), -1));
+    put(d, "header", Tcl_NewIntObj(opts->useHeader ? 1 : 0));
+    put(d, "offset", Tcl_NewWideIntObj(place.offset));
+    put(d, "index", Tcl_NewWideIntObj(place.index));
+    put(d, "interleave", Tcl_NewStringObj(place.interleave, -1));
+    put(d, "headerbytes", Tcl_NewWideIntObj(headerBytes));
+    put(d, "framebytes", Tcl_NewWideIntObj(frameBytes));
+    if (size < 0) {
+	return d;
+    }
+
+    const int64_t start = headerBytes + place.offset;
+    const int64_t data = size > start ? size - start : 0;
+    const int64_t frames = frameBytes > 0 ? data / frameBytes : 0;
+    const int64_t inFrame = data - place.index * frameBytes;
+    int64_t rows = rowBytes > 0 && inFrame > 0 ? inFrame / rowBytes : 0;
+
+    rows = rows > img->height ? img->height : rows;
+    put(d, "databytes", Tcl_NewWideIntObj(data));
+    put(d, "frames", Tcl_NewWideIntObj(frames));
+    put(d, "complete", Tcl_NewIntObj(frameBytes > 0 && place.index < frames));
+    put(d, "rows", Tcl_NewWideIntObj(rows));
+    put(d, "surplus", Tcl_NewWideIntObj(data - frames * frameBytes));
+    return d;
+}
+
+} // namespace
+
+/*
+ *----------------------------------------------------------------------
+ *
+ * InspectObjCmd --
+ *
+ *	Reads the header (at most its 700 bytes) and the size of the data
+ *	and answers with the layout dict: width, height, channels,
+ *	pixeltype, byteorder, scanorder, header, offset, index, interleave,
+ *	headerbytes, framebytes, and where the size is known databytes (the
+ *	bytes after header and offset), frames, complete, rows, surplus.
+ *
+ * Results:
+ *	TCL_OK with the dict, or TCL_ERROR: bad arguments, a file that
+ *	cannot be opened, a header the format refuses ({VUPRAW HEADER}).
+ *
+ *----------------------------------------------------------------------
+ */
+
+int
+InspectObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
+{
+    CommandData cmd;
+
+    if (ParseCommandData(interp, objc, objv, &cmd) != TCL_OK) {
+	return TCL_ERROR;
+    }
+
+    std::vector<unsigned char> prefix(HEADER_MAX);
+    int got = cmd.opts.useHeader ? ReadBytes(&cmd.handle, prefix.data(),
+	    HEADER_MAX) : 0;
+    RawImage img;
+    int64_t headerBytes = 0;
+
+    prefix.resize(got > 0 ? (size_t) got : 0);
+
+    int status = headerOf(interp, &cmd.opts, prefix, &img, &headerBytes);
+
+    if (status == TCL_OK) {
+	Tcl_SetObjResult(interp, layoutDict(&img, &cmd.opts, headerBytes,
+		dataSize(&cmd.handle, (int64_t) prefix.size())));
+    }
+    CloseCommandData(&cmd);
+    return status;
+}

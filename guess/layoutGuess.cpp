@@ -1,0 +1,429 @@
+/*
+ * layoutGuess.cpp --
+ *
+ *	Candidates from the size, pruned by a cheap look at the bytes, then
+ *	measured as readings of every pixel type, byte order and channel
+ *	count that fit, and ranked.
+ *
+ * Copyright (c) 2026 The vup::raw developers.
+ * See the file "LICENSE" for terms of use and redistribution.
+ */
+
+#include "layoutGuess.h"
+#include "divisors.h"
+#include "readingCost.h"
+#include "../format/layoutWords.h"
+#include "../format/rawImage.h"
+
+#include <algorithm>
+#include <math.h>
+#include <string.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+namespace {
+
+/* Header sizes tried before the raster besides none: common fixed ones. */
+constexpr int64_t COMMON_HEADERS[] = {128, 256, 512, 1024, 2048, 2880, 4096};
+
+/* A leading text header is looked for in this many bytes. */
+constexpr int64_t TEXT_HEADER_MAX = 8192;
+
+/* The smallest side proposed, and the channel counts the format reads. */
+constexpr int64_t MIN_SIDE = 2;
+constexpr int CHANNELS[] = {1, 3, 4};
+
+/* Row strides kept after the look at the bytes. */
+constexpr size_t KEPT_STRIDES = 24;
+
+/* Frame counts weighed for one reading, and the readings weighed so. */
+constexpr size_t MOST_FRAME_COUNTS = 64;
+constexpr size_t FRAMES_WEIGHED = 16;
+
+/* Sides below this are unusual in pictures; frames of fewer rows whose
+ * boundaries break are rows cut into pieces by too small a width. */
+constexpr int64_t MIN_PLAIN = 8;
+constexpr int64_t MAX_PIECES = 16;
+
+/* Channels whose mean ranks differ less are taken as alike in level. */
+constexpr double LEVELS_ALIKE = 0.02;
+
+/* A pixel type: its code, bytes and how its samples read. */
+struct TypeInfo {
+    int code;
+    int bytes;
+    SampleKind kind;
+};
+
+/*
+ * pixelTypes --
+ *	Every pixel type of the table once (aliases share a code), with its
+ *	sample size and how its samples read.
+ */
+
+std::vector<TypeInfo>
+pixelTypes()
+{
+    std::vector<TypeInfo> types;
+
+    for (size_t i = 0; i < pixelTypeWords.count; i++) {
+	const LayoutWord &w = pixelTypeWords.words[i];
+	bool seen = false;
+
+	for (const TypeInfo &t : types) {
+	    seen = seen || t.code == w.code;
+	}
+	if (!seen) {
+	    types.push_back({w.code, SampleBytes(w.code),
+		    SampleKindOfWord(w.word)});
+	}
+    }
+    return types;
+}
+
+/*
+ * textHeaderLength --
+ *	The bytes up to the last newline of a leading run of text (another
+ *	program's header in words), or 0.
+ */
+
+int64_t
+textHeaderLength(const ByteSample &sample)
+{
+    const int64_t n = std::min(sample.size, TEXT_HEADER_MAX);
+    const unsigned char *p = SampleBytesAt(sample, 0, n);
+    int64_t last = 0;
+
+    for (int64_t i = 0; p != NULL && i < n; i++) {
+	if (p[i] == '\n') {
+	    last = i + 1;
+	} else if ((p[i] < 0x20 && p[i] != '\t' && p[i] != '\r')
+		|| p[i] > 0x7e) {
+	    break;
+	}
+    }
+    return last;
+}
+
+/* The header sizes to try: the one given, or none and the common ones. */
+std::vector<int64_t>
+headerSizes(const ByteSample &sample, const GuessNarrowing &narrow)
+{
+    if (narrow.offset >= 0) {
+	return {narrow.offset};
+    }
+
+    std::vector<int64_t> sizes = {0};
+    int64_t text = textHeaderLength(sample);
+
+    for (int64_t h : COMMON_HEADERS) {
+	sizes.push_back(h);
+    }
+    if (text > 0 && std::find(sizes.begin(), sizes.end(), text)
+	    == sizes.end()) {
+	sizes.push_back(text);
+    }
+    sizes.erase(std::remove_if(sizes.begin(), sizes.end(),
+	    [&](int64_t h) { return h >= sample.size; }), sizes.end());
+    return sizes;
+}
+
+/* A row stride behind a header, and how alike its rows' bytes are. */
+struct Stride {
+    int64_t header;
+    int64_t bytes;
+    double cost;
+};
+
+/*
+ * byteCost --
+ *	The mean rank distance of bytes one stride apart, over runs spread
+ *	through the windows: rows alike show a small one, whatever the type.
+ */
+
+double
+byteCost(const ByteSample &sample, const float rank[256], int64_t header,
+	int64_t stride)
+{
+    constexpr int64_t RUNS = 64, RUN = 64;
+    double sum = 0.0;
+    int64_t n = 0;
+
+    for (const ByteWindow &w : sample.windows) {
+	int64_t from = std::max(w.offset, header);
+	int64_t end = w.offset + (int64_t) w.bytes.size() - stride;
+
+	for (int64_t k = 0; k < RUNS && end - from >= RUN; k++) {
+	    int64_t at = from + (end - from - RUN) * k / (RUNS - 1);
+	    const unsigned char *p = w.bytes.data() + (at - w.offset);
+
+	    for (int64_t i = 0; i < RUN; i++) {
+		sum += fabs(rank[p[i]] - rank[p[i + stride]]);
+	    }
+	    n += RUN;
+	}
+    }
+    return n > 0 ? sum / (double) n : 1.0;
+}
+
+/*
+ * byteRanks --
+ *	Each byte value's rank among the sampled bytes, 0..1.
+ */
+
+void
+byteRanks(const ByteSample &sample, float rank[256])
+{
+    double count[256] = {0};
+    double total = 0, below = 0;
+
+    for (const ByteWindow &w : sample.windows) {
+	for (unsigned char b : w.bytes) {
+	    count[b]++;
+	}
+	total += (double) w.bytes.size();
+    }
+    for (int v = 0; v < 256; v++) {
+	rank[v] = total > 0 ? (float) ((below + count[v] / 2) / total) : 0.0f;
+	below += count[v];
+    }
+}
+
+/* Whether some type and channel count give a width the narrowing takes. */
+bool
+strideFits(int64_t stride, const std::vector<TypeInfo> &types,
+	const GuessNarrowing &narrow)
+{
+    for (const TypeInfo &t : types) {
+	for (int c : CHANNELS) {
+	    int64_t pixel = (int64_t) c * t.bytes;
+	    bool free = (narrow.pixelType < 0 || narrow.pixelType == t.code)
+		    && (narrow.channels < 0 || narrow.channels == c);
+
+	    if (free && stride % pixel == 0 && stride / pixel >= MIN_SIDE
+		    && (narrow.width < 0 || narrow.width == stride / pixel)) {
+		return true;
+	    }
+	}
+    }
+    return false;
+}
+
+/*
+ * likelyStrides --
+ *	The row strides that divide the data behind each header size, the
+ *	KEPT_STRIDES whose rows' bytes are most alike.
+ */
+
+std::vector<Stride>
+likelyStrides(const ByteSample &sample, const std::vector<TypeInfo> &types,
+	const GuessNarrowing &narrow)
+{
+    float rank[256];
+    std::vector<Stride> strides;
+
+    byteRanks(sample, rank);
+    for (int64_t h : headerSizes(sample, narrow)) {
+	for (int64_t s : DivisorsOf(sample.size - h)) {
+	    int64_t rows = (sample.size - h) / s;
+
+	    if (rows >= MIN_SIDE && (narrow.height < 0 || rows % narrow.height
+		    == 0) && strideFits(s, types, narrow)) {
+		strides.push_back({h, s, byteCost(sample, rank, h, s)});
+	    }
+	}
+    }
+    std::sort(strides.begin(), strides.end(), [](const Stride &a,
+	    const Stride &b) { return a.cost < b.cost
+	    || (a.cost == b.cost && a.header < b.header); });
+    if (strides.size() > KEPT_STRIDES) {
+	strides.resize(KEPT_STRIDES);
+    }
+    return strides;
+}
+
+/*
+ * readingScore --
+ *	1 less the neighbours' distances and the signs of a wrong reading:
+ *	channels unlike in level that the reading does not part, samples no
+ *	picture holds, repeats, a first row unlike the next. Channels, a
+ *	header, a side under MIN_PLAIN and a frame far from square cost a
+ *	little, so that the plainer of two like readings wins.
+ */
+
+double
+readingScore(const ReadingCost &c, int64_t height)
+{
+    const Reading &r = c.reading;
+    const double aspect = fabs(log2((double) r.width / (double) height));
+
+    const double levels = std::max(c.channelLevels[3], c.channelLevels[4]);
+    const double own = r.channels > 1 ? c.channelLevels[r.channels] : 0.0;
+
+    return 1.0 - c.vertical - c.horizontal
+	    - 3.0 * std::max(0.0, levels - own - LEVELS_ALIKE)
+	    - 0.01 * (r.channels - 1) - 2.0 * c.implausible
+	    - 1.5 * c.repeats - c.head - (r.offset > 0 ? 0.03 : 0.0)
+	    - (r.width < MIN_PLAIN || height < MIN_PLAIN ? 0.05 : 0.0)
+	    - 0.02 * std::max(0.0, aspect - 2.0) - 0.001 * aspect;
+}
+
+/*
+ * frameEvidence --
+ *	How much more the rows across each boundary of frames of the given
+ *	height differ than neighbouring rows do: the least of the boundaries
+ *	looked at, or -1 when none is held.
+ */
+
+double
+frameEvidence(const ByteSample &sample, const ReadingCost &c, int64_t height)
+{
+    const int64_t frames = c.reading.rows / height;
+    const int64_t step = std::max<int64_t>(1, (frames - 1) / 16);
+    double least = -1.0;
+
+    for (int64_t k = 1; k < frames; k += step) {
+	double d = RowPairDistance(sample, c, k * height - 1, k * height);
+
+	if (d >= 0) {
+	    d -= c.vertical;
+	    least = least < 0 || d < least ? d : least;
+	}
+    }
+    return least;
+}
+
+/* A measured reading and the words it stands for. */
+struct Measured {
+    Reading reading;
+    int code;			/* the pixel type */
+    int byteOrder;
+    double score;		/* as one frame */
+};
+
+/*
+ * addFrameCounts --
+ *	The guesses of one reading, one per frame height its rows split into
+ *	(weighed only for the best readings: with frames false, one frame
+ *	alone). Several frames win over one only where every boundary looked
+ *	at shows a break; breaks every few rows mean the reading's rows are
+ *	pieces of the picture's, and cost all its guesses.
+ */
+
+void
+addFrameCounts(const ByteSample &sample, const Measured &m, bool frames,
+	const GuessNarrowing &narrow, std::vector<LayoutGuess> *out)
+{
+    const Reading &r = m.reading;
+    const size_t first = out->size();
+    ReadingCost c;
+    bool pieces = false;
+
+    if (frames && !MeasureReading(sample, r, &c)) {
+	return;
+    }
+
+    const std::vector<int64_t> heights = DivisorsOf(r.rows);
+
+    for (size_t i = heights.size(); i-- > 0; ) {
+	const int64_t height = heights[i], f = r.rows / height;
+
+	if ((f > 1 && !frames) || height < MIN_SIDE
+		|| heights.size() - i > MOST_FRAME_COUNTS) {
+	    continue;
+	}
+
+	double score = f == 1 ? m.score : readingScore(c, height);
+	double e = f > 1 ? frameEvidence(sample, c, height) : 0.0;
+	bool breaks = e > std::max(0.1, 3.0 * c.vertical);
+
+	pieces = pieces || (breaks && height <= MAX_PIECES);
+	if (f > 1) {
+	    score += breaks && height >= MIN_PLAIN && r.width >= MIN_PLAIN
+		    ? 0.02 + 0.005 * log2((double) f) : -0.02 * log2((double) f);
+	}
+	if (narrow.height < 0 || narrow.height == height) {
+	    out->push_back({r.width, height, f, r.offset, r.channels, m.code,
+		    m.byteOrder, score});
+	}
+    }
+    for (size_t i = first; pieces && i < out->size(); i++) {
+	(*out)[i].score -= 0.2;
+    }
+}
+
+} // namespace
+
+/*
+ *----------------------------------------------------------------------
+ *
+ * GuessLayouts --
+ *
+ *	Ranks the layouts of the sampled data; see layoutGuess.h.
+ *
+ * Results:
+ *	The best layouts first, at most most of them.
+ *
+ *----------------------------------------------------------------------
+ */
+
+std::vector<LayoutGuess>
+GuessLayouts(const ByteSample &sample, const GuessNarrowing &narrow,
+	size_t most)
+{
+    const std::vector<TypeInfo> types = pixelTypes();
+    std::vector<Measured> measured;
+    std::vector<LayoutGuess> guesses;
+    ReadingCost cost;
+    /* Bytes have no byte order: the one asked for, else the host's. */
+    const int byteOrderOfBytes = narrow.byteOrder >= 0 ? narrow.byteOrder
+	    : hostByteOrder();
+
+    if (sample.size < MIN_SIDE * MIN_SIDE) {
+	return guesses;
+    }
+    for (const Stride &s : likelyStrides(sample, types, narrow)) {
+	for (const TypeInfo &t : types) {
+	    for (int c : CHANNELS) {
+		const int64_t pixel = (int64_t) c * t.bytes;
+		const int64_t width = s.bytes / pixel;
+
+		if ((narrow.pixelType >= 0 && narrow.pixelType != t.code)
+			|| (narrow.channels >= 0 && narrow.channels != c)
+			|| s.bytes % pixel != 0 || width < MIN_SIDE
+			|| (narrow.width >= 0 && narrow.width != width)) {
+		    continue;
+		}
+		for (int order : {INTEL, MOTOROLA}) {
+		    if ((t.bytes == 1 && order != byteOrderOfBytes)
+			    || (narrow.byteOrder >= 0
+			    && narrow.byteOrder != order)) {
+			continue;
+		    }
+
+		    const int64_t rows = (sample.size - s.header) / s.bytes;
+		    Reading r = {s.header, rows, width, c, t.bytes, t.kind,
+			    order == MOTOROLA};
+
+		    if (MeasureReading(sample, r, &cost)) {
+			measured.push_back({r, t.code, order,
+				readingScore(cost, rows)});
+			if (getenv("GDEBUG")) fprintf(stderr, "W %lld c %d b %d h %lld: v %.4f h %.4f lv3 %.4f lv4 %.4f imp %.3f rep %.3f head %.3f score %.4f\n", (long long) width, c, t.bytes, (long long) s.header, cost.vertical, cost.horizontal, cost.channelLevels[3], cost.channelLevels[4], cost.implausible, cost.repeats, cost.head, measured.back().score);
+		    }
+		}
+	    }
+	}
+    }
+    std::stable_sort(measured.begin(), measured.end(), [](const Measured &a,
+	    const Measured &b) { return a.score > b.score; });
+    for (size_t i = 0; i < measured.size(); i++) {
+	addFrameCounts(sample, measured[i], i < FRAMES_WEIGHED, narrow,
+		&guesses);
+    }
+    std::stable_sort(guesses.begin(), guesses.end(), [](const LayoutGuess &a,
+	    const LayoutGuess &b) { return a.score > b.score; });
+    if (guesses.size() > most) {
+	guesses.resize(most);
+    }
+    return guesses;
+}

@@ -1,0 +1,267 @@
+/*
+ * rankRange.cpp --
+ *
+ *	Exact ranks by counting the bits of order-preserving keys.
+ *
+ * Copyright (c) 2026 The vup::raw developers.
+ * See the file "LICENSE" for terms of use and redistribution.
+ */
+
+#include "rankRange.h"
+
+#include <math.h>
+#include <string.h>
+
+namespace {
+
+constexpr int BIN_BITS = 16;
+
+/*
+ * Keys: unsigned samples as they are; signed ones with the sign bit
+ * flipped; IEEE ones with the sign bit set for positives and every bit
+ * flipped for negatives, so that -Inf < ... < -0 < +0 < ... < +Inf.
+ */
+
+template <typename T> struct Key;
+
+template <> struct Key<uint8_t> {
+    static uint64_t of(uint8_t v) { return v; }
+    static double value(uint64_t k) { return (double) k; }
+};
+template <> struct Key<uint16_t> {
+    static uint64_t of(uint16_t v) { return v; }
+    static double value(uint64_t k) { return (double) k; }
+};
+template <> struct Key<uint32_t> {
+    static uint64_t of(uint32_t v) { return v; }
+    static double value(uint64_t k) { return (double) k; }
+};
+template <> struct Key<uint64_t> {
+    static uint64_t of(uint64_t v) { return v; }
+    static double value(uint64_t k) { return (double) k; }
+};
+template <> struct Key<int8_t> {
+    static uint64_t of(int8_t v) { return (uint8_t) v ^ 0x80u; }
+    static double value(uint64_t k) { return (double) (int8_t) (k ^ 0x80u); }
+};
+template <> struct Key<int16_t> {
+    static uint64_t of(int16_t v) { return (uint16_t) v ^ 0x8000u; }
+    static double value(uint64_t k) {
+	return (double) (int16_t) (uint16_t) (k ^ 0x8000u);
+    }
+};
+template <> struct Key<int32_t> {
+    static uint64_t of(int32_t v) { return (uint32_t) v ^ 0x80000000u; }
+    static double value(uint64_t k) {
+	return (double) (int32_t) (uint32_t) (k ^ 0x80000000u);
+    }
+};
+template <> struct Key<int64_t> {
+    static uint64_t of(int64_t v) { return (uint64_t) v ^ (1ull << 63); }
+    static double value(uint64_t k) {
+	return (double) (int64_t) (k ^ (1ull << 63));
+    }
+};
+template <> struct Key<float> {
+    static uint64_t of(float v) {
+	uint32_t b;
+
+	memcpy(&b, &v, 4);
+	return b & 0x80000000u ? ~b : b | 0x80000000u;
+    }
+    static double value(uint64_t k) {
+	uint32_t b = (uint32_t) (k & 0x80000000u ? k & 0x7fffffffu : ~k);
+	float v;
+
+	memcpy(&v, &b, 4);
+	return v;
+    }
+};
+template <> struct Key<double> {
+    static uint64_t of(double v) {
+	uint64_t b;
+
+	memcpy(&b, &v, 8);
+	return b & (1ull << 63) ? ~b : b | (1ull << 63);
+    }
+    static double value(uint64_t k) {
+	uint64_t b = k & (1ull << 63) ? k & ~(1ull << 63) : ~k;
+	double v;
+
+	memcpy(&v, &b, 8);
+	return v;
+    }
+};
+
+template <typename T> bool isNaN(T) { return false; }
+template <> bool isNaN(float v) { return v != v; }
+template <> bool isNaN(double v) { return v != v; }
+
+/*
+ * countRun --
+ *	Counts the run's keys into the targets' bins: the bin of a key is
+ *	its next bits below the known ones, counted for a target only when
+ *	the known ones are its prefix. Both targets always know as many
+ *	bits; one set of bins serves both while their prefixes agree.
+ */
+
+template <typename T>
+void
+countRun(RankRange *r, const T *s, size_t count, size_t step)
+{
+    const int known = r->low.known;
+    const int shift = r->keyBits - known - r->bin;
+    const int topShift = known == 0 ? 0 : r->keyBits - known;
+    const uint64_t mask = (1ull << r->bin) - 1;
+    const uint64_t lowPrefix = r->low.prefix, highPrefix = r->high.prefix;
+    const bool shared = lowPrefix == highPrefix;
+    uint64_t *lowBins = r->lowBins.data(), *highBins = r->highBins.data();
+    uint64_t nan = 0;
+
+    for (size_t i = 0; i < count; i++) {
+	const T v = s[i * step];
+
+	if (isNaN(v)) {
+	    nan++;
+	    continue;
+	}
+
+	const uint64_t k = Key<T>::of(v);
+	const uint64_t top = known == 0 ? 0 : k >> topShift;
+	const uint64_t b = (k >> shift) & mask;
+
+	lowBins[b] += top == lowPrefix;
+	highBins[b] += !shared && top == highPrefix;
+    }
+    if (!r->counted) {
+	r->count += count - nan;
+    }
+}
+
+/* The next bits of one target from its bins. */
+void
+narrow(RankTarget *t, const std::vector<uint64_t> &bins, int bits)
+{
+    uint64_t below = 0;
+
+    for (size_t b = 0; b < bins.size(); b++) {
+	if (t->rank < below + bins[b]) {
+	    t->prefix = t->prefix << bits | b;
+	    t->known += bits;
+	    t->rank -= below;
+	    return;
+	}
+	below += bins[b];
+    }
+}
+
+template <typename T>
+double
+valueOf(uint64_t key)
+{
+    return Key<T>::value(key);
+}
+
+/* The sample type of a size and kind, for a function template F. */
+template <template <typename> class F, typename... A>
+auto
+dispatch(int bytes, SampleKind kind, A... args)
+{
+    switch (bytes * 4 + (int) kind) {
+    case 1 * 4 + KIND_SIGNED: return F<int8_t>::run(args...);
+    case 2 * 4 + KIND_UNSIGNED: return F<uint16_t>::run(args...);
+    case 2 * 4 + KIND_SIGNED: return F<int16_t>::run(args...);
+    case 4 * 4 + KIND_UNSIGNED: return F<uint32_t>::run(args...);
+    case 4 * 4 + KIND_SIGNED: return F<int32_t>::run(args...);
+    case 4 * 4 + KIND_IEEE: return F<float>::run(args...);
+    case 8 * 4 + KIND_UNSIGNED: return F<uint64_t>::run(args...);
+    case 8 * 4 + KIND_SIGNED: return F<int64_t>::run(args...);
+    case 8 * 4 + KIND_IEEE: return F<double>::run(args...);
+    default: return F<uint8_t>::run(args...);
+    }
+}
+
+template <typename T> struct CountRun {
+    static int run(RankRange *r, const void *s, size_t count, size_t step) {
+	countRun(r, (const T *) s, count, step);
+	return 0;
+    }
+};
+template <typename T> struct ValueOf {
+    static double run(uint64_t key) { return valueOf<T>(key); }
+};
+
+} // namespace
+
+void
+RankRangeInit(RankRange *r, int sampleBytes, SampleKind kind, double percent)
+{
+    r->sampleBytes = sampleBytes;
+    r->kind = kind;
+    r->percent = percent;
+    r->keyBits = 8 * sampleBytes;
+    r->bin = 0;
+    r->count = 0;
+    r->counted = false;
+    r->low = r->high = RankTarget{0, 0, 0};
+    r->lowBins.reserve((size_t) 1 << BIN_BITS);
+    r->highBins.reserve((size_t) 1 << BIN_BITS);
+}
+
+bool
+RankRangeNeedsPass(const RankRange *r)
+{
+    return !r->counted || (r->count > 0 && r->low.known < r->keyBits);
+}
+
+void
+RankRangeBeginPass(RankRange *r)
+{
+    const int open = r->keyBits - r->low.known;
+
+    r->bin = open < BIN_BITS ? open : BIN_BITS;
+    r->lowBins.assign((size_t) 1 << r->bin, 0);
+    r->highBins.assign((size_t) 1 << r->bin, 0);
+}
+
+void
+RankRangeAdd(RankRange *r, const void *samples, size_t count, size_t step)
+{
+    dispatch<CountRun>(r->sampleBytes, r->kind, r, samples, count, step);
+}
+
+/*
+ * RankRangeEndPass --
+ *	Fixes the next bits of both keys. After the first pass the ranks
+ *	are known: k and n - 1 - k, k = floor(n x P / 100).
+ */
+
+void
+RankRangeEndPass(RankRange *r)
+{
+    const bool shared = r->low.prefix == r->high.prefix;
+
+    if (!r->counted) {
+	uint64_t k = (uint64_t) floor((double) r->count * r->percent / 100.0);
+
+	r->counted = true;
+	r->low.rank = k;
+	r->high.rank = r->count > k ? r->count - 1 - k : 0;
+    }
+    if (r->count == 0) {
+	return;
+    }
+    narrow(&r->high, shared ? r->lowBins : r->highBins, r->bin);
+    narrow(&r->low, r->lowBins, r->bin);
+}
+
+bool
+RankRangeResult(const RankRange *r, double *low, double *high)
+{
+    if (r->count == 0) {
+	return false;
+    }
+    *low = dispatch<ValueOf>(r->sampleBytes, r->kind, r->low.prefix);
+    *high = dispatch<ValueOf>(r->sampleBytes, r->kind, r->high.prefix);
+    return true;
+}

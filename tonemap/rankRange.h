@@ -1,0 +1,81 @@
+/*
+ * rankRange.h --
+ *
+ *	The k-th smallest and the k-th largest sample of a channel (or of
+ *	all channels), k = floor(n x P / 100) of the n samples that are not
+ *	NaN, exact for every pixel type, in bounded memory over samples that
+ *	arrive in runs. Each sample becomes an order-preserving integer key;
+ *	a pass counts the keys in 2^16 bins by their next 16 bits, only keys
+ *	whose bits above agree with those found so far, so each pass fixes
+ *	16 more bits of the two keys: one pass for 8- and 16-bit samples,
+ *	two for 32-bit, four for 64-bit ones.
+ *
+ * Copyright (c) 2026 The vup::raw developers.
+ * See the file "LICENSE" for terms of use and redistribution.
+ */
+
+#ifndef VUPRAW_RANKRANGE_H
+#define VUPRAW_RANKRANGE_H
+
+#include "../format/sampleKind.h"
+
+#include <stddef.h>
+#include <stdint.h>
+#include <vector>
+
+/* One of the two ranks sought, as far as its key is known. */
+struct RankTarget {
+    uint64_t rank;		/* its rank among the keys of prefix */
+    uint64_t prefix;		/* the key's bits known, from the top */
+    int known;			/* how many */
+};
+
+struct RankRange {
+    int sampleBytes;		/* 1, 2, 4 or 8 */
+    SampleKind kind;
+    double percent;		/* P, 0 <= P < 50 */
+    int keyBits;		/* 8 x sampleBytes */
+    int bin;			/* bits counted in the pass under way */
+    uint64_t count;		/* samples that are not NaN (first pass) */
+    bool counted;		/* the first pass has ended */
+    RankTarget low, high;	/* the k-th smallest and k-th largest */
+    std::vector<uint64_t> lowBins, highBins;	/* the pass's counts */
+};
+
+/*
+ * RankRangeInit --
+ *	Prepares the search for samples of that size and kind (stored in
+ *	the host's byte order) and P. Throws std::bad_alloc.
+ */
+
+void RankRangeInit(RankRange *r, int sampleBytes, SampleKind kind,
+	double percent);
+
+/*
+ * RankRangeNeedsPass --
+ *	Whether another pass over all the samples is due.
+ */
+
+bool RankRangeNeedsPass(const RankRange *r);
+
+/*
+ * RankRangeBeginPass, RankRangeAdd, RankRangeEndPass --
+ *	One pass: every sample once, in runs of count samples, each step
+ *	samples after the one before (step = channels and the first sample
+ *	of the channel give one channel; 1 gives all).
+ */
+
+void RankRangeBeginPass(RankRange *r);
+void RankRangeAdd(RankRange *r, const void *samples, size_t count,
+	size_t step);
+void RankRangeEndPass(RankRange *r);
+
+/*
+ * RankRangeResult --
+ *	After the last pass: the two samples as numbers, lowest first.
+ *	False when every sample was NaN (or none came).
+ */
+
+bool RankRangeResult(const RankRange *r, double *low, double *high);
+
+#endif /* VUPRAW_RANKRANGE_H */
