@@ -12,15 +12,20 @@
 # See the file "LICENSE" for terms of use and redistribution.
 
 namespace eval ::rawview {
-    # opened: the open file. path, header (1 when it has one), headerLen,
-    #    headerLines, size, width, height, nchan, type (float, short,
-    #    byte), byteorder, scanorder, chan (kept open for stored values).
+    # opened: the open file, as inspect described it. path, header (1
+    #    when it has one), headerLen (its bytes), size, width, height,
+    #    nchan, type, byteorder, scanorder, offset, interleave, index (the
+    #    frame shown, from 0), frames (whole frames the file holds),
+    #    frameBytes, info (inspect's dict), chan (kept open for stored
+    #    values).
     variable opened
-    array set opened {path {} chan {} header 1 headerLen 0 headerLines {} width 0
-	height 0 nchan 1 type short byteorder Intel scanorder TopDown size 0}
-    # mapping: the tone mapping in force. mode is own, given or nomap.
+    array set opened {path {} chan {} header 1 headerLen 0 width 0 height 0
+	nchan 1 type short byteorder Intel scanorder TopDown offset 0
+	interleave pixel index 0 frames 0 frameBytes 0 info {} size 0}
+    # mapping: the tone mapping in force. mode is own, given or nomap;
+    #    range (channel or all) and clip (percent) shape the own range.
     variable mapping
-    array set mapping {mode own gamma 1.0 min 0 max 0}
+    array set mapping {mode own gamma 1.0 min 0 max 0 range channel clip 0}
     # histogram: the counts of the open file (computeHistogram).
     variable histogram
     array set histogram {}
@@ -47,7 +52,7 @@ namespace eval ::rawview {
 
 # rawview::subscribe --
 #	Runs command (with the event's arguments appended) at every notify
-#	of event. Events: opened, read, openFailed, mapping, error.
+#	of event. Events: opened, frame, read, openFailed, mapping, error.
 proc ::rawview::subscribe {event command} {
     variable listeners
     dict lappend listeners $event $command
@@ -66,93 +71,15 @@ proc ::rawview::notify {event args} {
 
 # --- the file and its layout ----------------------------------------------
 
-# rawview::layoutWords --
-#	The words a layout takes, per field, as the format names them.
-proc ::rawview::layoutWords {field} {
-    dict get {nchan {1 3 4} type {byte short float} byteorder {Intel Motorola}
-	scanorder {TopDown BottomUp}} $field
-}
-
-# rawview::sampleSize --
-#	Bytes per sample of a pixel type.
-proc ::rawview::sampleSize {type} {
-    return [dict get {float 4 short 2 byte 1} $type]
-}
-
-# rawview::hostOrder --
-#	Intel on a little-endian machine, Motorola on a big-endian one.
-proc ::rawview::hostOrder {} {
-    expr {$::tcl_platform(byteOrder) eq "littleEndian" ? "Intel" : "Motorola"}
-}
-
-# rawview::checkPath --
-#	Fails with a message naming path unless it is a readable file.
-proc ::rawview::checkPath {path} {
-    if {[file isdirectory $path]} {
-	error "\"$path\" is a directory, not a file"
-    }
-    if {![file exists $path]} {
-	error "\"$path\" does not exist"
-    }
-    if {![file readable $path]} {
-	error "\"$path\" cannot be read: permission denied"
-    }
-}
-
-# rawview::readHeader --
-#	The layout from a file's seven header lines, as a dict with width,
-#	height, nchan, type, byteorder, scanorder, headerLen and lines (the
-#	header text). {} when the file does not begin with "Magic=". Lines
-#	that do not read leave their key out: the format itself decides.
-proc ::rawview::readHeader {path} {
-    set f [open $path rb]
-    set head [read $f 1024]
-    close $f
-    if {![string match Magic=* $head]} {
-	return {}
-    }
-    set d [dict create headerLen 0 lines {}]
-    set pos 0
-    foreach {field key conv} {Magic magic %s Width width %d Height height %d
-	    NumChan nchan %d ByteOrder byteorder %s ScanOrder scanorder %s
-	    PixelType type %s} {
-	set nl [string first \n $head $pos]
-	if {$nl < 0} {
-	    break
-	}
-	set line [string range $head $pos [expr {$nl - 1}]]
-	dict lappend d lines $line
-	if {[scan $line "$field=$conv" value] == 1} {
-	    dict set d $key $value
-	}
-	set pos [expr {$nl + 1}]
-    }
-    dict set d headerLen $pos
-    return $d
-}
-
 # rawview::describeFile --
-#	The record of the open file for path, from its header hdr or, when
-#	it has none, from layout: a dict with the keys of opened.
-proc ::rawview::describeFile {path hdr layout} {
-    set rec [dict create path $path chan {} size [file size $path] width 0 height 0 \
-	    nchan 1 type byte byteorder Intel scanorder TopDown]
-    if {$hdr ne ""} {
-	dict set rec header 1
-	dict set rec headerLen [dict get $hdr headerLen]
-	dict set rec headerLines [dict get $hdr lines]
-	set from $hdr
-    } else {
-	dict set rec header 0
-	dict set rec headerLen 0
-	dict set rec headerLines {}
-	set from $layout
-    }
-    foreach key {width height nchan type byteorder scanorder} {
-	if {[dict exists $from $key]} {
-	    dict set rec $key [dict get $from $key]
-	}
-    }
+#	The record of the open file for path from what inspect said of it
+#	(info), reading frame index: a dict with the keys of opened.
+proc ::rawview::describeFile {path info index} {
+    set rec [dict merge [layoutOf $info] [dict create path $path chan {} \
+	    size [file size $path] header [dict get $info header] \
+	    headerLen [dict get $info headerbytes] index $index \
+	    frameBytes [dict get $info framebytes] frames [dict get $info frames] \
+	    info $info]]
     return $rec
 }
 
@@ -165,13 +92,16 @@ proc ::rawview::formatList {{rec {}}} {
     if {$rec eq ""} {
 	set rec [array get opened]
     }
-    set fmt [list raw]
-    if {![dict get $rec header]} {
-	lappend fmt -useheader 0
-	foreach {opt key} {-width width -height height -nchan nchan -pixeltype type
-		-byteorder byteorder -scanorder scanorder} {
-	    lappend fmt $opt [dict get $rec $key]
+    if {[dict get $rec header]} {
+	set fmt [list raw]
+	if {[dict get $rec offset] != 0} {
+	    lappend fmt -offset [dict get $rec offset]
 	}
+    } else {
+	set fmt [layoutFormat $rec]
+    }
+    if {[dict get $rec index] != 0} {
+	lappend fmt -index [dict get $rec index]
     }
     if {[dict get $rec type] eq "byte"} {
 	# 8-bit samples reach the photo as stored whatever the mapping says;
@@ -182,42 +112,45 @@ proc ::rawview::formatList {{rec {}}} {
     switch -- $mapping(mode) {
 	nomap {lappend fmt -nomap 1}
 	given {lappend fmt -min $mapping(min) -max $mapping(max)}
+	own {
+	    if {$mapping(range) ne "channel"} {
+		lappend fmt -range $mapping(range)
+	    }
+	    if {$mapping(clip) != 0} {
+		lappend fmt -clip $mapping(clip)
+	    }
+	}
     }
     lappend fmt -gamma $mapping(gamma)
     return $fmt
 }
 
 # rawview::openFile --
-#	Opens path: with its header, or with layout (a dict of width,
-#	height, nchan, type, byteorder, scanorder) when it has none. It is
-#	read into a photo of its own first: only when that works does it
-#	replace the open file, so a failed Open leaves the previous file as
-#	it was. Announces opened; returns 1, or 0 after reporting the error.
-proc ::rawview::openFile {path {layout {}}} {
+#	Opens path: with its header, or with layout (a dict of the
+#	layoutFields) when it has none, showing frame index. It is read
+#	into a photo of its own first: only when that works does it replace
+#	the open file, so a failed Open leaves the previous file as it was.
+#	Announces opened; returns 1, or 0 after reporting the error.
+proc ::rawview::openFile {path {layout {}} {index 0}} {
     variable photo
     variable photoCount
     variable opened
     variable mapping
     variable histogram
     variable files
-    variable lastFormat
-    if {[catch {checkPath $path; readHeader $path} hdr]} {
-	return [openFailed $path $hdr]
+    if {[catch {checkPath $path; inspectFile $path $layout} info]} {
+	return [openFailed $path $info]
     }
-    if {$hdr eq "" && $layout eq ""} {
+    if {$info eq ""} {
 	return [openFailed $path "\"[file tail $path]\" has no raw header: give its layout"]
     }
-    set rec [describeFile $path $hdr $layout]
+    set rec [describeFile $path $info $index]
     set fmt [formatList $rec]
     set trial [image create photo rawviewImage[incr photoCount]]
     set t0 [clock microseconds]
-    if {[catch {readImage $trial $path $fmt} msg]} {
+    if {[catch {readImage $trial $rec $fmt} msg]} {
 	image delete $trial
-	set detail {}
-	if {[dict get $rec header]} {
-	    set detail "The file begins with these header lines:\n[join [dict get $rec headerLines] \n]"
-	}
-	return [openFailed $path $msg $detail]
+	return [openFailed $path $msg]
     }
     noteRead $t0 $fmt
     if {$opened(chan) ne ""} {
@@ -235,10 +168,22 @@ proc ::rawview::openFile {path {layout {}}} {
 	lappend files $path
     }
     computeHistogram
-    # The given range starts as the own range: exact where Tk tells it and
-    # it is finite (a slider cannot reach an infinity).
-    set range [list $histogram(lo) $histogram(hi)]
+    startRange
+    notify opened
+    notify mapping
+    notify read
+    return 1
+}
+
+# rawview::startRange --
+#	The given range starts as the range the read mapped from: exact
+#	where Tk tells it and it is finite (a slider cannot reach an
+#	infinity), else the histogram's.
+proc ::rawview::startRange {} {
+    variable mapping
+    variable histogram
     variable lastRead
+    set range [list $histogram(lo) $histogram(hi)]
     if {$mapping(mode) eq "own" && [exactRange] ne "" && [allFinite {*}$lastRead(exact)]} {
 	lassign $lastRead(exact) lo hi
 	set range [list [tcl::mathfunc::min {*}$lo] [tcl::mathfunc::max {*}$hi]]
@@ -246,9 +191,30 @@ proc ::rawview::openFile {path {layout {}}} {
     lassign $range mapping(min) mapping(max)
     set mapping(min) [fmtNumber $mapping(min)]
     set mapping(max) [fmtNumber $mapping(max)]
-    notify opened
-    notify mapping
-    notify read
+}
+
+# rawview::setFrame --
+#	Shows frame index (from 0) of the open file's frames: read again
+#	with the mapping in force, the histogram its own. Announces frame.
+#	Returns 1, or 0 after reporting the error (the frame shown stays).
+proc ::rawview::setFrame {index} {
+    variable opened
+    if {$opened(path) eq "" || ![string is integer -strict $index]} {
+	return 0
+    }
+    set index [expr {max(0, min($index, max(1, $opened(frames)) - 1))}]
+    if {$index == $opened(index)} {
+	return 1
+    }
+    set old $opened(index)
+    set opened(index) $index
+    if {![reload 1]} {
+	set opened(index) $old
+	notify frame
+	return 0
+    }
+    computeHistogram
+    notify frame
     return 1
 }
 
@@ -262,23 +228,70 @@ proc ::rawview::openFailed {path msg {detail {}}} {
 }
 
 # rawview::readImage --
-#	Reads path into photo p with format list fmt; keeps what Tk tells of
-#	the range each channel was mapped from in lastRead(exact). Errors
-#	carry the format's message unchanged.
-proc ::rawview::readImage {p path fmt} {
+#	Reads the file of record rec into photo p with format list fmt;
+#	keeps what Tk tells of the range each channel was mapped from in
+#	lastRead(exact). Errors carry the format's message unchanged.
+proc ::rawview::readImage {p rec fmt} {
     variable lastRead
     set lastRead(exact) {}
+    set path [dict get $rec path]
     if {[package vsatisfies [package provide Tk] 9.0-]} {
 	# Tk 9 keeps what the format read in -metadata, but only for image
 	# configure: among it the exact range each channel was mapped from.
-	$p configure -file $path -format $fmt
+	set how [list -file $path]
+	if {[catch {$p configure {*}$how -format $fmt} msg opts]} {
+	    if {![frameByBytes $rec fmt how $msg]} {
+		return -options $opts $msg
+	    }
+	    $p configure {*}$how -format $fmt
+	}
 	set raw [dict get [$p cget -metadata] raw]
 	if {[dict exists $raw min]} {
 	    set lastRead(exact) [list [dict get $raw min] [dict get $raw max]]
 	}
-    } else {
-	$p read $path -format $fmt -shrink
+    } elseif {[catch {$p read $path -format $fmt -shrink} msg opts]} {
+	if {![frameByBytes $rec fmt how $msg]} {
+	    return -options $opts $msg
+	}
+	$p read {*}$how -format $fmt -shrink
     }
+}
+
+# rawview::frameByBytes --
+#	Where the format refuses an offset or a frame index that it cannot
+#	read yet, the frame's own bytes as header-less string data: sets
+#	fmtVar and howVar (the photo's source) for them and returns 1. 0
+#	for any other refusal, and for layouts the bytes do not make
+#	readable (channels not pixel-interleaved, the newer pixel types).
+proc ::rawview::frameByBytes {rec fmtVar howVar msg} {
+    upvar 1 $fmtVar fmt $howVar how
+    if {![string match "*-offset, -index or -interleave cannot be read yet" $msg]
+	    || [dict get $rec interleave] ne "pixel"
+	    || [dict get $rec type] ni {byte short float}} {
+	return 0
+    }
+    set start [expr {[dict get $rec headerLen] + [dict get $rec offset]
+	+ wide([dict get $rec index]) * [dict get $rec frameBytes]}]
+    set f [open [dict get $rec path] rb]
+    seek $f $start
+    set bytes [read $f [dict get $rec frameBytes]]
+    close $f
+    set layout [dict filter $rec key width height nchan type byteorder scanorder]
+    set fmt [list {*}[layoutFormat $layout] -uuencode 0 {*}[mappingTail $fmt]]
+    set how [list -data $bytes]
+    return 1
+}
+
+# rawview::mappingTail --
+#	The mapping options at the end of a format list (from -nomap, -min,
+#	-range, -clip or -gamma on).
+proc ::rawview::mappingTail {fmt} {
+    for {set i 1} {$i < [llength $fmt]} {incr i 2} {
+	if {[lindex $fmt $i] in {-nomap -min -max -range -clip -gamma}} {
+	    return [lrange $fmt $i end]
+	}
+    }
+    return {}
 }
 
 # rawview::noteRead --
@@ -344,12 +357,8 @@ proc ::rawview::reload {{force 0}} {
     }
     set lastFormat {}
     set t0 [clock microseconds]
-    if {[catch {readImage $photo $opened(path) $fmt} msg]} {
-	set detail {}
-	if {$opened(header)} {
-	    set detail "The file begins with these header lines:\n[join $opened(headerLines) \n]"
-	}
-	reportError $msg $detail
+    if {[catch {readImage $photo [array get opened] $fmt} msg]} {
+	reportError $msg
 	return 0
     }
     noteRead $t0 $fmt
@@ -401,7 +410,7 @@ proc ::rawview::setMapping {args} {
     }
 }
 
-# rawview::setGamma, setRange, setMode --
+# rawview::setGamma, setRange, setMode, setClip, setOneRange --
 #	Change one part of the mapping. A range end given as {} takes the
 #	open file's own value there.
 proc ::rawview::setGamma {g} {
@@ -419,6 +428,12 @@ proc ::rawview::setRange {lo hi} {
 proc ::rawview::setMode {mode} {
     setMapping mode $mode
 }
+proc ::rawview::setClip {p} {
+    setMapping clip $p mode own
+}
+proc ::rawview::setOneRange {how} {
+    setMapping range $how mode own
+}
 
 # rawview::gammaProblem --
 #	Why g is no gamma the format takes ({} when it is one).
@@ -427,6 +442,30 @@ proc ::rawview::gammaProblem {g} {
 	return "should be a number above 0.01 and at most 100"
     }
     return {}
+}
+
+# rawview::clipProblem --
+#	Why p is no clip percentage the format takes ({} when it is one).
+proc ::rawview::clipProblem {p} {
+    if {![string is double -strict $p] || $p < 0 || $p >= 50} {
+	return "should be a percentage, 0 or above and below 50"
+    }
+    return {}
+}
+
+# rawview::fixRange --
+#	Keeps the range the frame shown was mapped from for the frames to
+#	come (the given range), or (fixed 0) lets each frame have its own.
+proc ::rawview::fixRange {fixed} {
+    variable mapping
+    if {!$fixed} {
+	setMode own
+	return
+    }
+    if {$mapping(mode) eq "own"} {
+	startRange
+    }
+    setMapping mode given
 }
 
 # --- errors -----------------------------------------------------------------

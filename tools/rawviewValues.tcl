@@ -27,38 +27,107 @@ proc ::rawview::storedPixels {col row count {step 1}} {
 	return {}
     }
     set n $opened(nchan)
-    set pixBytes [expr {$n * [sampleSize $opened(type)]}]
-    set stored [expr {$opened(scanorder) eq "BottomUp" ? $opened(height) - 1 - $row : $row}]
-    seek $opened(chan) [expr {$opened(headerLen) + (wide($stored) * $opened(width) + $col) * $pixBytes}]
-    set bytes [read $opened(chan) [expr {(($count - 1) * $step + 1) * $pixBytes}]]
-    set intel [expr {$opened(byteorder) eq "Intel"}]
-    set conv [dict get [list byte cu short [expr {$intel ? "su" : "Su"}] \
-	    float [expr {$intel ? "r" : "R"}]] $opened(type)]
-    set float [expr {$opened(type) eq "float"}]
-    set bitsConv [expr {$intel ? "iu" : "Iu"}]
-    set avail [expr {min($count, ([string length $bytes] / $pixBytes + $step - 1) / $step)}]
+    set s [sampleSize $opened(type)]
+    lassign [sampleConv $opened(type) $opened(byteorder)] conv bitsConv
+    set chans {}
+    for {set c 0} {$c < $n} {incr c} {
+	lassign [samplePlace $c $col $row] start stride
+	seek $opened(chan) $start
+	set bytes [read $opened(chan) [expr {(($count - 1) * $step) * $stride + $s}]]
+	# Every sample of the span in one scan; every k-th is this channel's.
+	set k [expr {$step * $stride / $s}]
+	binary scan $bytes $conv* all
+	set values [everyKth $all $k]
+	if {$bitsConv ne ""} {
+	    binary scan $bytes $bitsConv* bits
+	    set values [namedFloats $values [everyKth $bits $k] [expr {8 * $s}]]
+	}
+	lappend chans $values
+    }
+    # Pixels for which every channel has its sample.
+    set have [tcl::mathfunc::min {*}[lmap v $chans {llength $v}]]
     set pixels {}
-    for {set i 0} {$i < $avail} {incr i} {
-	set off [expr {$i * $step * $pixBytes}]
-	if {$off + $pixBytes > [string length $bytes]} {
-	    break
-	}
-	binary scan $bytes @$off$conv$n pix
-	if {$float} {
-	    binary scan $bytes @$off$bitsConv$n bits
-	    set pix [lmap v $pix b $bits {
-		if {($b & 0x7f800000) != 0x7f800000} {
-		    set v
-		} elseif {$b & 0x7fffff} {
-		    string cat NaN
-		} else {
-		    expr {$b & 0x80000000 ? "-Inf" : "Inf"}
-		}
-	    }]
-	}
-	lappend pixels $pix
+    for {set i 0} {$i < $have} {incr i} {
+	lappend pixels [lmap v $chans {lindex $v $i}]
     }
     return $pixels
+}
+
+# rawview::everyKth --
+#	Every k-th element of list, from the first.
+proc ::rawview::everyKth {list k} {
+    if {$k == 1} {
+	return $list
+    }
+    set out {}
+    for {set i 0} {$i < [llength $list]} {incr i $k} {
+	lappend out [lindex $list $i]
+    }
+    return $out
+}
+
+# rawview::samplePlace --
+#	Where channel c of image pixel (col, row) of the frame shown is
+#	stored: {byte stride}, stride the bytes to the same channel of the
+#	next pixel of the row.
+proc ::rawview::samplePlace {c col row} {
+    variable opened
+    set n $opened(nchan)
+    set w $opened(width)
+    set s [sampleSize $opened(type)]
+    set stored [expr {$opened(scanorder) eq "BottomUp" ? $opened(height) - 1 - $row : $row}]
+    set frame [expr {$opened(headerLen) + $opened(offset) + wide($opened(index)) * $opened(frameBytes)}]
+    switch -- $opened(interleave) {
+	line {
+	    set at [expr {(wide($stored) * $n + $c) * $w + $col}]
+	    return [list [expr {$frame + $at * $s}] $s]
+	}
+	plane {
+	    set at [expr {(wide($c) * $opened(height) + $stored) * $w + $col}]
+	    return [list [expr {$frame + $at * $s}] $s]
+	}
+	default {
+	    set at [expr {(wide($stored) * $w + $col) * $n + $c}]
+	    return [list [expr {$frame + $at * $s}] [expr {$n * $s}]]
+	}
+    }
+}
+
+# rawview::sampleConv --
+#	The binary scan conversions of one sample of a pixel type and byte
+#	order: {value bits}, bits only for floats (to name NaN and Inf).
+proc ::rawview::sampleConv {type byteorder} {
+    set i [expr {$byteorder eq "Intel"}]
+    switch -- $type {
+	byte {list cu {}}
+	short {list [expr {$i ? "su" : "Su"}] {}}
+	int16 {list [expr {$i ? "s" : "S"}] {}}
+	int32 {list [expr {$i ? "i" : "I"}] {}}
+	uint32 {list [expr {$i ? "iu" : "Iu"}] {}}
+	float {list [expr {$i ? "r" : "R"}] [expr {$i ? "iu" : "Iu"}]}
+	float64 {list [expr {$i ? "q" : "Q"}] [expr {$i ? "wu" : "Wu"}]}
+    }
+}
+
+# rawview::namedFloats --
+#	Float samples (values) of the given bits (their patterns, of size
+#	32 or 64), with NaN, Inf or -Inf by name where the exponent is all
+#	ones.
+proc ::rawview::namedFloats {values bits size} {
+    if {$size == 32} {
+	lassign {0x7f800000 0x7fffff 0x80000000} exp frac sign
+    } else {
+	lassign {0x7ff0000000000000 0xfffffffffffff 0x8000000000000000} exp frac sign
+    }
+    lmap v $values b $bits {
+	if {($b & $exp) != $exp} {
+	    set v
+	} elseif {$b & $frac} {
+	    string cat NaN
+	} else {
+	    expr {$b & $sign ? "-Inf" : "Inf"}
+	}
+    }
 }
 
 # rawview::floatText --
@@ -81,14 +150,16 @@ proc ::rawview::floatText {v} {
 proc ::rawview::sampleAt {col row} {
     variable opened
     set pix [lindex [storedPixels $col $row 1] 0]
-    if {$opened(type) ne "float"} {
+    if {$opened(type) ni {float float64}} {
 	return $pix
     }
     lmap v $pix {
 	if {$v in {NaN Inf -Inf}} {
 	    set v
-	} else {
+	} elseif {$opened(type) eq "float"} {
 	    floatText $v
+	} else {
+	    string cat $v
 	}
     }
 }

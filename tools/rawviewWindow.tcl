@@ -11,10 +11,13 @@
 # See the file "LICENSE" for terms of use and redistribution.
 
 namespace eval ::rawview {
-    # controls: the texts in the mapping entries (gamma, min, max) and
-    #    the sliders' values (gammaSlider, minSlider, maxSlider).
+    # controls: the texts in the mapping entries (gamma, min, max, clip)
+    #    and the sliders' values (gammaSlider, minSlider, maxSlider,
+    #    clipSlider); frame and frameSlider, the frame shown; frames, how
+    #    the range goes with the frames (own per frame, or fixed).
     variable controls
-    array set controls {gamma 1.0 min 0 max 0 gammaSlider 1.0 minSlider 0 maxSlider 0}
+    array set controls {gamma 1.0 min 0 max 0 clip 0 gammaSlider 1.0 minSlider 0
+	maxSlider 0 clipSlider 0 frame 0 frameSlider 0 frames own}
     # window: the texts shown: status, readout, mapNote, histNote.
     variable window
     array set window {status {} readout {} mapNote {} histNote {}}
@@ -35,6 +38,35 @@ proc ::rawview::fileShown {} {
     clearMeasures
     drawHistogram
     updateControls
+    frameShown
+}
+
+# rawview::frameShown --
+#	Another frame is shown: the frame controls, the histogram, and the
+#	profile and statistics of the same line and rectangle in it.
+proc ::rawview::frameShown {} {
+    variable opened
+    variable controls
+    variable measure
+    if {!$::rawview::built} {
+	return
+    }
+    set controls(frame) $opened(index)
+    set controls(frameSlider) $opened(index)
+    set last [expr {max(0, $opened(frames) - 1)}]
+    .side.frames.s configure -to [expr {max(1, $last)}]
+    .side.frames.e configure -to $last
+    foreach w {s e own fixed} {
+	.side.frames.$w state [expr {$last > 0 ? "!disabled" : "disabled"}]
+    }
+    .side.frames.count configure -text "of $opened(frames)"
+    drawHistogram
+    if {[winfo exists .profile] && $measure(line) ne ""} {
+	showProfile {*}$measure(line)
+    }
+    if {$measure(stats) ne ""} {
+	showStats {*}$measure(rect)
+    }
 }
 
 # rawview::imageShown --
@@ -46,7 +78,11 @@ proc ::rawview::imageShown {} {
     refreshView
     drawMarkers
     set n $opened(nchan)
-    set window(status) "[file tail $opened(path)]: $opened(width)\u00d7$opened(height), $n channel[expr {$n == 1 ? {} : {s}}], $opened(type), $opened(byteorder), $opened(scanorder), [expr {$opened(header) ? "header of $opened(headerLen) bytes" : "no header"}]; read in $lastRead(ms) ms"
+    set window(status) "[file tail $opened(path)]: [layoutText [array get opened]], $opened(scanorder), [expr {$opened(header) ? "header of $opened(headerLen) bytes" : "no header"}]"
+    if {$opened(frames) > 1} {
+	append window(status) "; frame $opened(index) of 0..[expr {$opened(frames) - 1}]"
+    }
+    append window(status) "; read in $lastRead(ms) ms"
     set range [exactRange]
     if {$range ne ""} {
 	append window(status) "; mapped from $range"
@@ -87,10 +123,11 @@ proc ::rawview::errorShown {msg detail} {
 proc ::rawview::mappingShown {} {
     variable mapping
     variable controls
-    foreach key {gamma min max} {
+    foreach key {gamma min max clip} {
 	set controls($key) $mapping($key)
 	set controls(${key}Slider) $mapping($key)
     }
+    set controls(frames) [expr {$mapping(mode) eq "given" ? "fixed" : "own"}]
     updateControls
     drawMarkers
 }
@@ -110,6 +147,16 @@ proc ::rawview::applyEntries {} {
 	return 0
     }
     set changes [list gamma $g]
+    set p [string trim $controls(clip)]
+    if {[clipProblem $p] ne ""} {
+	set window(mapNote) "clip must be a percentage, 0 or above and below 50"
+	set controls(clip) $mapping(clip)
+	return 0
+    }
+    if {$p != $mapping(clip)} {
+	lappend changes mode own
+    }
+    lappend changes clip $p
     foreach key {min max} {
 	set v [string trim $controls($key)]
 	if {![string is double -strict $v]} {
@@ -134,6 +181,8 @@ proc ::rawview::sliderMoved {key value} {
     variable opened
     if {$key eq "gamma"} {
 	setMapping -later gamma [fmtNumber [expr {max(0.1, round($value * 100) / 100.0)}]]
+    } elseif {$key eq "clip"} {
+	setMapping -later clip [fmtNumber [expr {round($value * 10) / 10.0}]] mode own
     } else {
 	set v [expr {$opened(type) eq "float" ? [fmtNumber $value] : round($value)}]
 	setMapping -later $key $v mode given
@@ -152,13 +201,16 @@ proc ::rawview::updateControls {} {
     }
     set w .side.map
     set byte [expr {$opened(type) eq "byte"}]
-    foreach c {own given nomap gammas gammae mins mine maxs maxe} {
+    foreach c {own given nomap gammas gammae mins mine maxs maxe clips clipe
+	    rchannel rall} {
 	$w.$c state [expr {$byte ? "disabled" : "!disabled"}]
     }
     if {$byte} {
 	set window(mapNote) "8-bit samples are shown as stored: the mapping applies to 16-bit and float data"
     } elseif {$mapping(mode) eq "given" && $mapping(min) == 0 && $mapping(max) == 0} {
 	set window(mapNote) "a range of 0 to 0 means the data's own range"
+    } elseif {$mapping(mode) ne "own" && ($mapping(clip) != 0 || $mapping(range) ne "channel")} {
+	set window(mapNote) "one range and clip shape the own range only"
     } else {
 	set window(mapNote) {}
     }
@@ -326,8 +378,9 @@ proc ::rawview::init {} {
     grid $m.own - - -sticky w
     grid $m.given - - -sticky w
     grid $m.nomap - - -sticky w
-    foreach {key from to} {gamma 0.1 5.0 min 0 1 max 0 1} {
-	ttk::label $m.l$key -text $key
+    foreach {key label from to} {gamma gamma 0.1 5.0 min min 0 1 max max 0 1
+	    clip {clip %} 0 10} {
+	ttk::label $m.l$key -text $label
 	ttk::scale $m.${key}s -orient horizontal -from $from -to $to -length 180 \
 	    -variable ::rawview::controls(${key}Slider) -command [list ::rawview::sliderMoved $key]
 	ttk::entry $m.${key}e -textvariable ::rawview::controls($key) -width 10
@@ -335,6 +388,13 @@ proc ::rawview::init {} {
 	bind $m.${key}e <FocusOut> ::rawview::applyEntries
 	grid $m.l$key $m.${key}s $m.${key}e -sticky w -pady 1
     }
+    ttk::frame $m.range
+    ttk::radiobutton $m.rchannel -text "a range per channel" -value channel \
+	-variable ::rawview::mapping(range) -command {::rawview::setOneRange channel}
+    ttk::radiobutton $m.rall -text "one for all (-range all)" -value all \
+	-variable ::rawview::mapping(range) -command {::rawview::setOneRange all}
+    pack $m.rchannel $m.rall -in $m.range -side left
+    grid $m.range - - -sticky w
     ttk::label $m.note -textvariable ::rawview::window(mapNote) -wraplength 300 \
 	-foreground firebrick -justify left
     grid $m.note - - -sticky w
@@ -358,7 +418,8 @@ proc ::rawview::init {} {
     ttk::label $s.v -textvariable ::rawview::measure(statsText) -justify left -width 44 \
 	-font TkFixedFont
     pack $s.v -anchor w
-    pack $m $h $p $s -side top -fill x -padx 4 -pady 4
+    frameControls [ttk::labelframe .side.frames -text "Frame (Page Up, Page Down)" -padding 4]
+    pack $m .side.frames $h $p $s -side top -fill x -padx 4 -pady 4
 
     ttk::label .status -textvariable ::rawview::window(status) -anchor w -padding {4 2}
 
@@ -372,13 +433,52 @@ proc ::rawview::init {} {
     bind . <Control-o> ::rawview::openDialog
     bind . <Control-s> {::rawview::saveDialog raw}
     bind . <Control-q> exit
+    bind . <Next> {::rawview::stepFrame 1}
+    bind . <Prior> {::rawview::stepFrame -1}
     set built 1
-    foreach {event command} {opened fileShown read imageShown mapping mappingShown
+    foreach {event command} {opened fileShown frame frameShown read imageShown mapping mappingShown
 	    openFailed openFailedShown error errorShown} {
 	subscribe $event ::rawview::$command
     }
     clearMeasures
     updateControls
+}
+
+# rawview::frameControls --
+#	The frame panel f: a slider and a spinbox over the frames, their
+#	count, and whether the range is each frame's own or fixed.
+proc ::rawview::frameControls {f} {
+    ttk::scale $f.s -orient horizontal -from 0 -to 1 -length 180 \
+	-variable ::rawview::controls(frameSlider) -command ::rawview::frameSliderMoved
+    ttk::spinbox $f.e -from 0 -to 0 -width 6 -textvariable ::rawview::controls(frame) \
+	-command {::rawview::setFrame $::rawview::controls(frame)}
+    bind $f.e <Return> {::rawview::setFrame [string trim $::rawview::controls(frame)]}
+    ttk::label $f.count -text "of 0"
+    ttk::radiobutton $f.own -text "own range per frame" -value own \
+	-variable ::rawview::controls(frames) -command {::rawview::fixRange 0}
+    ttk::radiobutton $f.fixed -text "range fixed over frames" -value fixed \
+	-variable ::rawview::controls(frames) -command {::rawview::fixRange 1}
+    grid $f.s $f.e $f.count -sticky w -pady 1
+    grid $f.own $f.fixed - -sticky w
+}
+
+# rawview::frameSliderMoved --
+#	The frame slider was moved to value: the frame follows once the
+#	queued events are handled.
+proc ::rawview::frameSliderMoved {value} {
+    variable framePending
+    set k [expr {int(round($value))}]
+    if {[info exists framePending]} {
+	after cancel $framePending
+    }
+    set framePending [after idle [list ::rawview::setFrame $k]]
+}
+
+# rawview::stepFrame --
+#	The next (dir 1) or previous (dir -1) frame.
+proc ::rawview::stepFrame {dir} {
+    variable opened
+    setFrame [expr {$opened(index) + $dir}]
 }
 
 # rawview::bindView --

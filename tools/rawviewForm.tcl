@@ -1,0 +1,257 @@
+# rawviewForm.tcl --
+#
+#	The layout form of a header-less file: the layouts the library
+#	guesses, best first, each with a small preview; the fields of the
+#	layout, a preview that follows every edit, and what the file's size
+#	says of the layout (whole frames, bytes over or missing).
+#
+#	Part of rawview: sourced by tools/rawview.
+#
+# Copyright (c) 2026 The vup::raw developers.
+# See the file "LICENSE" for terms of use and redistribution.
+
+namespace eval ::rawview {
+    # form: the form's fields (width, height, nchan, type, byteorder,
+    #    scanorder, offset, interleave, frame), path (the file), cands
+    #    (the guessed layouts), sizeNote (what the size says), ok (1 Open,
+    #    0 Cancel, {} while open) and pending (the scheduled preview).
+    variable form
+    array set form {path {} cands {} sizeNote {} ok {} pending {}}
+    variable formCands 6		;# guessed layouts listed at most
+    variable thumbSize 64		;# a candidate's preview fits this square
+    variable previewSize 240		;# the form's own preview fits this
+}
+
+# rawview::askLayout --
+#	The form for the header-less file path, filled with the best guess
+#	(else the last form for its extension). Returns the layout with its
+#	frame (key frame), or {} when cancelled.
+proc ::rawview::askLayout {path} {
+    variable form
+    set ext [file extension $path]
+    array set form [recallForm $ext]
+    array set form [list path $path ok {} frame 0 cands [candidates $path]]
+    if {[llength $form(cands)]} {
+	array set form [dict remove [lindex $form(cands) 0] frames score]
+    }
+    buildForm $path
+    set fields {width height nchan type byteorder scanorder offset interleave frame}
+    foreach key $fields {
+	trace add variable form($key) write ::rawview::schedulePreview
+    }
+    formPreview
+    focus .form.width
+    grab .form
+    vwait ::rawview::form(ok)
+    foreach key $fields {
+	trace remove variable form($key) write ::rawview::schedulePreview
+    }
+    after cancel $form(pending)
+    destroy .form
+    foreach p {rawviewPreview rawviewThumbRead} {
+	catch {image delete $p}
+    }
+    foreach p [image names] {
+	if {[string match rawviewThumb* $p]} {
+	    image delete $p
+	}
+    }
+    if {!$form(ok)} {
+	return {}
+    }
+    set layout {}
+    foreach key [lrange $fields 0 end-1] {
+	dict set layout $key [string trim $form($key)]
+    }
+    rememberForm $ext $layout
+    dict set layout frame [string trim $form(frame)]
+    return $layout
+}
+
+# rawview::buildForm --
+#	The form's window .form: the guessed layouts, the fields, the
+#	preview, the size note and the buttons.
+proc ::rawview::buildForm {path} {
+    variable form
+    set t .form
+    destroy $t
+    toplevel $t
+    wm title $t "Layout of [file tail $path]"
+    wm transient $t .
+    ttk::label $t.intro -text "\"[file tail $path]\" has no raw header. Its layout:"
+    grid $t.intro - - -sticky w -padx 8 -pady {8 4}
+    candidateList $t.cands
+    set f [ttk::frame $t.fields]
+    foreach {key label widget values} {
+	width Width entry {} height Height entry {} nchan Channels combo {1 3 4}
+	type {Pixel type} readonly type byteorder {Byte order} readonly byteorder
+	scanorder {Scan order} readonly scanorder offset {Offset (bytes)} entry {}
+	interleave Interleave readonly interleave frame Frame spin {}} {
+	ttk::label $f.l$key -text $label
+	switch -- $widget {
+	    entry {ttk::entry $t.$key -textvariable ::rawview::form($key) -width 10}
+	    combo {ttk::combobox $t.$key -textvariable ::rawview::form($key) -values $values -width 8}
+	    readonly {
+		ttk::combobox $t.$key -textvariable ::rawview::form($key) \
+		    -values [layoutWords $values] -width 10 -state readonly
+	    }
+	    spin {ttk::spinbox $t.$key -textvariable ::rawview::form($key) -from 0 -to 0 -width 8}
+	}
+	grid $f.l$key $t.$key -in $f -sticky w -padx 4 -pady 1
+    }
+    ttk::label $t.preview -image [image create photo rawviewPreview] -anchor center
+    grid $t.cands $f $t.preview -sticky nw -padx 8
+    ttk::label $t.size -textvariable ::rawview::form(sizeNote) -justify left
+    grid $t.size - - -sticky w -padx 8 -pady 4
+    ttk::frame $t.b
+    ttk::button $t.b.ok -text Open -default active -command {
+	if {[::rawview::formValid]} {set ::rawview::form(ok) 1}
+    }
+    ttk::button $t.b.cancel -text Cancel -command {set ::rawview::form(ok) 0}
+    pack $t.b.cancel $t.b.ok -side right -padx 4
+    grid $t.b - - -sticky e -padx 8 -pady {4 8}
+    bind $t <Return> [list $t.b.ok invoke]
+    bind $t <Escape> [list $t.b.cancel invoke]
+    wm protocol $t WM_DELETE_WINDOW [list $t.b.cancel invoke]
+}
+
+# rawview::candidateList --
+#	The frame w listing the guessed layouts, best first: a button each,
+#	with its preview and its layout in words; a click fills the form.
+proc ::rawview::candidateList {w} {
+    variable form
+    variable formCands
+    ttk::labelframe $w -text "Guessed layouts, best first" -padding 4
+    if {![llength $form(cands)]} {
+	ttk::label $w.none -text "no layout fits the file's size"
+	pack $w.none -anchor w
+	return
+    }
+    set i 0
+    foreach cand [lrange $form(cands) 0 [expr {$formCands - 1}]] {
+	set thumb [thumbnail $form(path) $cand rawviewThumb$i]
+	ttk::button $w.c$i -image $thumb -compound left -text [layoutText $cand] \
+	    -command [list ::rawview::chooseCandidate $i]
+	pack $w.c$i -fill x -anchor w -pady 1
+	incr i
+    }
+}
+
+# rawview::chooseCandidate --
+#	Fills the form with guessed layout i (frame 0); the preview follows.
+proc ::rawview::chooseCandidate {i} {
+    variable form
+    array set form [dict remove [lindex $form(cands) $i] frames score]
+    set form(frame) 0
+}
+
+# rawview::layoutPhoto --
+#	Reads frame index of the header-less file path of layout into photo
+#	p, as the format maps it by itself. Returns what inspect says of it.
+proc ::rawview::layoutPhoto {p path layout index} {
+    set info [inspectFile $path $layout]
+    set rec [dict merge [layoutOf $info] [dict create path $path header 0 \
+	headerLen 0 index $index frameBytes [dict get $info framebytes]]]
+    set fmt [layoutFormat $layout]
+    if {$index != 0} {
+	lappend fmt -index $index
+    }
+    readImage $p $rec $fmt
+    return $info
+}
+
+# rawview::fitInto --
+#	Copies photo from into photo to, subsampled or zoomed by whole steps
+#	to fit a square of size.
+proc ::rawview::fitInto {from to size} {
+    set w [image width $from]
+    set h [image height $from]
+    $to blank
+    $to configure -width 0 -height 0
+    if {$w == 0 || $h == 0} {
+	return
+    }
+    if {$w > $size || $h > $size} {
+	set k [expr {max(($w + $size - 1) / $size, ($h + $size - 1) / $size)}]
+	$to copy $from -subsample $k -shrink
+    } else {
+	$to copy $from -zoom [expr {max(1, min($size / $w, $size / $h))}] -shrink
+    }
+}
+
+# rawview::thumbnail --
+#	The photo name holding a small preview of path read with cand; an
+#	empty one where it does not read.
+proc ::rawview::thumbnail {path cand name} {
+    variable thumbSize
+    image create photo $name -width $thumbSize -height $thumbSize
+    set read [image create photo rawviewThumbRead]
+    if {![catch {layoutPhoto $read $path [dict remove $cand frames score] 0}]} {
+	fitInto $read $name $thumbSize
+    }
+    image delete $read
+    return $name
+}
+
+# rawview::schedulePreview --
+#	An edit of the form: the preview follows once the events queued now
+#	are handled.
+proc ::rawview::schedulePreview {args} {
+    variable form
+    if {$form(pending) eq ""} {
+	set form(pending) [after idle {
+	    set ::rawview::form(pending) {}
+	    ::rawview::formPreview
+	}]
+    }
+}
+
+# rawview::formPreview --
+#	The preview and the size note of the layout in the fields.
+proc ::rawview::formPreview {} {
+    variable form
+    variable previewSize
+    if {![winfo exists .form] || ![formValid]} {
+	return
+    }
+    set layout {}
+    foreach key {width height nchan type byteorder scanorder offset interleave} {
+	dict set layout $key [string trim $form($key)]
+    }
+    set read [image create photo]
+    if {[catch {layoutPhoto $read $form(path) $layout [string trim $form(frame)]} info]} {
+	set form(sizeNote) $info
+	catch {set form(sizeNote) [sizeText [inspectFile $form(path) $layout]]\n$info}
+	rawviewPreview blank
+    } else {
+	set form(sizeNote) [sizeText $info]
+	fitInto $read rawviewPreview $previewSize
+	.form.frame configure -to [expr {max(0, [dict get $info frames] - 1)}]
+    }
+    image delete $read
+}
+
+# rawview::formValid --
+#	Width and height must be whole numbers above 0, the channel count a
+#	whole number, offset and frame whole numbers from 0; which counts
+#	the format takes is its own to say.
+proc ::rawview::formValid {} {
+    variable form
+    foreach key {width height} {
+	if {![string is integer -strict [string trim $form($key)]] || $form($key) <= 0} {
+	    set form(sizeNote) "[string totitle $key] must be a whole number above 0."
+	    return 0
+	}
+    }
+    if {![string is integer -strict [string trim $form(nchan)]]} {
+	set form(sizeNote) "Channels must be a whole number."
+	return 0
+    }
+    foreach key {offset frame} {
+	if {![string is wideinteger -strict [string trim $form($key)]] || $form($key) < 0} {
+	    set form(sizeNote) "[string totitle $key] must be a whole number, 0 or above."
+	    return 0
+	}
+    }
+    return 1
+}
