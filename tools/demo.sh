@@ -1,9 +1,12 @@
 #!/bin/sh
 # The viewer on built-in samples: builds vup::raw when needed (into
-# build-demo/, or $BUILD; the build writes the samples) and runs rawview.
-# With a display the window opens. Without one rawview runs under a
-# private Xvfb, applies a gamma of 2.2, saves a PNG screenshot of its
-# window and the path is printed. Installs what is missing when root.
+# build-demo/, or $BUILD; the build writes the samples, this script a
+# header-less stack of frames beside them) and runs rawview. With a
+# display the window opens on the stack, whose layout form lists the
+# guessed layouts. Without one the viewer runs under a private Xvfb,
+# driven by tools/demo.tcl: the stack opened from the best guess, frame 5
+# shown with a profile line across its spot; the screen is saved as PNG
+# and the path is printed. Installs what is missing when root.
 #
 # Copyright (c) 2026 The vup::raw developers.
 # See the file "LICENSE" for terms of use and redistribution.
@@ -35,14 +38,14 @@ samples="$BUILD/samples"
 
 TCLLIBPATH="$PWD/$BUILD/lib"
 export TCLLIBPATH
-form="320 240 1 short Intel BottomUp"	# frame.bin has no header
-files="$samples/scene.raw $samples/field.raw $samples/frame.bin"
+stack="$samples/stack.bin"
+echo "source tools/makesample.tcl; makesample::stack {$stack}" | tclsh
+files="$stack $samples/scene.raw $samples/field.raw $samples/frame.bin"
 
 if [ -n "$DISPLAY" ]; then
-    exec tclsh tools/rawview -form "$form" $files
+    exec tclsh tools/rawview $files
 fi
 shot="$PWD/$BUILD/rawview-demo.png"
 rm -f "$shot"
-xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
-    tclsh tools/rawview -form "$form" -gamma 2.2 -screenshot "$shot" $files
-echo "screenshot of rawview (scene.raw at gamma 2.2): $shot"
+xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" tclsh tools/demo.tcl "$stack" "$shot"
+echo "screenshot of rawview (a header-less stack from the best guess, frame 5, a profile): $shot"

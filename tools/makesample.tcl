@@ -102,6 +102,31 @@ proc ::makesample::frame {path {w 320} {h 240}} {
     return $path
 }
 
+# makesample::stack --
+#	A header-less stack of frames, as a detector writes them one after
+#	another: 16-bit grey, Intel byte order, top row first; a spot that
+#	moves across a dim ripple from frame to frame and grows brighter.
+#	Returns the path.
+proc ::makesample::stack {path {w 96} {h 64} {frames 8}} {
+    set f [open $path wb]
+    for {set k 0} {$k < $frames} {incr k} {
+	set cx [expr {$w * (0.15 + 0.7 * $k / max(1, $frames - 1))}]
+	set cy [expr {$h * (0.5 + 0.3 * sin($k * 0.9))}]
+	set peak [expr {8000.0 + 6000.0 * $k}]
+	for {set y 0} {$y < $h} {incr y} {
+	    set row {}
+	    for {set x 0} {$x < $w} {incr x} {
+		set d2 [expr {(($x - $cx) ** 2 + ($y - $cy) ** 2) / 40.0}]
+		set v [expr {600 + 400 * sin($x / 7.0 + $k) * cos($y / 9.0) + $peak * exp(-$d2)}]
+		lappend row [expr {int($v)}]
+	    }
+	    puts -nonewline $f [binary format su* $row]
+	}
+    }
+    close $f
+    return $path
+}
+
 # makesample::all --
 #	Writes the three samples into dir; returns their paths. The build
 #	writes them into samples/ and installs them in share/vupraw/samples.

@@ -199,6 +199,7 @@ proc ::rawview::startRange {} {
 #	Returns 1, or 0 after reporting the error (the frame shown stays).
 proc ::rawview::setFrame {index} {
     variable opened
+    variable mapping
     if {$opened(path) eq "" || ![string is integer -strict $index]} {
 	return 0
     }
@@ -214,6 +215,11 @@ proc ::rawview::setFrame {index} {
 	return 0
     }
     computeHistogram
+    # The entries of the own range show this frame's.
+    if {$mapping(mode) eq "own"} {
+	startRange
+	notify mapping
+    }
     notify frame
     return 1
 }
@@ -253,7 +259,10 @@ proc ::rawview::readImage {p rec fmt} {
 	if {![frameByBytes $rec fmt how $msg]} {
 	    return -options $opts $msg
 	}
-	$p read {*}$how -format $fmt -shrink
+	# The photo takes the size of the frame put into it.
+	$p configure -width 0 -height 0
+	$p blank
+	$p put [lindex $how 1] -format $fmt
     }
 }
 

@@ -80,7 +80,7 @@ proc ::rawview::imageShown {} {
     set n $opened(nchan)
     set window(status) "[file tail $opened(path)]: [layoutText [array get opened]], $opened(scanorder), [expr {$opened(header) ? "header of $opened(headerLen) bytes" : "no header"}]"
     if {$opened(frames) > 1} {
-	append window(status) "; frame $opened(index) of 0..[expr {$opened(frames) - 1}]"
+	append window(status) "; frame $opened(index) (frames 0 to [expr {$opened(frames) - 1}])"
     }
     append window(status) "; read in $lastRead(ms) ms"
     set range [exactRange]
