@@ -99,16 +99,12 @@ main(int argc, char **argv)
 	floats[k] = unit(rng) * 100.0f - 10.0f;
     }
 
-    float table[GAMMA_TABLE_SIZE];
-    float lo[4] = {0, 0, 0, 0}, hi[4] = {4095, 4095, 4095, 0};
-    float flo[4] = {-10, -10, -10, 0}, fhi[4] = {90, 90, 90, 0};
-
-    BuildGammaTable(2.2f, table);
-
-    SampleMap *smap = PrepareSampleMap(TYPE_SHORT, CHANNELS, lo, hi, 2.2f,
-	    table);
-    SampleMap *fmap = PrepareSampleMap(TYPE_FLOAT, CHANNELS, flo, fhi, 2.2f,
-	    table);
+    const ChannelRange shortRange = {{0, 0, 0, 0}, {4095, 4095, 4095, 0}};
+    const ChannelRange floatRange = {{-10, -10, -10, 0}, {90, 90, 90, 0}};
+    SampleMap *smap = PrepareSampleMap(TYPE_SHORT, CHANNELS, &shortRange,
+	    2.2f, true);
+    SampleMap *fmap = PrepareSampleMap(TYPE_FLOAT, CHANNELS, &floatRange,
+	    2.2f, true);
     std::vector<unsigned char> want(samples), got(samples);
     bool same = true;
 
