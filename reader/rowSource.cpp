@@ -13,6 +13,7 @@
 
 #include "rowSource.h"
 #include "putRegion.h"
+#include "storedRows.h"
 #include "../format/errors.h"
 #include "../workers/parallelRows.h"
 #include "../workers/rowPass.h"
@@ -67,11 +68,11 @@ chunkRowsFor(const ReadPlan *plan, int64_t chunkBytes, int64_t known)
 
 /*
  * chooseKind --
- *	The kind of source for the read, with its start, chunk rows and
- *	file. Held where the rows are too long for a chunk, where the
- *	settings hold the raster, or where the statistics need all rows
- *	before the first is mapped and the data can be read only once and
- *	do not fit one chunk.
+ *	The kind of source for the read, with its start (the frame's first
+ *	byte), chunk rows and file. Held where the rows are too long for a
+ *	chunk, where the settings hold the raster, where the statistics need
+ *	all rows before the first is mapped and the data can be read only
+ *	once and do not fit one chunk, and for planes that cannot be sought.
  */
 
 void
@@ -91,6 +92,11 @@ chooseKind(RowSource *source, const Settings *settings)
 	source->kind = SOURCE_CHANNEL;
 	source->start = SeekHandle(source->handle, 0, SEEK_CUR);
     }
+    if (source->start >= 0 && __builtin_add_overflow(source->start,
+	    plan->skip, &source->start)) {
+	source->start = -1;
+	source->kind = SOURCE_CHANNEL;
+    }
 
     /* Every kind puts the same chunks, so that the puts come in one order. */
     const int64_t known = plan->known;
@@ -100,9 +106,11 @@ chooseKind(RowSource *source, const Settings *settings)
     const bool fits = source->chunkRows >= H
 	    || (known >= 0 && source->chunkRows * plan->rowBytes > known);
 
+    /* Planes are read at their offsets: from what cannot seek, held. */
     if (plan->rowBytes > MAX_CHUNK_ROW
 	    || (held > 0 && plan->rowBytes * H < held)
-	    || (plan->stats && source->start < 0 && !fits)) {
+	    || (plan->stats && source->start < 0 && !fits)
+	    || (plan->interleave == INTERLEAVE_PLANE && source->start < 0)) {
 	source->kind = SOURCE_HELD;
     }
 }
@@ -141,20 +149,60 @@ onHeldRows(void *clientData, unsigned char *rows, int64_t count)
 
 /* One positional read of a chunk: a part's rows each. */
 struct FilePart {
-    int64_t got;		/* bytes read */
+    int64_t got;		/* bytes of pixel rows made */
     int error;			/* errno code, 0 none */
 };
 
 struct FileChunk {
     RowSource *source;
     int64_t first;		/* stored row of the chunk's first */
+    int64_t count;		/* rows of the chunk */
     FilePart part[MAX_THREADS];
 };
 
 /*
+ * readStoredPart --
+ *	Rows begin..end of a line- or plane-interleaved chunk read at their
+ *	offsets into the stored bytes (planes: each its piece of count
+ *	rows); returns the rows of which every sample arrived, and *error.
+ */
+
+int64_t
+readStoredPart(const FileChunk *c, int64_t begin, int64_t end, int *error)
+{
+    const RowSource *source = c->source;
+    const ReadPlan *plan = source->plan;
+    const int64_t rowBytes = plan->rowBytes, planeRow = PlaneRowBytes(plan);
+    const int64_t at = source->start + c->first * rowBytes;
+
+    if (plan->interleave == INTERLEAVE_LINE) {
+	int64_t got = SystemReadAt(source->file, source->stored.bytes
+		+ begin * rowBytes, (end - begin) * rowBytes, at + begin
+		* rowBytes, error);
+
+	*error = got < 0 && *error == 0 ? EIO : *error;
+	return got < 0 ? 0 : got / rowBytes;
+    }
+
+    int64_t rows = end - begin;
+
+    for (int ch = 0; ch < plan->img.nChans && rows > 0; ch++) {
+	int64_t got = SystemReadAt(source->file, source->stored.bytes
+		+ (ch * c->count + begin) * planeRow, rows * planeRow,
+		source->start + ch * PlaneBytes(plan) + (c->first + begin)
+		* planeRow, error);
+
+	*error = got < 0 && *error == 0 ? EIO : *error;
+	rows = got < 0 ? 0 : got / planeRow < rows ? got / planeRow : rows;
+    }
+    return rows;
+}
+
+/*
  * readPart --
- *	Rows begin..end of the chunk read at their offset in the file, the
- *	complete ones swapped. Runs on the workers: no Tcl.
+ *	Rows begin..end of the chunk read at their offset in the file (line
+ *	and plane data as stored, then made pixel rows), the complete ones
+ *	swapped. Runs on the workers: no Tcl.
  */
 
 void
@@ -167,9 +215,19 @@ readPart(void *clientData, int p, int64_t begin, int64_t end)
     FilePart *part = &c->part[p];
 
     part->error = 0;
-    part->got = SystemReadAt(source->file, dest, (end - begin)
-	    * plan->rowBytes, source->start + (c->first + begin)
-	    * plan->rowBytes, &part->error);
+    if (plan->interleave == INTERLEAVE_PIXEL) {
+	part->got = SystemReadAt(source->file, dest, (end - begin)
+		* plan->rowBytes, source->start + (c->first + begin)
+		* plan->rowBytes, &part->error);
+    } else {
+	int64_t rows = readStoredPart(c, begin, end, &part->error);
+	StoredRows stored = plan->interleave == INTERLEAVE_LINE
+		? LineRows(plan, source->stored.bytes)
+		: PlaneRows(plan, source->stored.bytes, c->count);
+
+	ToPixelRows(NULL, plan, &stored, begin, rows, dest);
+	part->got = rows * plan->rowBytes;
+    }
     if (part->got < 0) {
 	part->got = 0;
 	part->error = part->error != 0 ? part->error : EIO;
@@ -198,6 +256,7 @@ readFileChunk(RowSource *source, int64_t first, int64_t count)
 
     c.source = source;
     c.first = first;
+    c.count = count;
 
     int parts = RunParts(source->workers, count, readPart, &c);
     int64_t got = 0;
@@ -217,6 +276,11 @@ readFileChunk(RowSource *source, int64_t first, int64_t count)
     source->buffer.rows = got / rowBytes;
     source->buffer.partialBytes = got - source->buffer.rows * rowBytes;
     source->readEnd = source->start + first * rowBytes + got;
+    if (source->plan->interleave == INTERLEAVE_PLANE) {
+	source->readEnd = source->start + (source->plan->img.nChans - 1)
+		* PlaneBytes(source->plan) + (first + source->buffer.rows)
+		* PlaneRowBytes(source->plan);
+    }
     return 0;
 }
 
@@ -256,32 +320,88 @@ moveTo(RowSource *source, int64_t first, int *error)
 }
 
 /*
+ * readPlaneChunk --
+ *	Each plane's rows first..first + count - 1 sought and read into the
+ *	stored bytes, each plane a piece of count rows. Returns the rows of
+ *	which every plane delivered its samples; *error as readFully.
+ */
+
+int64_t
+readPlaneChunk(RowSource *source, int64_t first, int64_t count, int *error)
+{
+    const ReadPlan *plan = source->plan;
+    const int64_t planeRow = PlaneRowBytes(plan);
+    int64_t rows = count;
+
+    source->next = -1;
+    for (int c = 0; c < plan->img.nChans && rows > 0 && *error == 0; c++) {
+	int64_t at = source->start + c * PlaneBytes(plan) + first * planeRow;
+	int64_t got = SeekHandle(source->handle, at, SEEK_SET) != at ? 0
+		: readFully(source->handle, source->stored.bytes + c * count
+		* planeRow, rows * planeRow, error);
+
+	rows = got / planeRow < rows ? got / planeRow : rows;
+    }
+    return rows;
+}
+
+/*
+ * readChannelChunk --
+ *	Stored rows first..first + count - 1 through the handle into the
+ *	buffer: pixel rows as they stand, line and plane data through the
+ *	stored bytes (only rows whose samples all arrived). Returns the
+ *	errno code of a failed read, or 0.
+ */
+
+int
+readChannelChunk(RowSource *source, int64_t first, int64_t count)
+{
+    const ReadPlan *plan = source->plan;
+    Raster *buffer = &source->buffer;
+    const bool pixel = plan->interleave == INTERLEAVE_PIXEL;
+    int error = 0;
+    int64_t got = 0;
+
+    if (plan->interleave == INTERLEAVE_PLANE) {
+	got = readPlaneChunk(source, first, count, &error) * plan->rowBytes;
+    } else if (moveTo(source, first, &error)) {
+	got = readFully(source->handle, pixel ? buffer->bytes
+		: source->stored.bytes, count * plan->rowBytes, &error);
+	source->next = got == count * plan->rowBytes ? first + count : -1;
+    }
+    buffer->rows = got / plan->rowBytes;
+    buffer->partialBytes = pixel ? got - buffer->rows * plan->rowBytes : 0;
+    if (!pixel) {
+	StoredRows stored = plan->interleave == INTERLEAVE_LINE
+		? LineRows(plan, source->stored.bytes)
+		: PlaneRows(plan, source->stored.bytes, count);
+
+	ToPixelRows(source->workers, plan, &stored, 0, buffer->rows,
+		buffer->bytes);
+    }
+    return error;
+}
+
+/*
  * fillChunk --
- *	Reads stored rows first..first + count - 1 into the buffer, swapped
- *	(and with range, gathered). TCL_OK, or TCL_ERROR with the message of
- *	a failed read.
+ *	Reads stored rows first..first + count - 1 into the buffer as pixel
+ *	rows, swapped (and with range, gathered). TCL_OK, or TCL_ERROR with
+ *	the message of a failed read.
  */
 
 int
 fillChunk(Tcl_Interp *interp, RowSource *source, int64_t first,
 	int64_t count, ChannelRange *range)
 {
-    const int64_t rowBytes = source->plan->rowBytes;
     Raster *buffer = &source->buffer;
-    int error = 0;
 
     source->first = first;
     buffer->rows = buffer->partialBytes = 0;
-    if (source->kind == SOURCE_FILE) {
-	error = readFileChunk(source, first, count);
-    } else if (moveTo(source, first, &error)) {
-	int64_t got = readFully(source->handle, buffer->bytes,
-		count * rowBytes, &error);
 
-	buffer->rows = got / rowBytes;
-	buffer->partialBytes = got - buffer->rows * rowBytes;
-	source->next = buffer->rows == count ? first + count : -1;
-    }
+    int error = source->kind == SOURCE_FILE
+	    ? readFileChunk(source, first, count)
+	    : readChannelChunk(source, first, count);
+
     if (error != 0) {
 	return readError(interp, source, error);
     }
@@ -294,6 +414,100 @@ fillChunk(Tcl_Interp *interp, RowSource *source, int64_t first,
 	passRows(source, buffer->bytes, buffer->rows, swap, range);
     }
     return TCL_OK;
+}
+
+/*
+ * skipToFrame --
+ *	Brings a held source, or a channel that cannot seek, to the frame's
+ *	first byte: a seek where it can, else reading past the bytes before
+ *	it (data that end there deliver no rows). TCL_ERROR with the
+ *	message of a failed read.
+ */
+
+int
+skipToFrame(Tcl_Interp *interp, RowSource *source)
+{
+    const int64_t skip = source->plan->skip;
+
+    if (skip == 0 || source->kind == SOURCE_FILE
+	    || (source->kind == SOURCE_CHANNEL && source->start >= 0)) {
+	return TCL_OK;
+    }
+    if (source->start >= 0) {
+	return SeekHandle(source->handle, source->start, SEEK_SET)
+		== source->start ? TCL_OK : readError(interp, source, EIO);
+    }
+
+    unsigned char discard[64 << 10];
+    int error = 0;
+
+    for (int64_t left = skip; left > 0 && error == 0;) {
+	int64_t n = left < (int64_t) sizeof(discard) ? left
+		: (int64_t) sizeof(discard);
+
+	if (readFully(source->handle, discard, n, &error) < n) {
+	    break;
+	}
+	left -= n;
+    }
+    return error == 0 ? TCL_OK : readError(interp, source, error);
+}
+
+/*
+ * heldStoredRows --
+ *	Where the held line or plane frame's rows lie.
+ */
+
+StoredRows
+heldStoredRows(const RowSource *source)
+{
+    const ReadPlan *plan = source->plan;
+
+    return plan->interleave == INTERLEAVE_LINE
+	    ? LineRows(plan, source->stored.bytes)
+	    : PlaneRows(plan, source->stored.bytes, plan->img.height);
+}
+
+/*
+ * heldStored --
+ *	After a held line or plane frame arrived (its complete rows swapped
+ *	as they came): swaps the samples of its partial end, counts the rows
+ *	whose samples all arrived, and with range gathers their statistics
+ *	a chunk at a time as pixel rows.
+ */
+
+void
+heldStored(RowSource *source, ChannelRange *range)
+{
+    const ReadPlan *plan = source->plan;
+    const Raster *stored = &source->stored;
+    const int64_t H = plan->img.height;
+    const int64_t got = stored->rows * plan->rowBytes + stored->partialBytes;
+
+    if (plan->swap) {
+	PassSamples(source->workers, stored->bytes + stored->rows
+		* plan->rowBytes, stored->partialBytes / plan->sampleBytes,
+		plan->img.pixelType, 1, true, NULL);
+    }
+    if (plan->interleave == INTERLEAVE_LINE) {
+	source->heldRows = stored->rows;
+    } else {
+	int64_t last = got - (plan->img.nChans - 1) * PlaneBytes(plan);
+
+	source->heldRows = last <= 0 ? 0 : last / PlaneRowBytes(plan);
+	source->heldRows = source->heldRows > H ? H : source->heldRows;
+    }
+
+    const StoredRows rows = heldStoredRows(source);
+
+    for (int64_t s = 0; range != NULL && s < source->heldRows;
+	    s += source->chunkRows) {
+	int64_t n = source->heldRows - s < source->chunkRows
+		? source->heldRows - s : source->chunkRows;
+
+	ToPixelRows(source->workers, plan, &rows, s, n, source->buffer.bytes);
+	passRows(source, source->buffer.bytes, n, false, range);
+    }
 }
 
 } // namespace
@@ -321,18 +535,36 @@ OpenRowSource(Tcl_Interp *interp, DataHandle *handle, const char *name,
     source->plan = plan;
     source->workers = workers;
     chooseKind(source, settings);
-    source->next = 0;
-    if (source->kind == SOURCE_HELD) {
+
+    /* A channel that can seek starts with a seek to the frame. */
+    source->next = source->kind == SOURCE_CHANNEL && source->start >= 0
+	    && plan->skip > 0 ? -1 : 0;
+    if (skipToFrame(interp, source) != TCL_OK) {
+	return TCL_ERROR;
+    }
+
+    const bool pixel = plan->interleave == INTERLEAVE_PIXEL;
+    const int64_t chunkBytes = source->chunkRows * plan->rowBytes;
+
+    if (source->kind == SOURCE_HELD && pixel) {
 	return TCL_OK;
     }
     if (source->kind == SOURCE_FILE) {
-	SystemAdviseWillRead(source->file, source->start + (plan->stats ? 0
-		: plan->firstStored * plan->rowBytes), (plan->stats
+	bool all = plan->stats || !pixel;
+
+	SystemAdviseWillRead(source->file, source->start + (all ? 0
+		: plan->firstStored * plan->rowBytes), (all
 		? plan->img.height : plan->height) * plan->rowBytes);
     }
     source->buffer.bytes = (unsigned char *) attemptckalloc(
-	    (size_t) (source->chunkRows * plan->rowBytes));
-    if (source->buffer.bytes == NULL) {
+	    (size_t) chunkBytes);
+    if (!pixel && source->kind != SOURCE_HELD
+	    && source->buffer.bytes != NULL) {
+	source->stored.bytes = (unsigned char *) attemptckalloc(
+		(size_t) chunkBytes);
+    }
+    if (source->buffer.bytes == NULL || (!pixel
+	    && source->kind != SOURCE_HELD && source->stored.bytes == NULL)) {
 	return RasterMemoryError(interp, plan->rowBytes * plan->img.height);
     }
     source->first = -1;
@@ -362,17 +594,22 @@ FirstPass(Tcl_Interp *interp, RowSource *source, bool stats,
     StartRange(range);
     *complete = false;
     if (source->kind == SOURCE_HELD) {
-	HeldPass pass = {source, stats ? range : NULL};
+	const bool pixel = plan->interleave == INTERLEAVE_PIXEL;
+	Raster *into = pixel ? &source->buffer : &source->stored;
+	HeldPass pass = {source, stats && pixel ? range : NULL};
 
-	if (readRaster(interp, source->handle, plan->rowBytes, H,
-		&source->buffer, onHeldRows, &pass) != TCL_OK) {
+	if (readRaster(interp, source->handle, plan->rowBytes, H, into,
+		onHeldRows, &pass) != TCL_OK) {
 	    return TCL_ERROR;
 	}
-	if (source->buffer.error != 0) {
-	    return readError(interp, source, source->buffer.error);
+	if (into->error != 0) {
+	    return readError(interp, source, into->error);
 	}
 	source->first = 0;
-	source->ended = source->buffer.rows < H;
+	if (!pixel) {
+	    heldStored(source, stats ? range : NULL);
+	}
+	source->ended = (pixel ? source->buffer.rows : source->heldRows) < H;
 	*complete = !source->ended;
 	return TCL_OK;
     }
@@ -413,6 +650,21 @@ FetchRows(Tcl_Interp *interp, RowSource *source, int64_t first,
     const Raster *buffer = &source->buffer;
     const int64_t rowBytes = source->plan->rowBytes;
     const bool again = source->kind == SOURCE_FILE || source->start >= 0;
+
+    /* Held line or plane data are made pixel rows a chunk at a time. */
+    if (source->kind == SOURCE_HELD
+	    && source->plan->interleave != INTERLEAVE_PIXEL) {
+	const StoredRows rows = heldStoredRows(source);
+	int64_t n = source->heldRows - first;
+
+	n = n < 0 ? 0 : n > count ? count : n;
+	ToPixelRows(source->workers, source->plan, &rows, first, n,
+		source->buffer.bytes);
+	run->bytes = source->buffer.bytes;
+	run->rows = n;
+	run->partialBytes = 0;
+	return TCL_OK;
+    }
     const bool from = source->first >= 0 && first >= source->first;
 
     /* Data that can be read again are, where the buffer lacks rows. */

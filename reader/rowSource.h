@@ -16,7 +16,11 @@
  *		   mapping), each swapping its rows.
  *
  *	A small image is one chunk, read once even when the statistics need
- *	a pass before the rows are mapped.
+ *	a pass before the rows are mapped. Every kind begins at the frame
+ *	the plan names (seeking, else reading past the bytes before it) and
+ *	hands out pixel-interleaved rows: line- and plane-interleaved data
+ *	are read as stored and converted (storedRows.h); planes need a
+ *	source that can seek, else they are held.
  *
  * Copyright (c) 2026 The vup::raw developers.
  * See the file "LICENSE" for terms of use and redistribution.
@@ -73,7 +77,11 @@ struct RowSource {
     SystemFile file = 0;	/* the file of SOURCE_FILE */
     int64_t readEnd = -1;	/* place after the last byte read from the
 				 * file, where the channel is left */
-    Raster buffer;		/* rows first.. as they arrived */
+    Raster buffer;		/* pixel rows first.. as they arrived */
+    Raster stored;		/* line or plane data: the bytes of a chunk
+				 * as stored (held: the whole frame) */
+    int64_t heldRows = 0;	/* held line or plane data: the rows whose
+				 * samples all arrived */
     int64_t first = 0;		/* stored row of the buffer's first row */
     bool ended = false;		/* the data end after the buffer's rows */
 
