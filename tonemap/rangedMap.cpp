@@ -30,43 +30,11 @@ constexpr int INT16_VALUES = 65536;
 constexpr int64_t NORMALIZED_RUN = 48 * 64;
 
 struct RangedMap {
-    int pixelType;		/* TYPE_INT16 ... TYPE_FLOAT64 */
+    int pixelType;		/* TYPE_INT32, TYPE_UINT32 or TYPE_FLOAT64 */
     int nChans;			/* channels, 1 to 4 */
     double min[4], max[4];	/* the range of each channel */
-    SampleMap *floatMap;	/* the float map of 0..1 (32/64-bit types) */
-    SampleMap *int16Map;	/* int16: a byte table per channel, indexed
-				 * by the sample's bits, looked up as 16-bit
-				 * samples are */
+    SampleMap *floatMap;	/* the float map of 0..1 */
 };
-
-/*
- *----------------------------------------------------------------------
- *
- * SetRangedRange --
- *
- *	As SetMapRange does for 16-bit and float samples: 0..255 with
- *	nomap; the options' -min..-max, widened to double, when either is
- *	non-zero; otherwise the gathered statistics stay.
- *
- *----------------------------------------------------------------------
- */
-
-void
-SetRangedRange(const FormatOpts *opts, int nChans, double min[4],
-	double max[4])
-{
-    int n = nChans < 4 ? nChans : 4;
-
-    for (int c = 0; c < n; c++) {
-	if (opts->nomap) {
-	    min[c] = 0.0;
-	    max[c] = 255.0;
-	} else if (opts->minVal != 0.0f || opts->maxVal != 0.0f) {
-	    min[c] = (double) opts->minVal;
-	    max[c] = (double) opts->maxVal;
-	}
-    }
-}
 
 /*
  *----------------------------------------------------------------------
@@ -85,9 +53,9 @@ SetRangedRange(const FormatOpts *opts, int nChans, double min[4],
  */
 
 static SampleMap *
-buildInt16Tables(const RangedMap *ranged, const SampleMap *floatMap)
+buildInt16Tables(int n, const double min[4], const double max[4],
+	const SampleMap *floatMap)
 {
-    const int n = ranged->nChans;
     SampleMap *map = (SampleMap *) attemptckalloc(sizeof(SampleMap));
     float *normalized = (float *) attemptckalloc(INT16_VALUES * sizeof(float));
     int16_t *values = (int16_t *) attemptckalloc(INT16_VALUES * sizeof(int16_t));
@@ -114,8 +82,7 @@ buildInt16Tables(const RangedMap *ranged, const SampleMap *floatMap)
 
 	map->shortTable[c] = table;
 	for (int d = 0; d < c; d++) {
-	    if (ranged->min[d] == ranged->min[c]
-		    && ranged->max[d] == ranged->max[c]) {
+	    if (min[d] == min[c] && max[d] == max[c]) {
 		map->shortTable[c] = map->shortTable[d];
 		break;
 	    }
@@ -124,7 +91,7 @@ buildInt16Tables(const RangedMap *ranged, const SampleMap *floatMap)
 	    continue;
 	}
 	NormalizeRangedRow(values, INT16_VALUES, TYPE_INT16, 1,
-		&ranged->min[c], &ranged->max[c], normalized);
+		&min[c], &max[c], normalized);
 	MapFloatRow(floatMap, normalized, INT16_VALUES, table);
     }
     if (normalized != NULL) {
@@ -141,9 +108,9 @@ buildInt16Tables(const RangedMap *ranged, const SampleMap *floatMap)
  *
  * PrepareRangedMap --
  *
- *	The float map of the range 0..1 for the options' gamma, and for
- *	int16 samples the tables built through it (the float map is then
- *	no longer needed).
+ *	The float map of the range 0..1 for the options' gamma; for int16
+ *	samples the tables built through it (the float map is then no
+ *	longer needed), for the others a RangedMap that normalises onto it.
  *
  * Results:
  *	The map, or NULL when memory cannot be had or the type or channel
@@ -152,39 +119,54 @@ buildInt16Tables(const RangedMap *ranged, const SampleMap *floatMap)
  *----------------------------------------------------------------------
  */
 
-RangedMap *
+SampleMap *
 PrepareRangedMap(int pixelType, int nChans, const double min[4],
-	const double max[4], float gamma,
-	const float gammaTable[GAMMA_TABLE_SIZE])
+	const double max[4], float gamma, bool avx2)
 {
-    static const float unitMin[4] = {0.0f}, unitMax[4] = {1.0f};
+    ChannelRange unit;
 
     if (!rangedInDouble(pixelType) || nChans < 1 || nChans > 4) {
 	return NULL;
     }
+    StartRange(&unit);
+    unit.min[0] = 0.0f;
+    unit.max[0] = 1.0f;
 
-    RangedMap *map = (RangedMap *) attemptckalloc(sizeof(RangedMap));
+    SampleMap *floatMap = PrepareSampleMap(TYPE_FLOAT, 1, &unit, gamma, avx2);
 
-    if (map == NULL) {
+    if (floatMap == NULL || pixelType == TYPE_INT16) {
+	SampleMap *tables = floatMap == NULL ? NULL
+		: buildInt16Tables(nChans, min, max, floatMap);
+
+	if (floatMap != NULL) {
+	    FreeSampleMap(floatMap);
+	}
+	return tables;
+    }
+
+    SampleMap *map = (SampleMap *) attemptckalloc(sizeof(SampleMap));
+    RangedMap *ranged = (RangedMap *) attemptckalloc(sizeof(RangedMap));
+
+    if (map == NULL || ranged == NULL) {
+	FreeSampleMap(floatMap);
+	if (map != NULL) {
+	    ckfree((char *) map);
+	}
+	if (ranged != NULL) {
+	    ckfree((char *) ranged);
+	}
 	return NULL;
     }
-    memset(map, 0, sizeof(RangedMap));
+    memset(map, 0, sizeof(SampleMap));
     map->pixelType = pixelType;
     map->nChans = nChans;
-    for (int c = 0; c < nChans; c++) {
-	map->min[c] = min[c];
-	map->max[c] = max[c];
-    }
-    map->floatMap = PrepareSampleMap(TYPE_FLOAT, 1, unitMin, unitMax, gamma,
-	    gammaTable);
-    if (map->floatMap != NULL && pixelType == TYPE_INT16) {
-	map->int16Map = buildInt16Tables(map, map->floatMap);
-	FreeSampleMap(map->floatMap);
-	map->floatMap = NULL;
-    }
-    if (map->floatMap == NULL && map->int16Map == NULL) {
-	FreeRangedMap(map);
-	return NULL;
+    map->ranged = ranged;
+    ranged->pixelType = pixelType;
+    ranged->nChans = nChans;
+    ranged->floatMap = floatMap;
+    for (int c = 0; c < 4; c++) {
+	ranged->min[c] = c < nChans ? min[c] : 0.0;
+	ranged->max[c] = c < nChans ? max[c] : 1.0;
     }
     return map;
 }
@@ -192,12 +174,7 @@ PrepareRangedMap(int pixelType, int nChans, const double min[4],
 void
 FreeRangedMap(RangedMap *map)
 {
-    if (map->floatMap != NULL) {
-	FreeSampleMap(map->floatMap);
-    }
-    if (map->int16Map != NULL) {
-	FreeSampleMap(map->int16Map);
-    }
+    FreeSampleMap(map->floatMap);
     ckfree((char *) map);
 }
 
@@ -206,8 +183,7 @@ FreeRangedMap(RangedMap *map)
  *
  * MapRangedRow --
  *
- *	int16: one look-up per sample in its channel's table. The others:
- *	runs of NORMALIZED_RUN samples normalised into floats on the stack,
+ *	Runs of NORMALIZED_RUN samples normalised into floats on the stack,
  *	then mapped by the float map.
  *
  *----------------------------------------------------------------------
@@ -217,11 +193,6 @@ void
 MapRangedRow(const RangedMap *map, const void *row, int64_t count,
 	unsigned char *out)
 {
-    if (map->int16Map != NULL) {
-	MapShortRow(map->int16Map, (const uint16_t *) row, count, out);
-	return;
-    }
-
     const unsigned char *samples = (const unsigned char *) row;
     const int size = SampleBytes(map->pixelType);
     float normalized[NORMALIZED_RUN];

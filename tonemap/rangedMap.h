@@ -16,7 +16,6 @@
 #ifndef VUPRAW_RANGEDMAP_H
 #define VUPRAW_RANGEDMAP_H
 
-#include "../format/formatOpts.h"
 #include "toneMap.h"
 
 #include <stdint.h>
@@ -24,25 +23,17 @@
 typedef struct RangedMap RangedMap;
 
 /*
- * SetRangedRange --
- *	The range to map per channel: 0..255 with nomap, the options' range
- *	when -min or -max is non-zero, else the gathered statistics stay.
- */
-
-void SetRangedRange(const FormatOpts *opts, int nChans, double min[4],
-	double max[4]);
-
-/*
  * PrepareRangedMap --
- *	The map for pixelType (int16, int32, uint32 or float64), nChans
- *	channels (1 to 4) and their final range, with the options' gamma and
- *	its table. NULL when memory cannot be had (no message), and for any
- *	other type or channel count.
+ *	The sample map (toneMap.h) for pixelType (int16, int32, uint32 or
+ *	float64), nChans channels (1 to 4) and their final range, with the
+ *	options' gamma; avx2 as for float maps. An int16 map is a 16-bit
+ *	table map indexed by the samples' bits; the others hold a RangedMap.
+ *	NULL when memory cannot be had (no message), and for any other type
+ *	or channel count.
  */
 
-RangedMap *PrepareRangedMap(int pixelType, int nChans, const double min[4],
-	const double max[4], float gamma,
-	const float gammaTable[GAMMA_TABLE_SIZE]);
+SampleMap *PrepareRangedMap(int pixelType, int nChans, const double min[4],
+	const double max[4], float gamma, bool avx2);
 
 void FreeRangedMap(RangedMap *map);
 

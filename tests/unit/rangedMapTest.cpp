@@ -75,6 +75,20 @@ struct Mapped {
     double min[4], max[4];
 };
 
+/* The read's range set-up on a wide range: SetMapRange's. */
+void
+setRange(const FormatOpts *opts, int nChans, double min[4], double max[4])
+{
+    ChannelRange range;
+
+    StartRange(&range);
+    memcpy(range.wideMin, min, sizeof(range.wideMin));
+    memcpy(range.wideMax, max, sizeof(range.wideMax));
+    SetMapRange(opts, nChans, &range);
+    memcpy(min, range.wideMin, sizeof(range.wideMin));
+    memcpy(max, range.wideMax, sizeof(range.wideMax));
+}
+
 /*
  * The fast road on stored bytes: swap when the order is not the host's,
  * gather the statistics in whole-pixel pieces of `piece` pixels, set the
@@ -108,19 +122,19 @@ fastRoad(std::vector<unsigned char> stored, int type, int byteOrder,
     opts.maxVal = range.maxVal;
     memcpy(m.min, stats.min, sizeof(m.min));
     memcpy(m.max, stats.max, sizeof(m.max));
-    SetRangedRange(&opts, nChans, m.min, m.max);
+    setRange(&opts, nChans, m.min, m.max);
     BuildGammaTable(gamma, table);
 
-    RangedMap *map = PrepareRangedMap(type, nChans, m.min, m.max, gamma,
-	    table);
+    SampleMap *map = PrepareRangedMap(type, nChans, m.min, m.max, gamma,
+	    false);
 
     m.bytes.resize((size_t) count);
     EXPECT_NE(map, nullptr);
     for (int64_t k = 0; map != nullptr && k < count; k += rowLen) {
-	MapRangedRow(map, stored.data() + k * size, rowLen, m.bytes.data() + k);
+	MapSampleRow(map, stored.data() + k * size, rowLen, m.bytes.data() + k);
     }
     if (map != nullptr) {
-	FreeRangedMap(map);
+	FreeSampleMap(map);
     }
     return m;
 }
@@ -145,7 +159,7 @@ referenceRoad(const std::vector<unsigned char> &stored, int type,
     opts.nomap = range.nomap;
     opts.minVal = range.minVal;
     opts.maxVal = range.maxVal;
-    SetRangedRange(&opts, nChans, m.min, m.max);
+    setRange(&opts, nChans, m.min, m.max);
     BuildGammaTable(gamma, table);
     m.bytes.resize((size_t) count);
     ReferenceRangedBytes(values.data(), count, nChans, m.min, m.max, gamma,
@@ -467,7 +481,7 @@ TEST(RangedMap, RefusesOtherTypesAndChannelCounts)
 
     testInterp();
     BuildGammaTable(1.0f, table);
-    EXPECT_EQ(PrepareRangedMap(TYPE_SHORT, 1, lo, hi, 1.0f, table), nullptr);
-    EXPECT_EQ(PrepareRangedMap(TYPE_INT32, 0, lo, hi, 1.0f, table), nullptr);
-    EXPECT_EQ(PrepareRangedMap(TYPE_INT32, 5, lo, hi, 1.0f, table), nullptr);
+    EXPECT_EQ(PrepareRangedMap(TYPE_SHORT, 1, lo, hi, 1.0f, false), nullptr);
+    EXPECT_EQ(PrepareRangedMap(TYPE_INT32, 0, lo, hi, 1.0f, false), nullptr);
+    EXPECT_EQ(PrepareRangedMap(TYPE_INT32, 5, lo, hi, 1.0f, false), nullptr);
 }
