@@ -244,63 +244,14 @@ proc ::rawview::readImage {p rec fmt} {
     if {[package vsatisfies [package provide Tk] 9.0-]} {
 	# Tk 9 keeps what the format read in -metadata, but only for image
 	# configure: among it the exact range each channel was mapped from.
-	set how [list -file $path]
-	if {[catch {$p configure {*}$how -format $fmt} msg opts]} {
-	    if {![frameByBytes $rec fmt how $msg]} {
-		return -options $opts $msg
-	    }
-	    $p configure {*}$how -format $fmt
-	}
+	$p configure -file $path -format $fmt
 	set raw [dict get [$p cget -metadata] raw]
 	if {[dict exists $raw min]} {
 	    set lastRead(exact) [list [dict get $raw min] [dict get $raw max]]
 	}
-    } elseif {[catch {$p read $path -format $fmt -shrink} msg opts]} {
-	if {![frameByBytes $rec fmt how $msg]} {
-	    return -options $opts $msg
-	}
-	# The photo takes the size of the frame put into it.
-	$p configure -width 0 -height 0
-	$p blank
-	$p put [lindex $how 1] -format $fmt
+    } else {
+	$p read $path -format $fmt -shrink
     }
-}
-
-# rawview::frameByBytes --
-#	Where the format refuses an offset or a frame index that it cannot
-#	read yet, the frame's own bytes as header-less string data: sets
-#	fmtVar and howVar (the photo's source) for them and returns 1. 0
-#	for any other refusal, and for layouts the bytes do not make
-#	readable (channels not pixel-interleaved, the newer pixel types).
-proc ::rawview::frameByBytes {rec fmtVar howVar msg} {
-    upvar 1 $fmtVar fmt $howVar how
-    if {![string match "*-offset, -index or -interleave cannot be read yet" $msg]
-	    || [dict get $rec interleave] ne "pixel"
-	    || [dict get $rec type] ni {byte short float}} {
-	return 0
-    }
-    set start [expr {[dict get $rec headerLen] + [dict get $rec offset]
-	+ wide([dict get $rec index]) * [dict get $rec frameBytes]}]
-    set f [open [dict get $rec path] rb]
-    seek $f $start
-    set bytes [read $f [dict get $rec frameBytes]]
-    close $f
-    set layout [dict filter $rec key width height nchan type byteorder scanorder]
-    set fmt [list {*}[layoutFormat $layout] -uuencode 0 {*}[mappingTail $fmt]]
-    set how [list -data $bytes]
-    return 1
-}
-
-# rawview::mappingTail --
-#	The mapping options at the end of a format list (from -nomap, -min,
-#	-range, -clip or -gamma on).
-proc ::rawview::mappingTail {fmt} {
-    for {set i 1} {$i < [llength $fmt]} {incr i 2} {
-	if {[lindex $fmt $i] in {-nomap -min -max -range -clip -gamma}} {
-	    return [lrange $fmt $i end]
-	}
-    }
-    return {}
 }
 
 # rawview::noteRead --

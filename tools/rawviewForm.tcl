@@ -127,11 +127,12 @@ proc ::rawview::candidateList {w} {
 	pack $w.none -anchor w
 	return
     }
+    ttk::style configure Candidate.TButton -anchor w
     set i 0
     foreach cand [lrange $form(cands) 0 [expr {$formCands - 1}]] {
 	set thumb [thumbnail $form(path) $cand rawviewThumb$i]
 	ttk::button $w.c$i -image $thumb -compound left -text [layoutText $cand] \
-	    -command [list ::rawview::chooseCandidate $i]
+	    -style Candidate.TButton -command [list ::rawview::chooseCandidate $i]
 	pack $w.c$i -fill x -anchor w -pady 1
 	incr i
     }
@@ -150,13 +151,11 @@ proc ::rawview::chooseCandidate {i} {
 #	p, as the format maps it by itself. Returns what inspect says of it.
 proc ::rawview::layoutPhoto {p path layout index} {
     set info [inspectFile $path $layout]
-    set rec [dict merge [layoutOf $info] [dict create path $path header 0 \
-	headerLen 0 index $index frameBytes [dict get $info framebytes]]]
     set fmt [layoutFormat $layout]
     if {$index != 0} {
 	lappend fmt -index $index
     }
-    readImage $p $rec $fmt
+    readImage $p [dict create path $path] $fmt
     return $info
 }
 
