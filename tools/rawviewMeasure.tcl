@@ -146,6 +146,7 @@ proc ::rawview::showStats {x0 y0 x1 y1} {
     if {$opened(path) eq ""} {
 	return
     }
+    set measure(rect) [list $x0 $y0 $x1 $y1]
     set measure(stats) [regionStats $x0 $y0 $x1 $y1]
     if {[dict get $measure(stats) pixels] == 0} {
 	set measure(statsText) "the rectangle lies outside the image"
@@ -163,6 +164,7 @@ proc ::rawview::showProfile {x0 y0 x1 y1} {
     if {$opened(path) eq ""} {
 	return
     }
+    set measure(line) [list $x0 $y0 $x1 $y1]
     set measure(profile) [profile $x0 $y0 $x1 $y1]
     set t .profile
     if {![winfo exists $t]} {
