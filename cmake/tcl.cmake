@@ -101,7 +101,7 @@ endif()
 message(STATUS "vup::raw for Tcl/Tk ${_vupraw_tcl}: ${TCL_INCLUDE_DIR}, ${TCL_STUB_LIB}, ${TK_STUB_LIB}, ${TCLSH}")
 
 # vupraw_lib_file --
-#	The file name of the package library BASE ("vupbase1.4.0.4") as the
+#	The file name of the package library BASE ("vupbase" and the version) as the
 #	build for Tcl MAJOR (8 or 9) names it.
 function(vupraw_lib_file base major out)
   if(major EQUAL 9)

@@ -131,7 +131,7 @@ ParseCommandData(Tcl_Interp *interp, int objc, Tcl_Obj *const objv[],
     }
     if (StringDataHandle(cmd->data, cmd->opts.uuencode, &cmd->handle)
 	    != TCL_OK) {
-	appendNotBytes(interp, cmd->data);
+	appendNotBytes(interp, cmd->data, cmd->opts.uuencode);
 	return TCL_ERROR;
     }
     return TCL_OK;

@@ -54,6 +54,12 @@ if [ $apt = 1 ] && [ -z "$deb" ]; then
     exit 2
 fi
 [ -z "$deb" ] || [ -f "$deb" ] || { echo "deb-host.sh: no package $deb" >&2; exit 2; }
+# A package given brings its version (in a clean root there is no tree).
+if [ -n "$deb" ]; then
+    version=$(dpkg-deb -f "$deb" Version)
+else
+    version=$(sh tools/version.sh)
+fi
 
 [ "$(id -u)" = 0 ] || { echo "deb-host.sh: run as root (it installs the package)" >&2; exit 2; }
 if dpkg-query -W -f '${Status}' vupraw 2>/dev/null | grep -q installed; then
@@ -146,7 +152,7 @@ multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null ||
 pkgdir=/usr/lib/tcltk/$multiarch
 
 check "dpkg lists the package's files" sh -c "dpkg -L vupraw | grep -qx /usr/bin/rawview &&
-    dpkg -L vupraw | grep -qx $pkgdir/vupraw1.4.0.4/pkgIndex.tcl &&
+    dpkg -L vupraw | grep -qx $pkgdir/vupraw$version/pkgIndex.tcl &&
     dpkg -L vupraw | grep -qx /usr/share/man/mann/vupraw.n.gz"
 if [ $apt = 1 ]; then
     # The first of each alternative, without its version.
@@ -185,14 +191,14 @@ exit 0
 EOF
 for tclsh in $tclshs; do
     case $tclsh in
-	tclsh8.6) lib=libtkvupraw1.4.0.4.so ;;
-	*) lib=libtcl9tkvupraw1.4.0.4.so ;;
+	tclsh8.6) lib=libtkvupraw$version.so ;;
+	*) lib=libtcl9tkvupraw$version.so ;;
     esac
     if [ $apt = 1 ] || command -v $tclsh >/dev/null 2>&1; then
 	check "$tclsh loads vup::raw ($lib) from $pkgdir and reads a sample" sh -c '
 	    got=$(env -u TCLLIBPATH xvfb-run -a "$1" "$2" "$3" "raw -gamma 2.2") || exit 1
 	    [ "$got" = "$4" ] || { echo "got: $got"; echo "expected: $4"; exit 1; }' \
-	    sh $tclsh "$work/load.tcl" "$sample" "1.4.0.4 $pkgdir $lib 5x1 $mapped"
+	    sh $tclsh "$work/load.tcl" "$sample" "$version $pkgdir $lib 5x1 $mapped"
     else
 	echo "skipped: $tclsh is not installed"
     fi

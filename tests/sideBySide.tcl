@@ -1,6 +1,7 @@
 # sideBySide.tcl --
 #
-#	Loads vup::raw from the install directory given, reads a 2x1 16-bit
+#	Loads vup::raw from the install directory given (the version it must
+#	have is the second argument), reads a 2x1 16-bit
 #	sample, prints what was loaded and fails unless the library is the
 #	one built for this Tcl and the pixels are right.
 #
@@ -8,6 +9,7 @@
 # See the file "LICENSE" for terms of use and redistribution.
 
 lappend auto_path [lindex $argv 0]
+set version [lindex $argv 1]
 package require vup::raw
 set path [file join [file dirname [lindex $argv 0]] sample.raw]
 set f [open $path wb]
@@ -19,5 +21,5 @@ set line "Tcl [info patchlevel]: vup::raw [package present vup::raw], $lib,\
 	[image width sample]x[image height sample] [sample get 0 0] [sample get 1 0]"
 puts $line
 set want [expr {[package vsatisfies [info patchlevel] 9.0-]
-	? "libtcl9tkvupraw1.4.0.4.so" : "libtkvupraw1.4.0.4.so"}]
-exit [expr {![string match "*: vup::raw 1.4.0.4, $want, 2x1 0 0 0 255 255 255" $line]}]
+	? "libtcl9tkvupraw$version.so" : "libtkvupraw$version.so"}]
+exit [expr {![string match "*: vup::raw $version, $want, 2x1 0 0 0 255 255 255" $line]}]
