@@ -99,16 +99,12 @@ main(int argc, char **argv)
 	floats[k] = unit(rng) * 100.0f - 10.0f;
     }
 
-    float table[GAMMA_TABLE_SIZE];
-    float lo[4] = {0, 0, 0, 0}, hi[4] = {4095, 4095, 4095, 0};
-    float flo[4] = {-10, -10, -10, 0}, fhi[4] = {90, 90, 90, 0};
-
-    BuildGammaTable(2.2f, table);
-
-    SampleMap *smap = PrepareSampleMap(TYPE_SHORT, CHANNELS, lo, hi, 2.2f,
-	    table);
-    SampleMap *fmap = PrepareSampleMap(TYPE_FLOAT, CHANNELS, flo, fhi, 2.2f,
-	    table);
+    const ChannelRange shortRange = {{0, 0, 0, 0}, {4095, 4095, 4095, 0}};
+    const ChannelRange floatRange = {{-10, -10, -10, 0}, {90, 90, 90, 0}};
+    SampleMap *smap = PrepareSampleMap(TYPE_SHORT, CHANNELS, &shortRange,
+	    2.2f, true);
+    SampleMap *fmap = PrepareSampleMap(TYPE_FLOAT, CHANNELS, &floatRange,
+	    2.2f, true);
     std::vector<unsigned char> want(samples), got(samples);
     bool same = true;
 
@@ -141,18 +137,16 @@ main(int argc, char **argv)
     for (int n : counts) {
 	Workers w(n);
 	const int64_t chunk = (4 << 20) / (rowSamples * 2) * rowSamples;
-	float cmin[4], cmax[4];
+	ChannelRange range;
+	const float *cmin = range.min, *cmax = range.max;
 
 	double ms = medianMs([&] {
-	    for (int c = 0; c < 4; c++) {
-		cmin[c] = 1e30f;
-		cmax[c] = -1e30f;
-	    }
+	    StartRange(&range);
 	    for (int64_t k = 0; k < samples; k += chunk) {
 		int64_t m = std::min(chunk, samples - k);
 
-		PassSamples(&w, (unsigned char *) (shorts.data() + k), m, 2,
-			CHANNELS, false, true, cmin, cmax);
+		PassSamples(&w, (unsigned char *) (shorts.data() + k), m,
+			TYPE_SHORT, CHANNELS, false, &range);
 	    }
 	});
 	printf("threads %d: 16-bit statistics %.2f ms (%.1f, %.1f)\n", n, ms,
@@ -161,15 +155,12 @@ main(int argc, char **argv)
 	const int64_t fchunk = (4 << 20) / (rowSamples * 4) * rowSamples;
 
 	ms = medianMs([&] {
-	    for (int c = 0; c < 4; c++) {
-		cmin[c] = 1e30f;
-		cmax[c] = -1e30f;
-	    }
+	    StartRange(&range);
 	    for (int64_t k = 0; k < samples; k += fchunk) {
 		int64_t m = std::min(fchunk, samples - k);
 
-		PassSamples(&w, (unsigned char *) (floats.data() + k), m, 4,
-			CHANNELS, false, true, cmin, cmax);
+		PassSamples(&w, (unsigned char *) (floats.data() + k), m,
+			TYPE_FLOAT, CHANNELS, false, &range);
 	    }
 	});
 	printf("threads %d: float statistics %.2f ms\n", n, ms);

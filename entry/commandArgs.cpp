@@ -129,12 +129,8 @@ ParseCommandData(Tcl_Interp *interp, int objc, Tcl_Obj *const objv[],
 	cmd->handle = ChannelHandle(cmd->chan);
 	return TCL_OK;
     }
-    if (StringDataHandle(cmd->data, cmd->opts.uuencode, &cmd->handle)
-	    != TCL_OK) {
-	appendNotBytes(interp, cmd->data, cmd->opts.uuencode);
-	return TCL_ERROR;
-    }
-    return TCL_OK;
+    return StringDataHandle(interp, cmd->data, cmd->opts.uuencode,
+	    &cmd->handle);
 }
 
 void

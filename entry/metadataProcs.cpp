@@ -17,6 +17,7 @@
 
 #include "../format/layoutWords.h"
 
+#include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -41,6 +42,26 @@ floatObj(float value)
     }
     return Tcl_NewDoubleObj(value == value ? strtod(text, NULL)
 	    : (double) value);
+}
+
+/*
+ * rangeObj --
+ *	A range end of data of pixelType: as floatObj for 16-bit and float
+ *	data, the double itself for float64, and a whole number for the
+ *	integer types ranged in double where it is one.
+ */
+
+Tcl_Obj *
+rangeObj(double value, int pixelType)
+{
+    if (!rangedInDouble(pixelType)) {
+	return floatObj((float) value);
+    }
+    if (pixelType != TYPE_FLOAT64 && value == floor(value)
+	    && fabs(value) < 9.2e18) {
+	return Tcl_NewWideIntObj((Tcl_WideInt) value);
+    }
+    return Tcl_NewDoubleObj(value);
 }
 
 void
@@ -81,14 +102,23 @@ describeRead(const ReadOutcome *o, Tcl_Obj *metadataOut)
 	Tcl_Obj *hi = Tcl_NewListObj(0, NULL);
 
 	for (int c = 0; c < o->ranged; c++) {
-	    Tcl_ListObjAppendElement(NULL, lo, floatObj(o->min[c]));
-	    Tcl_ListObjAppendElement(NULL, hi, floatObj(o->max[c]));
+	    Tcl_ListObjAppendElement(NULL, lo, rangeObj(o->min[c],
+		    o->img.pixelType));
+	    Tcl_ListObjAppendElement(NULL, hi, rangeObj(o->max[c],
+		    o->img.pixelType));
 	}
 	put(d, "min", lo);
 	put(d, "max", hi);
     }
     if (o->ranged > 0) {
 	put(d, "gamma", floatObj(o->gamma));
+    }
+    put(d, "offset", Tcl_NewWideIntObj((Tcl_WideInt) o->offset));
+    put(d, "index", Tcl_NewWideIntObj((Tcl_WideInt) o->index));
+    put(d, "interleave", Tcl_NewStringObj(layoutWordOf(interleaveWords,
+	    o->interleave, "pixel"), -1));
+    if (o->frames >= 0) {
+	put(d, "frames", Tcl_NewWideIntObj((Tcl_WideInt) o->frames));
     }
     put(metadataOut, "raw", d);
 }

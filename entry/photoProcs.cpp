@@ -26,16 +26,21 @@ namespace {
  *	String data: through the string reader (base64 unless it begins with
  *	"M", the first letter of the header), or its bytes as they stand.
  *	TCL_ERROR when the data, to be read as bytes, have none (a character
- *	above U+00FF under Tcl 9) or too many; appendNotBytes says which.
+ *	above U+00FF under Tcl 9) or too many, and when base64 text holds a
+ *	character base64 cannot: *flaw then gets its place (else -1).
  */
 
 int
-objHandle(Tcl_Obj *dataObj, bool uuencode, DataHandle *handle)
+objHandle(Tcl_Obj *dataObj, bool uuencode, DataHandle *handle, int64_t *flaw)
 {
     memset(handle, 0, sizeof(*handle));
+    *flaw = -1;
     if (uuencode) {
-	return InitStringReader(dataObj, 'M', handle) == TCL_OK ? TCL_OK
-		: TCL_ERROR;
+	if (InitStringReader(dataObj, 'M', handle) != TCL_OK) {
+	    return TCL_ERROR;
+	}
+	*flaw = Base64Flaw(handle);
+	return *flaw < 0 ? TCL_OK : TCL_ERROR;
     }
     handle->source = GetObjBytes(dataObj, &handle->length);
     handle->mode = MODE_BYTES;
@@ -81,8 +86,9 @@ matchLeavingNoTrace(Tcl_Interp *interp, DataHandle *handle,
  *	size 0 x 0 and their message in the result, so that the read which
  *	follows reports them (Tk would otherwise try other formats, or size
  *	the photo from whatever its variables held). String data without
- *	bytes are no raw data; asked for by name, the match takes them so
- *	that the read can say why they cannot be read.
+ *	bytes, and base64 text with a character base64 cannot hold, are no
+ *	raw data; asked for by name, the match takes them so that the read
+ *	can say why they cannot be read.
  *
  * Side effects:
  *	Consumes the header from the data.
@@ -120,8 +126,9 @@ ObjMatch(Tcl_Obj *dataObj, Tcl_Obj *format, int *widthPtr, int *heightPtr,
     }
 
     DataHandle handle;
+    int64_t flaw;
 
-    if (objHandle(dataObj, opts.uuencode, &handle) != TCL_OK) {
+    if (objHandle(dataObj, opts.uuencode, &handle, &flaw) != TCL_OK) {
 	return format != NULL;
     }
     return matchLeavingNoTrace(interp, &handle, &opts, widthPtr, heightPtr);
@@ -185,8 +192,8 @@ ReadChannel(Tcl_Interp *interp, Tcl_Channel chan, const char *fileName,
 
     DataHandle handle = ChannelHandle(chan);
 
-    return CommonRead(interp, &handle, fileName, &opts, imageHandle, destX,
-	    destY, width, height, srcX, srcY, outcome);
+    return CommonRead(interp, &handle, fileName, &opts, SettingsOf(interp),
+	    imageHandle, destX, destY, width, height, srcX, srcY, outcome);
 }
 
 int
@@ -203,12 +210,12 @@ ReadObj(Tcl_Interp *interp, Tcl_Obj *dataObj, Tcl_Obj *format,
 
     DataHandle handle;
 
-    if (objHandle(dataObj, opts.uuencode, &handle) != TCL_OK) {
-	appendNotBytes(interp, dataObj, opts.uuencode);
+    if (StringDataHandle(interp, dataObj, opts.uuencode, &handle) != TCL_OK) {
 	return TCL_ERROR;
     }
-    return CommonRead(interp, &handle, "InlineData", &opts, imageHandle,
-	    destX, destY, width, height, srcX, srcY, outcome);
+    return CommonRead(interp, &handle, "InlineData", &opts,
+	    SettingsOf(interp), imageHandle, destX, destY, width, height, srcX,
+	    srcY, outcome);
 }
 
 /*
@@ -285,12 +292,24 @@ StringWrite(Tcl_Interp *interp, Tcl_Obj *format, Tk_PhotoImageBlock *blockPtr)
 
 /*
  * StringDataHandle --
- *	The stream over string data that the read procedures use, for the
- *	package's commands; TCL_ERROR when the data hold no bytes.
+ *	The stream over string data that the read procedures use; TCL_ERROR
+ *	with the reason appended when the data hold no bytes or base64 text
+ *	holds a character base64 cannot.
  */
 
 int
-StringDataHandle(Tcl_Obj *dataObj, bool uuencode, DataHandle *handle)
+StringDataHandle(Tcl_Interp *interp, Tcl_Obj *dataObj, bool uuencode,
+	DataHandle *handle)
 {
-    return objHandle(dataObj, uuencode, handle);
+    int64_t flaw;
+
+    if (objHandle(dataObj, uuencode, handle, &flaw) == TCL_OK) {
+	return TCL_OK;
+    }
+    if (flaw >= 0) {
+	appendNotBase64(interp, dataObj, flaw);
+    } else {
+	appendNotBytes(interp, dataObj, uuencode);
+    }
+    return TCL_ERROR;
 }

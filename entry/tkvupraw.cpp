@@ -11,6 +11,7 @@
 #include "commands.h"
 #include "photoProcs.h"
 #include "../binding/baseCalls.h"
+#include "../reader/settings.h"
 
 #define VUPRAW_VERSION VUP_VERSION	/* the build's, from CMake */
 
@@ -53,10 +54,11 @@ static Tk_PhotoImageFormat format = {
  *
  * Tkvupraw_Init --
  *
- *	Binds the three stubs tables, registers "raw", creates the commands
- *	::vup::raw::inspect and ::vup::raw::guess (the namespace with them)
- *	and provides the package. Each step runs only when the one before
- *	succeeded. Tcl and
+ *	Binds the three stubs tables, reads the settings of the
+ *	interpreter's reads from its environment, registers "raw", creates
+ *	the commands ::vup::raw::inspect and ::vup::raw::guess (the
+ *	namespace with them) and provides the package. Each step runs only
+ *	when the one before succeeded. Tcl and
  *	Tk are asked for as "8.3-": 8.3 or later of any major, Tcl/Tk 9
  *	included (a plain "8.3" means 8.x only).
  *
@@ -78,6 +80,7 @@ Tkvupraw_Init(Tcl_Interp *interp)
     if (Tkvup_InitStubs(interp, VUPRAW_VERSION, 0) == NULL) {
 	return TCL_ERROR;
     }
+    LoadSettings(interp);
 #if TK_MAJOR_VERSION >= 9
     Tk_CreatePhotoImageFormatVersion3(&rawFormatVersion3);
     Tk_CreatePhotoImageFormat(&writer);

@@ -13,23 +13,30 @@
 #include "layoutWords.h"
 #include "../binding/baseCalls.h"
 
+#include <stdint.h>
 #include <stdlib.h>
-#include <utility>
 #include <string.h>
+#include <string>
+#include <utility>
 
 enum {
     OPT_VERBOSE, OPT_WIDTH, OPT_HEIGHT, OPT_NCHAN, OPT_BYTEORDER,
     OPT_SCANORDER, OPT_PIXELTYPE, OPT_MIN, OPT_MAX, OPT_GAMMA,
-    OPT_USEHEADER, OPT_NOMAP, OPT_UUENCODE, OPT_COUNT
+    OPT_USEHEADER, OPT_NOMAP, OPT_UUENCODE, OPT_OFFSET, OPT_INDEX,
+    OPT_INTERLEAVE, OPT_COUNT
 };
 
 namespace {
 
-/* The option names, in index order, ended by NULL. */
+/*
+ * The option names, in index order, ended by NULL. Names added to the
+ * first thirteen begin with none of their unique prefixes, so every
+ * abbreviation that named an option still names it.
+ */
 const char *const optionNames[] = {
     "-verbose", "-width", "-height", "-nchan", "-byteorder", "-scanorder",
     "-pixeltype", "-min", "-max", "-gamma", "-useheader", "-nomap",
-    "-uuencode", NULL
+    "-uuencode", "-offset", "-index", "-interleave", NULL
 };
 
 /* Boolean values, matched by prefix like the layout words. */
@@ -41,29 +48,19 @@ constexpr LayoutWords booleanWords = {BOOLEAN_LIST, 6};
 constexpr const char *BOOLEAN_HINT =
 	"\": should be 1 or 0, on or off, true or false";
 
-} // namespace
+/* The value given last for each option, NULL where none was. */
+typedef const char *OptionValues[OPT_COUNT];
 
 /*
- *----------------------------------------------------------------------
- *
- * ParseFormatOpts --
- *
- *	Fills opts from the format list: word 0 is the format's name, then
- *	option/value pairs; the last occurrence of an option wins. Options
- *	not given keep the values of DefaultFormatOpts.
- *
- * Results:
- *	TCL_OK, or TCL_ERROR with the first bad item's message appended to
- *	the interpreter result (nothing is cleared first): an unknown option
- *	name keeps Tcl's own error code, a bad value gets {VUPRAW OPTION}.
- *
- *----------------------------------------------------------------------
+ * collectValues --
+ *	Splits the format list and looks each option word up (exact names
+ *	and unique abbreviations). TCL_ERROR with Tcl's lookup message or
+ *	"No value for option" appended.
  */
 
 int
-ParseFormatOpts(Tcl_Interp *interp, Tcl_Obj *format, FormatOpts *opts)
+collectValues(Tcl_Interp *interp, Tcl_Obj *format, OptionValues values)
 {
-    const char *values[OPT_COUNT] = {NULL};	/* the value given last */
     int count = 0;
     Tcl_Obj **words = NULL;
 
@@ -83,42 +80,162 @@ ParseFormatOpts(Tcl_Interp *interp, Tcl_Obj *format, FormatOpts *opts)
 	}
 	values[index] = Tcl_GetStringFromObj(words[p + 1], NULL);
     }
+    return TCL_OK;
+}
 
-    /* Keyword values, in the order they are examined. */
-    struct {
-	int option;
-	const LayoutWords &words;
-	const char *before, *after;	/* the message around the value */
-	int code;
-    } keywords[] = {
-	{OPT_BYTEORDER, byteOrderWords, "Invalid byteorder mode \"",
-	 "\": Should be Intel or Motorola", 0},
-	{OPT_VERBOSE, booleanWords, "invalid verbose mode \"", BOOLEAN_HINT, 0},
-	{OPT_USEHEADER, booleanWords, "invalid useheader mode \"",
-	 BOOLEAN_HINT, 0},
-	{OPT_NOMAP, booleanWords, "invalid nomap mode \"", BOOLEAN_HINT, 0},
-	{OPT_SCANORDER, scanOrderWords, "invalid scanline order \"",
-	 "\": should be TopDown or BottomUp", 0},
-	{OPT_PIXELTYPE, pixelTypeWords, "invalid pixel type \"",
-	 "\": should be float, short or byte", 0},
-	{OPT_UUENCODE, booleanWords, "invalid uuencode mode \"",
-	 BOOLEAN_HINT, 0},
-    };
-    for (auto &k : keywords) {
-	if (values[k.option] == NULL) {
+/*
+ * A keyword option, in the order the values are examined, and the message
+ * around a refused value: before it, then after it, then (for layout
+ * words) the words of the table.
+ */
+const struct Keyword {
+    int option;
+    const LayoutWords &words;
+    const char *before, *after;
+    bool listWords;
+} keywords[] = {
+    {OPT_BYTEORDER, byteOrderWords, "Invalid byteorder mode \"",
+     "\": Should be ", true},
+    {OPT_VERBOSE, booleanWords, "invalid verbose mode \"", BOOLEAN_HINT, false},
+    {OPT_USEHEADER, booleanWords, "invalid useheader mode \"", BOOLEAN_HINT,
+     false},
+    {OPT_NOMAP, booleanWords, "invalid nomap mode \"", BOOLEAN_HINT, false},
+    {OPT_SCANORDER, scanOrderWords, "invalid scanline order \"",
+     "\": should be ", true},
+    {OPT_PIXELTYPE, pixelTypeWords, "invalid pixel type \"", "\": should be ",
+     true},
+    {OPT_UUENCODE, booleanWords, "invalid uuencode mode \"", BOOLEAN_HINT,
+     false},
+    {OPT_INTERLEAVE, interleaveWords, "invalid interleave \"",
+     "\": should be ", true},
+};
+
+/*
+ * keywordCodes --
+ *	The code of each keyword value given, examined in the order of the
+ *	table; codes of options not given stay -1. TCL_ERROR with the first
+ *	refused value's message appended.
+ */
+
+int
+keywordCodes(Tcl_Interp *interp, const OptionValues values,
+	int codes[OPT_COUNT])
+{
+    for (int i = 0; i < OPT_COUNT; i++) {
+	codes[i] = -1;
+    }
+    for (const Keyword &k : keywords) {
+	const char *value = values[k.option];
+
+	if (value == NULL) {
 	    continue;
 	}
-	k.code = layoutCodeOfPrefix(k.words, values[k.option]);
-	if (k.code < 0) {
-	    return rawError(interp, VUPRAW_OPTION, k.before, values[k.option],
-		    k.after, (char *) NULL);
+	codes[k.option] = layoutCodeOfPrefix(k.words, value);
+	if (codes[k.option] < 0) {
+	    std::string list = k.listWords ? layoutWordList(k.words, ", ") : "";
+
+	    return rawError(interp, VUPRAW_OPTION, k.before, value, k.after,
+		    list.c_str(), (char *) NULL);
 	}
+    }
+    return TCL_OK;
+}
+
+/*
+ * wholeCount --
+ *	Reads text that is only decimal digits, at most INT64_MAX, into
+ *	*value. The same text reads the same under every Tcl: no sign, no
+ *	blanks, no octal or hexadecimal forms.
+ */
+
+bool
+wholeCount(const char *text, int64_t *value)
+{
+    int64_t v = 0;
+
+    if (*text == '\0') {
+	return false;
+    }
+    for (const char *p = text; *p != '\0'; p++) {
+	int digit = *p - '0';
+
+	if (digit < 0 || digit > 9 || v > (INT64_MAX - digit) / 10) {
+	    return false;
+	}
+	v = v * 10 + digit;
+    }
+    *value = v;
+    return true;
+}
+
+/*
+ * countValues --
+ *	The byte offset and the frame index, when given: checked after the
+ *	keywords, offset first. TCL_ERROR with the refused value quoted.
+ */
+
+int
+countValues(Tcl_Interp *interp, const OptionValues values, FormatOpts *opts)
+{
+    const struct {
+	int option;
+	int64_t *field;
+	const char *before, *after;	/* the message around the value */
+    } counts[] = {
+	{OPT_OFFSET, &opts->offset, "invalid offset \"",
+	 "\": should be a number of bytes from 0 to 9223372036854775807"},
+	{OPT_INDEX, &opts->frameIndex, "invalid index \"",
+	 "\": should be a frame number from 0 to 9223372036854775807"},
+    };
+
+    for (const auto &c : counts) {
+	if (values[c.option] != NULL && !wholeCount(values[c.option], c.field)) {
+	    return rawError(interp, VUPRAW_OPTION, c.before, values[c.option],
+		    c.after, (char *) NULL);
+	}
+    }
+    return TCL_OK;
+}
+
+} // namespace
+
+/*
+ *----------------------------------------------------------------------
+ *
+ * ParseFormatOpts --
+ *
+ *	Fills opts from the format list: word 0 is the format's name, then
+ *	option/value pairs; the last occurrence of an option wins. Options
+ *	not given keep the values of DefaultFormatOpts. The numbers of the
+ *	first options convert as atoi and atof do, unchecked; the keyword
+ *	values, then offset and index, are checked in that order.
+ *
+ * Results:
+ *	TCL_OK, or TCL_ERROR with the first bad item's message appended to
+ *	the interpreter result (nothing is cleared first): an unknown option
+ *	name keeps Tcl's own error code, a bad value gets {VUPRAW OPTION}.
+ *
+ *----------------------------------------------------------------------
+ */
+
+int
+ParseFormatOpts(Tcl_Interp *interp, Tcl_Obj *format, FormatOpts *opts)
+{
+    OptionValues values = {NULL};
+    int codes[OPT_COUNT];
+
+    if (collectValues(interp, format, values) != TCL_OK
+	    || keywordCodes(interp, values, codes) != TCL_OK) {
+	return TCL_ERROR;
+    }
+    *opts = DefaultFormatOpts();
+    if (countValues(interp, values, opts) != TCL_OK) {
+	return TCL_ERROR;
     }
 
     /* Options not given keep their defaults. */
     const auto given = [&values](int option) { return values[option] != NULL; };
 
-    *opts = DefaultFormatOpts();
     for (auto [option, field] : {std::pair{OPT_WIDTH, &opts->width},
 	    {OPT_HEIGHT, &opts->height}, {OPT_NCHAN, &opts->nchan}}) {
 	*field = given(option) ? atoi(values[option]) : *field;
@@ -127,13 +244,17 @@ ParseFormatOpts(Tcl_Interp *interp, Tcl_Obj *format, FormatOpts *opts)
 	    {OPT_MAX, &opts->maxVal}, {OPT_GAMMA, &opts->gamma}}) {
 	*field = given(option) ? (float) atof(values[option]) : *field;
     }
-    opts->byteOrder = given(OPT_BYTEORDER) ? keywords[0].code : opts->byteOrder;
-    opts->verbose = given(OPT_VERBOSE) ? keywords[1].code : opts->verbose;
-    opts->useHeader = given(OPT_USEHEADER) ? keywords[2].code : opts->useHeader;
-    opts->nomap = given(OPT_NOMAP) ? keywords[3].code : opts->nomap;
-    opts->scanOrder = given(OPT_SCANORDER) ? keywords[4].code : opts->scanOrder;
-    opts->pixelType = given(OPT_PIXELTYPE) ? keywords[5].code : opts->pixelType;
-    opts->uuencode = given(OPT_UUENCODE) ? keywords[6].code : opts->uuencode;
+    for (auto [option, field] : {std::pair{OPT_BYTEORDER, &opts->byteOrder},
+	    {OPT_SCANORDER, &opts->scanOrder},
+	    {OPT_PIXELTYPE, &opts->pixelType},
+	    {OPT_INTERLEAVE, &opts->interleave}}) {
+	*field = given(option) ? codes[option] : *field;
+    }
+    for (auto [option, field] : {std::pair{OPT_VERBOSE, &opts->verbose},
+	    {OPT_USEHEADER, &opts->useHeader}, {OPT_NOMAP, &opts->nomap},
+	    {OPT_UUENCODE, &opts->uuencode}}) {
+	*field = given(option) ? codes[option] != 0 : *field;
+    }
     return TCL_OK;
 }
 
@@ -144,7 +265,8 @@ ParseFormatOpts(Tcl_Interp *interp, Tcl_Obj *format, FormatOpts *opts)
  *
  *	The options of a format list that gives none: 128 x 128 grey bytes
  *	in the host's byte order, top row first, behind a header; no range,
- *	gamma 1.0, mapped, quiet, string data in base64.
+ *	gamma 1.0, mapped, quiet, string data in base64; the raster right
+ *	after the header, frame 0, channels interleaved per pixel.
  *
  *----------------------------------------------------------------------
  */
@@ -167,6 +289,9 @@ DefaultFormatOpts()
     opts.verbose = false;
     opts.uuencode = true;
     opts.useHeader = true;
+    opts.offset = 0;
+    opts.frameIndex = 0;
+    opts.interleave = INTERLEAVE_PIXEL;
     return opts;
 }
 

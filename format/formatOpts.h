@@ -19,7 +19,7 @@ typedef struct FormatOpts {
     int32_t nchan;	/* samples per pixel */
     int32_t scanOrder;	/* TOP_DOWN or BOTTOM_UP (layoutWords.h) */
     int32_t byteOrder;	/* INTEL or MOTOROLA */
-    int32_t pixelType;	/* TYPE_FLOAT, TYPE_SHORT or TYPE_BYTE */
+    int32_t pixelType;	/* one of the TYPE_ codes */
     float minVal;	/* lower end of the mapping range */
     float maxVal;	/* upper end of the mapping range */
     float gamma;	/* gamma of the tone mapping */
@@ -27,6 +27,9 @@ typedef struct FormatOpts {
     bool verbose;	/* print the image report */
     bool uuencode;	/* string data goes through the string reader */
     bool useHeader;	/* the data begins with the text header */
+    int64_t offset;	/* bytes skipped before the first frame */
+    int64_t frameIndex;	/* the frame read, counted from 0 */
+    int32_t interleave;	/* INTERLEAVE_PIXEL, _LINE or _PLANE */
 } FormatOpts;
 
 /*

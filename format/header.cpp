@@ -20,6 +20,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <string>
 
 namespace {
 
@@ -207,7 +208,7 @@ constexpr LayoutWord MAGIC_LIST[] = {{"RAW", 0}};
 constexpr LayoutWords magicWords = {MAGIC_LIST, 1};
 
 bool positive(long long v) { return v > 0; }
-bool oneOrThree(long long v) { return v == 1 || v == 3; }
+bool channelCount(long long v) { return v == 1 || v == 3 || v == 4; }
 
 /* One header line: a number with its check, or a word from a list. */
 struct HeaderField {
@@ -215,7 +216,8 @@ struct HeaderField {
     int32_t *value;
     bool (*check)(long long);	/* a number's test, or NULL */
     const LayoutWords *words;	/* a word's candidates, or NULL */
-    const char *must;		/* what a refused value must be */
+    const char *must;		/* what a refused value must be, or NULL:
+				 * one of the words */
 };
 
 /*
@@ -242,14 +244,11 @@ readHeader(Tcl_Interp *interp, DataHandle *stream, RawImage *desc)
 	 "Must be greater than zero\n"},
 	{"Height", &desc->height, positive, NULL,
 	 "Must be greater than zero\n"},
-	{"NumChan", &desc->nChans, oneOrThree, NULL,
-	 "Must be 1 or 3\n"},
-	{"ByteOrder", &desc->byteOrder, NULL, &byteOrderWords,
-	 "Must be Intel or Motorola\n"},
-	{"ScanOrder", &desc->scanOrder, NULL, &scanOrderWords,
-	 "Must be TopDown or BottomUp\n"},
-	{"PixelType", &desc->pixelType, NULL, &pixelTypeWords,
-	 "Must be float,short or byte\n"},
+	{"NumChan", &desc->nChans, channelCount, NULL,
+	 "Must be 1, 3 or 4\n"},
+	{"ByteOrder", &desc->byteOrder, NULL, &byteOrderWords, NULL},
+	{"ScanOrder", &desc->scanOrder, NULL, &scanOrderWords, NULL},
+	{"PixelType", &desc->pixelType, NULL, &pixelTypeWords, NULL},
     };
 
     for (const HeaderField &f : fields) {
@@ -263,8 +262,11 @@ readHeader(Tcl_Interp *interp, DataHandle *stream, RawImage *desc)
 	    return false;
 	}
 	if (r < 0) {
+	    std::string must = f.must != NULL ? f.must
+		    : "Must be " + layoutWordList(*f.words, ",") + "\n";
+
 	    rawError(interp, VUPRAW_HEADER, "Invalid value for header field ",
-		    f.name, ":", f.must, (char *) NULL);
+		    f.name, ":", must.c_str(), (char *) NULL);
 	    return false;
 	}
     }

@@ -44,3 +44,17 @@ layoutWordOf(const LayoutWords &table, int code, const char *unknown)
     }
     return unknown;
 }
+
+std::string
+layoutWordList(const LayoutWords &table, const char *comma)
+{
+    std::string list;
+
+    for (size_t i = 0; i < table.count; i++) {
+	if (i > 0) {
+	    list += i + 1 == table.count ? " or " : comma;
+	}
+	list += table.words[i].word;
+    }
+    return list;
+}

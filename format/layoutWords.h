@@ -2,8 +2,8 @@
  * layoutWords.h --
  *
  *	The one table of the words that name a raster's layout (scan order,
- *	byte order, pixel type) in options, headers and reports, and the
- *	run-time test of the host's byte order.
+ *	byte order, pixel type, interleave) in options, headers and reports,
+ *	and the run-time test of the host's byte order.
  *
  * Copyright (c) 2026 The vup::raw developers.
  * See the file "LICENSE" for terms of use and redistribution.
@@ -16,6 +16,8 @@
 
 #include <stddef.h>
 #include <string.h>
+#include <iterator>
+#include <string>
 
 /* A word and the code it stands for. */
 typedef struct LayoutWord {
@@ -31,7 +33,10 @@ typedef struct LayoutWords {
 
 /*
  * The search order matters to the options, where a prefix (the empty one
- * included) picks the first word it begins: "" and "T" mean TopDown.
+ * included) picks the first word it begins: "" and "T" mean TopDown. Words
+ * added later stand after the older ones, so that every prefix keeps the
+ * word it meant ("s" short, "f" float), and aliases after the types: the
+ * first word of a code is the one written and reported.
  */
 
 inline constexpr LayoutWord BYTE_ORDER_LIST[] = {
@@ -41,12 +46,28 @@ inline constexpr LayoutWord SCAN_ORDER_LIST[] = {
     {"TopDown", TOP_DOWN}, {"BottomUp", BOTTOM_UP}
 };
 inline constexpr LayoutWord PIXEL_TYPE_LIST[] = {
-    {"float", TYPE_FLOAT}, {"short", TYPE_SHORT}, {"byte", TYPE_BYTE}
+    {"float", TYPE_FLOAT}, {"short", TYPE_SHORT}, {"byte", TYPE_BYTE},
+    {"int16", TYPE_INT16}, {"int32", TYPE_INT32}, {"uint32", TYPE_UINT32},
+    {"float64", TYPE_FLOAT64},
+    {"uint8", TYPE_BYTE}, {"uint16", TYPE_SHORT}, {"float32", TYPE_FLOAT}
+};
+inline constexpr LayoutWord INTERLEAVE_LIST[] = {
+    {"pixel", INTERLEAVE_PIXEL}, {"line", INTERLEAVE_LINE},
+    {"plane", INTERLEAVE_PLANE}
 };
 
-inline constexpr LayoutWords byteOrderWords = {BYTE_ORDER_LIST, 2};
-inline constexpr LayoutWords scanOrderWords = {SCAN_ORDER_LIST, 2};
-inline constexpr LayoutWords pixelTypeWords = {PIXEL_TYPE_LIST, 3};
+inline constexpr LayoutWords byteOrderWords = {
+    BYTE_ORDER_LIST, std::size(BYTE_ORDER_LIST)
+};
+inline constexpr LayoutWords scanOrderWords = {
+    SCAN_ORDER_LIST, std::size(SCAN_ORDER_LIST)
+};
+inline constexpr LayoutWords pixelTypeWords = {
+    PIXEL_TYPE_LIST, std::size(PIXEL_TYPE_LIST)
+};
+inline constexpr LayoutWords interleaveWords = {
+    INTERLEAVE_LIST, std::size(INTERLEAVE_LIST)
+};
 
 /*
  * layoutCodeOfWord --
@@ -70,6 +91,14 @@ int layoutCodeOfPrefix(const LayoutWords &table, const char *value);
 
 const char *layoutWordOf(const LayoutWords &table, int code,
 	const char *unknown);
+
+/*
+ * layoutWordList --
+ *	The words of a table as a message lists them: "a" comma "b" " or "
+ *	"c", with comma ", " in option messages and "," in header messages.
+ */
+
+std::string layoutWordList(const LayoutWords &table, const char *comma);
 
 /*
  * hostIsIntel --

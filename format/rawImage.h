@@ -16,6 +16,8 @@
 enum { BOTTOM_UP = 0, TOP_DOWN = 1 };		/* scan order */
 enum { INTEL = 0, MOTOROLA = 1 };		/* byte order */
 enum { TYPE_FLOAT = 0, TYPE_SHORT = 1, TYPE_BYTE = 2 };	/* pixel type */
+enum { TYPE_INT16 = 3, TYPE_INT32 = 4, TYPE_UINT32 = 5, TYPE_FLOAT64 = 6 };
+enum { INTERLEAVE_PIXEL = 0, INTERLEAVE_LINE = 1, INTERLEAVE_PLANE = 2 };
 
 typedef struct RawImage {
     char magic[4];		/* "RAW" and a NUL */
@@ -24,7 +26,7 @@ typedef struct RawImage {
     int32_t height;		/* rows */
     int32_t scanOrder;		/* TOP_DOWN or BOTTOM_UP */
     int32_t byteOrder;		/* INTEL or MOTOROLA */
-    int32_t pixelType;		/* TYPE_FLOAT, TYPE_SHORT or TYPE_BYTE */
+    int32_t pixelType;		/* one of the TYPE_ codes */
 } RawImage;
 
 /*
@@ -35,7 +37,31 @@ typedef struct RawImage {
 inline int
 SampleBytes(int pixelType)
 {
-    return pixelType == TYPE_FLOAT ? 4 : pixelType == TYPE_SHORT ? 2 : 1;
+    switch (pixelType) {
+    case TYPE_FLOAT:
+    case TYPE_INT32:
+    case TYPE_UINT32:
+	return 4;
+    case TYPE_SHORT:
+    case TYPE_INT16:
+	return 2;
+    case TYPE_FLOAT64:
+	return 8;
+    default:
+	return 1;
+    }
+}
+
+/*
+ * rangedInDouble --
+ *	The types added to the first three (int16 to float64): mapped from
+ *	their range through double precision.
+ */
+
+inline bool
+rangedInDouble(int pixelType)
+{
+    return pixelType >= TYPE_INT16 && pixelType <= TYPE_FLOAT64;
 }
 
 #endif /* VUPRAW_RAWIMAGE_H */

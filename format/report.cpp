@@ -82,21 +82,23 @@ printVupInfo(const RawImage *img, const FormatOpts *opts, const char *name,
  * printStatistics --
  *
  *	The two lines "\tMinimum pixel values :" and "\tMaximum pixel
- *	values :" with one value per channel (%f for float samples, %d for
- *	the others), flushed.
+ *	values :" with one value per channel (%f for float samples, whole
+ *	numbers for the others), flushed. The double form carries the
+ *	statistics of the types ranged in double (32-bit integers whole).
  *
  *----------------------------------------------------------------------
  */
 
+template <typename T>
 static void
-printValues(const char *label, const float *values, int nChans, bool asFloat)
+printValues(const char *label, const T *values, int nChans, bool asFloat)
 {
     printf("%s", label);
     for (int c = 0; c < nChans; c++) {
 	if (asFloat) {
 	    printf(" %f", (double) values[c]);
 	} else {
-	    printf(" %d", (int) values[c]);
+	    printf(" %lld", (long long) values[c]);
 	}
     }
     putchar('\n');
@@ -104,6 +106,15 @@ printValues(const char *label, const float *values, int nChans, bool asFloat)
 
 void
 printStatistics(const float chanMin[4], const float chanMax[4], int nChans,
+	bool asFloat)
+{
+    printValues("\tMinimum pixel values :", chanMin, nChans, asFloat);
+    printValues("\tMaximum pixel values :", chanMax, nChans, asFloat);
+    fflush(stdout);
+}
+
+void
+printStatistics(const double chanMin[4], const double chanMax[4], int nChans,
 	bool asFloat)
 {
     printValues("\tMinimum pixel values :", chanMin, nChans, asFloat);

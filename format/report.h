@@ -19,6 +19,8 @@ void printVupInfo(const RawImage *img, const FormatOpts *opts,
 	const char *name, const char *title);
 void printStatistics(const float chanMin[4], const float chanMax[4],
 	int nChans, bool asFloat);
+void printStatistics(const double chanMin[4], const double chanMax[4],
+	int nChans, bool asFloat);
 void printGammaRefusal(float gamma);
 
 #endif /* VUPRAW_REPORT_H */

@@ -1,7 +1,8 @@
 /*
  * stringData.cpp --
  *
- *	The message for string data that could not be read as bytes.
+ *	The messages for string data that could not be read as bytes, or
+ *	not as base64.
  *
  * Copyright (c) 2026 The vup::raw developers.
  * See the file "LICENSE" for terms of use and redistribution.
@@ -73,4 +74,55 @@ appendNotBytes(Tcl_Interp *interp, Tcl_Obj *dataObj, bool uuencode)
     rawError(interp, VUPRAW_SIZE, "raw string data of ", text,
 	    base64 ? " characters" : " bytes",
 	    " is too long: at most 2147483647", (char *) NULL);
+}
+
+/*
+ *----------------------------------------------------------------------
+ *
+ * appendNotBase64 --
+ *
+ *	Names the character at place as U+XXXX, quoted too when it is
+ *	printable ASCII, and says how to read the data as raw bytes. A byte
+ *	array is not turned into text for this.
+ *
+ * Side effects:
+ *	Appends the message to the interpreter result.
+ *
+ *----------------------------------------------------------------------
+ */
+
+void
+appendNotBase64(Tcl_Interp *interp, Tcl_Obj *dataObj, int64_t place)
+{
+    Tcl_Size length = 0;
+    long long ch = 0;
+
+    /* A pure byte array names its byte; one made from text (Tk 8.6 makes
+     * them) names the character, at the same place of its text. */
+    if (dataObj->bytes == NULL && dataObj->typePtr != NULL
+	    && strcmp(dataObj->typePtr->name, "bytearray") == 0) {
+	const unsigned char *bytes = Tcl_GetByteArrayFromObj(dataObj, &length);
+
+	ch = place < (int64_t) length ? bytes[place] : 0;
+    } else {
+	const char *text = Tcl_GetStringFromObj(dataObj, &length);
+	Tcl_UniChar uni = 0;
+
+	if (place < (int64_t) length) {
+	    Tcl_UtfToUniChar(text + place, &uni);
+	}
+	ch = (long long) uni;
+    }
+
+    char where[96];
+
+    if (ch > 0x20 && ch < 0x7F) {
+	snprintf(where, sizeof(where), "%lld is U+%04llX \"%c\"",
+		(long long) place, ch, (int) ch);
+    } else {
+	snprintf(where, sizeof(where), "%lld is U+%04llX", (long long) place,
+		ch);
+    }
+    rawError(interp, VUPRAW_DATA, "raw string data is not base64: character ",
+	    where, "; give -uuencode 0 to read it as raw bytes", (char *) NULL);
 }

@@ -1,7 +1,7 @@
 /*
  * stringData.h --
  *
- *	Why string data could not be read as bytes.
+ *	Why string data could not be read: no bytes, or no base64.
  *
  * Copyright (c) 2026 The vup::raw developers.
  * See the file "LICENSE" for terms of use and redistribution.
@@ -21,5 +21,14 @@
  */
 
 void appendNotBytes(Tcl_Interp *interp, Tcl_Obj *dataObj, bool uuencode);
+
+/*
+ * appendNotBase64 --
+ *	Appends why string data read with -uuencode on are not base64: the
+ *	character at place (a byte index that is also the character index:
+ *	base64 text before it is ASCII), and that -uuencode 0 reads bytes.
+ */
+
+void appendNotBase64(Tcl_Interp *interp, Tcl_Obj *dataObj, int64_t place);
 
 #endif /* VUPRAW_STRINGDATA_H */

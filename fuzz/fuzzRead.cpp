@@ -68,7 +68,8 @@ struct Input {
 const char *const optionNames[] = {
     "-verbose", "-width", "-height", "-nchan", "-byteorder", "-scanorder",
     "-pixeltype", "-min", "-max", "-gamma", "-useheader", "-nomap",
-    "-uuencode", "-w", "-he", "-m", "-bogus", "-pix"
+    "-uuencode", "-w", "-he", "-m", "-bogus", "-pix", "-offset", "-index",
+    "-interleave", "-o", "-ind", "-inte", "-in"
 };
 
 /* Values that sit on the edges of what the options and the reader take. */
@@ -80,7 +81,10 @@ const char *const values[] = {
     "100.001", "2.2", "0.5", "-0", "-0.0", "1e30", "Intel", "Motorola",
     "TopDown", "BottomUp", "float", "short", "byte", "", "f", "s", "b",
     "I", "M", "T", "B", "true", "false", "on", "off", "o", "of", "yes",
-    "abc", "12abc", " 7", "0x10", "3e9", "{", "\\"
+    "abc", "12abc", " 7", "0x10", "3e9", "{", "\\", "int16", "int32",
+    "uint32", "float64", "uint8", "uint16", "float32", "i", "u", "pixel",
+    "line", "plane", "l", "p", "9223372036854775807", "9223372036854775808",
+    "4611686018427387904", "512", "7"
 };
 constexpr int N_NAMES = sizeof(optionNames) / sizeof(optionNames[0]);
 constexpr int N_VALUES = sizeof(values) / sizeof(values[0]);

@@ -14,6 +14,7 @@
 #include "../binding/baseCalls.h"
 #include "../format/formatOpts.h"
 #include "../format/rawImage.h"
+#include "settings.h"
 
 /* What a read found and how it mapped the samples (Tk 9's metadata). */
 typedef struct ReadOutcome {
@@ -21,28 +22,34 @@ typedef struct ReadOutcome {
     bool header;		/* the data began with a header */
     bool mapped;		/* samples were rescaled from their range
 				 * (16-bit and float data without -nomap) */
-    int ranged;			/* channels in min and max: nChans for 16-bit
-				 * and float data, 0 for bytes (shown as
+    int ranged;			/* channels in min and max: nChans for all
+				 * but byte data, 0 for bytes (shown as
 				 * stored) */
-    float min[4];		/* the range each channel was mapped from */
-    float max[4];
+    double min[4];		/* the range each channel was mapped from */
+    double max[4];
     bool rangeKnown;		/* min and max were given, or seen in the
 				 * samples of every channel (false: some
 				 * channel's statistics saw no sample: no
 				 * whole row arrived, or all were NaN) */
     float gamma;		/* the gamma applied (1.0 for a refused one) */
+    int64_t offset;		/* the options' -offset, -index, -interleave */
+    int64_t index;
+    int interleave;
+    int64_t frames;		/* frames the data hold from the offset, or
+				 * -1 where their size is not known */
 } ReadOutcome;
 
 /*
  * CommonRead --
  *	Reads the region (srcX, srcY, width, height) of the data at the
- *	handle into the photo at (destX, destY). When outcome is not NULL
- *	and the read succeeds with something read, it is filled.
+ *	handle into the photo at (destX, destY), with the interpreter's
+ *	settings. When outcome is not NULL and the read succeeds with
+ *	something read, it is filled.
  */
 
 int CommonRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
-	const FormatOpts *opts, Tk_PhotoHandle imageHandle, int destX,
-	int destY, int width, int height, int srcX, int srcY,
-	ReadOutcome *outcome);
+	const FormatOpts *opts, const Settings *settings,
+	Tk_PhotoHandle imageHandle, int destX, int destY, int width,
+	int height, int srcX, int srcY, ReadOutcome *outcome);
 
 #endif /* VUPRAW_RAWREAD_H */

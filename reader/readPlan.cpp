@@ -12,6 +12,7 @@
 #include "../format/header.h"
 #include "../format/layoutWords.h"
 #include "../format/report.h"
+#include "../tonemap/toneMap.h"
 
 #include <limits.h>
 #include <stdio.h>
@@ -68,9 +69,54 @@ clipRegion(Tcl_Interp *interp, int64_t W, int64_t H, int64_t N, int destX,
     plan->srcY = srcY;
     plan->width = w;
     plan->height = h;
+    plan->firstStored = plan->topDown ? srcY : H - srcY - h;
     plan->destX = destX;
     plan->destY = destY;
     return TCL_OK;
+}
+
+/*
+ * planFrame --
+ *	Where the frame read begins: -offset plus -index frames of the
+ *	image's size after the header's end (or the data's start), and how
+ *	many frames begin before the end of data whose size is known. A
+ *	frame other than the first that begins at or past that end is
+ *	refused; the first never is (data that end early are no error).
+ */
+
+static int
+planFrame(Tcl_Interp *interp, DataHandle *handle, const FormatOpts *opts,
+	ReadPlan *plan)
+{
+    const int64_t frameBytes = plan->rowBytes * plan->img.height;
+    const int64_t known = BytesLeft(handle);
+    int64_t frameSkip = 0;
+
+    plan->frames = -1;
+    plan->known = -1;
+    if (__builtin_mul_overflow(opts->frameIndex, frameBytes, &frameSkip)
+	    || __builtin_add_overflow(opts->offset, frameSkip, &plan->skip)) {
+	plan->skip = INT64_MAX;
+    }
+    if (known < 0) {
+	return TCL_OK;
+    }
+
+    const int64_t after = known > opts->offset ? known - opts->offset : 0;
+
+    plan->known = known > plan->skip ? known - plan->skip : 0;
+
+    plan->frames = after / frameBytes + (after % frameBytes != 0);
+    if (opts->frameIndex == 0 || opts->frameIndex < plan->frames) {
+	return TCL_OK;
+    }
+
+    char text[96];
+
+    snprintf(text, sizeof(text), "%lld: the data hold %lld frame%s",
+	    (long long) opts->frameIndex, (long long) plan->frames,
+	    plan->frames == 1 ? "" : "s");
+    return rawError(interp, VUPRAW_FRAME, "no raw frame ", text, (char *) NULL);
 }
 
 /*
@@ -104,6 +150,10 @@ PlanRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
 	*img = defaultImage();
     }
     plan->width = plan->height = 0;
+    plan->skip = 0;
+    plan->frames = -1;
+    plan->known = -1;
+    plan->interleave = INTERLEAVE_PIXEL;
 
     const int64_t W = matched ? img->width : 0;
     const int64_t H = matched ? img->height : 0;
@@ -123,25 +173,31 @@ PlanRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
 	return channelCountError(interp, N);
     }
 
+    plan->topDown = img->scanOrder == TOP_DOWN;
+    plan->sampleBytes = SampleBytes(img->pixelType);
+    plan->rowBytes = W * N * plan->sampleBytes;
     if (clipRegion(interp, W, H, N, destX, destY, width, height, srcX, srcY,
 	    plan) != TCL_OK) {
 	return TCL_ERROR;
     }
-    if (plan->height == 0) {
-	return TCL_OK;
+    if (plan->height == 0 || planFrame(interp, handle, opts, plan) != TCL_OK) {
+	return plan->height == 0 ? TCL_OK : TCL_ERROR;
     }
 
     const int pixelType = img->pixelType;
 
-    plan->topDown = img->scanOrder == TOP_DOWN;
-    plan->swap = img->byteOrder != hostByteOrder();
+    /* With one channel every interleave stores the same bytes. */
+    plan->interleave = N == 1 ? INTERLEAVE_PIXEL : opts->interleave;
+
+    plan->swap = img->byteOrder != hostByteOrder() && plan->sampleBytes > 1;
     plan->whole = opts->nomap && pixelType == TYPE_BYTE && plan->topDown
+	    && plan->interleave == INTERLEAVE_PIXEL
 	    && width == W && height == H && srcX == 0 && srcY == 0;
 
     /* Byte data only need the check, and gamma 1.0 always passes it. */
     plan->gammaAccepted = true;
     if (!plan->whole && (pixelType != TYPE_BYTE || opts->gamma != 1.0f)) {
-	plan->gammaAccepted = BuildGammaTable(opts->gamma, plan->gammaTable);
+	plan->gammaAccepted = GammaAccepted(opts->gamma);
 	if (!plan->gammaAccepted) {
 	    printGammaRefusal(opts->gamma);
 	}

@@ -16,8 +16,6 @@
 #include "sampleMapRecord.h"
 #include "toneSample.h"
 
-#include <stdlib.h>
-
 #include "../compat/tclCompat.h"
 
 static_assert(FLOAT_BUCKETS * (int64_t) sizeof(uint16_t) <= VUP_ALLOC_MAX,
@@ -155,21 +153,18 @@ tableByte(const SampleMap *map, float s, int j)
 /*
  *----------------------------------------------------------------------
  *
- * FloatMapAvx2Usable --
+ * FloatMapAvx2Supported --
  *
- *	Whether the maps prepared now run the AVX2 float loops: the
- *	processor has AVX2 and VUPRAW_NO_AVX2 is not set in the environment
- *	(set, to anything, it keeps the portable loops: a hook for tests and
- *	comparisons).
+ *	Whether the processor has AVX2, which the AVX2 float loops need.
  *
  *----------------------------------------------------------------------
  */
 
 bool
-FloatMapAvx2Usable()
+FloatMapAvx2Supported()
 {
 #if defined(__x86_64__) || defined(__i386__)
-    return __builtin_cpu_supports("avx2") && getenv("VUPRAW_NO_AVX2") == NULL;
+    return __builtin_cpu_supports("avx2");
 #else
     return false;
 #endif

@@ -11,6 +11,7 @@
  */
 
 #include "sampleMapRecord.h"
+#include "rangedMap.h"
 #include "toneSample.h"
 #include "../format/rawImage.h"
 
@@ -100,8 +101,8 @@ buildShortTables(SampleMap *map, const float scale[4], const float offset[4])
  *
  * PrepareSampleMap --
  *
- *	Scale and offset per channel, laid out per block position, a copy
- *	of the gamma table, and the byte tables for 16-bit samples or the
+ *	Scale and offset per channel, laid out per block position, the
+ *	gamma table, and the byte tables for 16-bit samples or the
  *	buckets for float samples.
  *
  * Results:
@@ -112,10 +113,15 @@ buildShortTables(SampleMap *map, const float scale[4], const float offset[4])
  */
 
 SampleMap *
-PrepareSampleMap(int pixelType, int nChans, const float chanMin[4],
-	const float chanMax[4], float gamma,
-	const float gammaTable[GAMMA_TABLE_SIZE])
+PrepareSampleMap(int pixelType, int nChans, const ChannelRange *range,
+	float gamma, bool avx2)
 {
+    const float *chanMin = range->min, *chanMax = range->max;
+
+    if (rangedInDouble(pixelType)) {
+	return PrepareRangedMap(pixelType, nChans, range->wideMin,
+		range->wideMax, gamma, avx2);
+    }
     if ((pixelType != TYPE_FLOAT && pixelType != TYPE_SHORT)
 	    || nChans < 1 || nChans > 4) {
 	return NULL;
@@ -130,8 +136,8 @@ PrepareSampleMap(int pixelType, int nChans, const float chanMin[4],
     map->pixelType = pixelType;
     map->nChans = nChans;
     map->useTable = usesGammaTable(gamma);
-    map->avx2 = pixelType == TYPE_FLOAT && FloatMapAvx2Usable();
-    memcpy(map->gammaTable, gammaTable, sizeof(map->gammaTable));
+    map->avx2 = avx2 && pixelType == TYPE_FLOAT && FloatMapAvx2Supported();
+    BuildGammaTable(gamma, map->gammaTable);
 
     float scale[4], offset[4];
 
@@ -165,6 +171,9 @@ FreeSampleMap(SampleMap *map)
     }
     if (map->buckets != NULL) {
 	ckfree((char *) map->buckets);
+    }
+    if (map->ranged != NULL) {
+	FreeRangedMap(map->ranged);
     }
     ckfree((char *) map);
 }
@@ -246,4 +255,33 @@ MapShortRow(const SampleMap *map, const uint16_t *row, int64_t count,
 	mapShorts<4>(map, row, count, out);
 	break;
     }
+}
+
+/*
+ *----------------------------------------------------------------------
+ *
+ * MapSampleRow, MapPixelType --
+ *
+ *	The row map of the map's own pixel type, and that type.
+ *
+ *----------------------------------------------------------------------
+ */
+
+void
+MapSampleRow(const SampleMap *map, const void *row, int64_t count,
+	unsigned char *out)
+{
+    if (map->ranged != NULL) {
+	MapRangedRow(map->ranged, row, count, out);
+    } else if (map->pixelType == TYPE_SHORT) {
+	MapShortRow(map, (const uint16_t *) row, count, out);
+    } else {
+	MapFloatRow(map, (const float *) row, count, out);
+    }
+}
+
+int
+MapPixelType(const SampleMap *map)
+{
+    return map->pixelType;
 }

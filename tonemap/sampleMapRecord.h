@@ -34,7 +34,8 @@ enum { SPAN = 48 };
 enum { FLOAT_BUCKETS = 255 * 256 + 1, UNSURE = 0x100 };
 
 struct SampleMap {
-    int pixelType;		/* TYPE_SHORT or TYPE_FLOAT: the rows it maps */
+    int pixelType;		/* the rows it maps: TYPE_SHORT (int16 too),
+				 * TYPE_FLOAT, or a type with a ranged map */
     int nChans;			/* channels, 1 to 4 */
     bool useTable;		/* gamma is not exactly 1.0 */
     float scale[SPAN];		/* scale of the channel of block sample j */
@@ -44,6 +45,8 @@ struct SampleMap {
     unsigned char *tables;	/* block holding the short tables */
     uint16_t *buckets;		/* float buckets, or NULL: no shortcut */
     bool avx2;			/* float rows go through the AVX2 loops */
+    struct RangedMap *ranged;	/* int32, uint32, float64: the map that
+				 * normalises them (rangedMap.h), or NULL */
 };
 
 /*
@@ -76,12 +79,12 @@ bucketByte(const SampleMap *map, float v)
 /*
  * The float map's two builds of the same loops, for tests and the
  * benchmarks; MapFloatRow picks one by map->avx2, set when the map is
- * prepared from FloatMapAvx2Usable. MapFloatRowAvx2 needs a processor with
- * AVX2. FloatSampleByte is the per-sample road of a stored float sample at
+ * prepared with AVX2 allowed on a processor that has it
+ * (FloatMapAvx2Supported). MapFloatRowAvx2 needs AVX2. FloatSampleByte is the per-sample road of a stored float sample at
  * block position j.
  */
 
-bool FloatMapAvx2Usable();
+bool FloatMapAvx2Supported();
 void MapFloatRowPortable(const SampleMap *map, const float *row,
 	int64_t count, unsigned char *out);
 void MapFloatRowAvx2(const SampleMap *map, const float *row, int64_t count,

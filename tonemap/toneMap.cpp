@@ -29,10 +29,15 @@
  */
 
 bool
+GammaAccepted(float gamma)
+{
+    return !((double) gamma < 0.01 || gamma > 100.0f) && !isnan(gamma);
+}
+
+bool
 BuildGammaTable(float gamma, float gammaTable[GAMMA_TABLE_SIZE])
 {
-    bool accepted = !((double) gamma < 0.01 || gamma > 100.0f)
-	    && !isnan(gamma);
+    bool accepted = GammaAccepted(gamma);
 
     if (!accepted) {
 	gamma = 1.0f;
@@ -49,6 +54,17 @@ BuildGammaTable(float gamma, float gammaTable[GAMMA_TABLE_SIZE])
     return accepted;
 }
 
+void
+StartRange(ChannelRange *range)
+{
+    for (int c = 0; c < 4; c++) {
+	range->min[c] = 1e30f;
+	range->max[c] = -1e30f;
+	range->wideMin[c] = HUGE_VAL;
+	range->wideMax[c] = -HUGE_VAL;
+    }
+}
+
 /*
  *----------------------------------------------------------------------
  *
@@ -56,21 +72,23 @@ BuildGammaTable(float gamma, float gammaTable[GAMMA_TABLE_SIZE])
  *
  *	Fixes the range each channel is mapped from: 0..255 with nomap; the
  *	options' -min..-max when either is non-zero (-0.0 counts as zero, a
- *	NaN as non-zero); otherwise the gathered statistics stay.
+ *	NaN as non-zero); otherwise the gathered statistics stay. The wide
+ *	range of the types ranged in double follows the float one.
  *
  * Results:
  *	True when the gathered statistics stay the range.
  *
  * Side effects:
- *	Changes the first nChans entries (at most 4) of chanMin and chanMax.
+ *	Changes the first nChans entries (at most 4) of the range.
  *
  *----------------------------------------------------------------------
  */
 
 bool
-SetMapRange(const FormatOpts *opts, int nChans, float chanMin[4],
-	float chanMax[4])
+SetMapRange(const FormatOpts *opts, int nChans, ChannelRange *range)
 {
+    float *chanMin = range->min, *chanMax = range->max;
+
     int n = nChans < 4 ? nChans : 4;
 
     if (opts->nomap) {
@@ -85,6 +103,12 @@ SetMapRange(const FormatOpts *opts, int nChans, float chanMin[4],
 	}
     } else {
 	return true;
+    }
+
+    /* The types ranged in double take the same range, widened. */
+    for (int c = 0; c < n; c++) {
+	range->wideMin[c] = (double) chanMin[c];
+	range->wideMax[c] = (double) chanMax[c];
     }
     return false;
 }

@@ -219,6 +219,82 @@ VupInitStringReader(Tcl_Obj *dataObj, int rawChar, DataHandle *handle)
 }
 
 /*
+ * Sixteen bytes as one vector (GCC and Clang build it for SSE2, NEON, or
+ * plain words), so the check of base64 text runs at memory speed.
+ */
+typedef uint8_t Bytes16 __attribute__((vector_size(16)));
+
+/*
+ * base64TextBytes, base64TextByte --
+ *	Whether each byte may stand in base64 text (all ones) or not (zero):
+ *	the alphabet, the padding "=", and white space.
+ */
+
+static inline Bytes16
+base64TextBytes(Bytes16 c)
+{
+    return (Bytes16) (((Bytes16) (c - 'A') < 26) | ((Bytes16) (c - 'a') < 26)
+	    | ((Bytes16) (c - '0') < 10) | ((Bytes16) (c - '\t') < 5)
+	    | (c == '+') | (c == '/') | (c == '=') | (c == ' '));
+}
+
+static inline bool
+base64TextByte(unsigned char c)
+{
+    return decodeTable[c] != STOP || c == '=';
+}
+
+/*
+ *----------------------------------------------------------------------
+ *
+ * VupBase64Flaw --
+ *
+ *	Finds the first byte of a fresh base64 handle's text that base64
+ *	text cannot hold: 64 bytes at a time while they are clean, then
+ *	byte by byte.
+ *
+ * Results:
+ *	Its place from the start of the text, or -1 when there is none or
+ *	the handle is no base64 reader.
+ *
+ *----------------------------------------------------------------------
+ */
+
+int64_t
+VupBase64Flaw(const DataHandle *handle)
+{
+    enum { BLOCK = 64 };
+    const unsigned char *text = (const unsigned char *) handle->source;
+    const int64_t length = handle->length;
+    int64_t at = 0;
+
+    if (handle->mode != MODE_STRING_READ || text == NULL) {
+	return -1;
+    }
+    for (; at + BLOCK <= length; at += BLOCK) {
+	Bytes16 clean = ~(Bytes16) {0};
+	uint64_t half[2];
+
+	for (int i = 0; i < BLOCK; i += 16) {
+	    Bytes16 c;
+
+	    memcpy(&c, text + at + i, sizeof(c));
+	    clean &= base64TextBytes(c);
+	}
+	memcpy(half, &clean, sizeof(half));
+	if ((half[0] & half[1]) != ~(uint64_t) 0) {
+	    break;
+	}
+    }
+    for (; at < length; at++) {
+	if (!base64TextByte(text[at])) {
+	    return at;
+	}
+    }
+    return -1;
+}
+
+/*
  *----------------------------------------------------------------------
  *
  * VupDecodeBase64 --

@@ -45,6 +45,7 @@ int64_t VupStringBytesLeft(const DataHandle *handle);
 /* String reader: raw bytes when the data begins with rawChar, else base64. */
 int VupInitStringReader(Tcl_Obj *dataObj, int rawChar, DataHandle *handle);
 int VupDecodeBase64(DataHandle *handle, unsigned char *dest, int count);
+int64_t VupBase64Flaw(const DataHandle *handle);
 
 /* String writer: bytes become base64 text appended to a Tcl_DString. */
 int VupInitStringWriter(Tcl_DString *dString, DataHandle *handle);

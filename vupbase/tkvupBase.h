@@ -75,6 +75,7 @@ typedef int64_t (TkvupSeekProc)(DataHandle *handle, int64_t offset,
 	int whence);
 typedef int (TkvupWriteBytesProc)(DataHandle *handle, const void *src,
 	int count);
+typedef int64_t (TkvupBase64FlawProc)(const DataHandle *handle);
 typedef int (TkvupPutPhotoBlockProc)(Tcl_Interp *interp,
 	Tk_PhotoHandle photo, Tk_PhotoImageBlock *block, int x, int y,
 	int width, int height, int compRule);
@@ -116,7 +117,12 @@ typedef struct TkvupStubs {
      * TCL_ERROR, the target as it was. */
     TkvupOpenOutputFileProc *OpenOutputFile;		/* 12 */
     TkvupCloseOutputFileProc *CloseOutputFile;		/* 13 */
-    void *reserved14_30[17];
+    /* 14, optional (may be null): for a handle that InitStringReader has
+     * just set up to decode base64 text, the place (from 0) of the first
+     * byte that is neither of base64's alphabet, its padding "=", nor
+     * white space; -1 when there is none or the handle reads bytes. */
+    TkvupBase64FlawProc *Base64Flaw;			/* 14 */
+    void *reserved15_30[16];
     TkvupGetObjBytesProc *GetObjBytes;			/* 31 */
     TkvupSplitListProc *SplitList;			/* 32 */
 } TkvupStubs;

@@ -297,6 +297,7 @@ static const TkvupStubs vupBaseStubs = [] {
     table.ExpandPhoto = VupExpandPhoto;
     table.OpenOutputFile = VupOpenOutputFile;
     table.CloseOutputFile = VupCloseOutputFile;
+    table.Base64Flaw = VupBase64Flaw;
     table.GetObjBytes = VupGetObjBytes;
     table.SplitList = VupSplitList;
     return table;

@@ -15,6 +15,7 @@
 
 #include "parallelRows.h"
 #include "rowPass.h"
+#include "../tonemap/rangedSamples.h"
 #include "../tonemap/sampleMapRecord.h"
 #include "../format/rawImage.h"
 
@@ -26,12 +27,14 @@ namespace {
 struct PartStats {
     float lo[4];
     float hi[4];
+    RangedStats wide;		/* of the types ranged in double */
 };
 
 /* One PassSamples call. */
 struct SamplePass {
     unsigned char *samples;
     int64_t count;		/* samples in all */
+    int pixelType;
     int size;			/* bytes per sample */
     int nChans;
     bool swap;
@@ -49,8 +52,14 @@ passPart(void *clientData, int part, int64_t begin, int64_t end)
     unsigned char *at = s->samples + first * s->size;
     PartStats *st = &s->part[part];
 
+    const bool wide = rangedInDouble(s->pixelType);
+
     if (s->swap && s->size > 1) {
-	swapSamples(at, count, s->size);
+	if (wide) {
+	    SwapRangedSamples(at, count, s->pixelType);
+	} else {
+	    swapSamples(at, count, s->size);
+	}
     }
     if (!s->stats) {
 	return;
@@ -59,7 +68,10 @@ passPart(void *clientData, int part, int64_t begin, int64_t end)
 	st->lo[c] = INFINITY;
 	st->hi[c] = -INFINITY;
     }
-    if (s->size == 1) {
+    if (wide) {
+	InitRangedStats(&st->wide);
+	GatherRangedStats(at, count, s->pixelType, s->nChans, &st->wide);
+    } else if (s->size == 1) {
 	gatherStats(at, count, s->nChans, st->lo, st->hi);
     } else if (s->size == 2) {
 	gatherStats((const uint16_t *) at, count, s->nChans, st->lo, st->hi);
@@ -89,8 +101,7 @@ mapPart(void *clientData, int, int64_t begin, int64_t end)
 {
     RowMap *m = (RowMap *) clientData;
     const int n = m->map->nChans;
-    const bool isShort = m->map->pixelType == TYPE_SHORT;
-    const int64_t size = isShort ? 2 : 4;
+    const int64_t size = SampleBytes(MapPixelType(m->map));
 
     while (begin < end) {
 	int64_t row = begin / m->pixels, x = begin - row * m->pixels;
@@ -99,11 +110,7 @@ mapPart(void *clientData, int, int64_t begin, int64_t end)
 	const unsigned char *in = m->src + row * m->srcStride + x * n * size;
 	unsigned char *out = m->out + row * m->outPitch + x * n;
 
-	if (isShort) {
-	    MapShortRow(m->map, (const uint16_t *) in, piece * n, out);
-	} else {
-	    MapFloatRow(m->map, (const float *) in, piece * n, out);
-	}
+	MapSampleRow(m->map, in, piece * n, out);
 	begin += piece;
     }
 }
@@ -112,9 +119,10 @@ mapPart(void *clientData, int, int64_t begin, int64_t end)
 
 void
 PassSamples(Workers *workers, unsigned char *samples, int64_t count,
-	int size, int nChans, bool swap, bool stats, float *chanMin,
-	float *chanMax)
+	int pixelType, int nChans, bool swap, ChannelRange *range)
 {
+    const bool stats = range != NULL;
+
     if (nChans < 1 || nChans > 4 || (!swap && !stats) || count <= 0) {
 	return;
     }
@@ -123,7 +131,8 @@ PassSamples(Workers *workers, unsigned char *samples, int64_t count,
 
     s.samples = samples;
     s.count = count;
-    s.size = size;
+    s.pixelType = pixelType;
+    s.size = SampleBytes(pixelType);
     s.nChans = nChans;
     s.swap = swap;
     s.stats = stats;
@@ -131,15 +140,23 @@ PassSamples(Workers *workers, unsigned char *samples, int64_t count,
     int parts = RunParts(workers, (count + nChans - 1) / nChans, passPart,
 	    &s);
 
-    if (!stats) {
-	return;
-    }
-    for (int p = 0; p < parts; p++) {
+    for (int p = 0; stats && p < parts; p++) {
 	for (int c = 0; c < nChans; c++) {
-	    float lo = s.part[p].lo[c], hi = s.part[p].hi[c];
+	    const PartStats *st = &s.part[p];
 
-	    chanMin[c] = lo < chanMin[c] ? lo : chanMin[c];
-	    chanMax[c] = hi > chanMax[c] ? hi : chanMax[c];
+	    if (rangedInDouble(pixelType)) {
+		double lo = st->wide.min[c], hi = st->wide.max[c];
+
+		range->wideMin[c] = lo < range->wideMin[c] ? lo
+			: range->wideMin[c];
+		range->wideMax[c] = hi > range->wideMax[c] ? hi
+			: range->wideMax[c];
+	    } else {
+		range->min[c] = st->lo[c] < range->min[c] ? st->lo[c]
+			: range->min[c];
+		range->max[c] = st->hi[c] > range->max[c] ? st->hi[c]
+			: range->max[c];
+	    }
 	}
     }
 }
@@ -156,7 +173,7 @@ MapRows(Workers *workers, const SampleMap *map, const void *src,
     }
     m.map = map;
     m.src = (const unsigned char *) src;
-    m.srcStride = srcStride * (map->pixelType == TYPE_SHORT ? 2 : 4);
+    m.srcStride = srcStride * SampleBytes(MapPixelType(map));
     m.pixels = pixels;
     m.out = out;
     m.outPitch = outPitch;
@@ -168,7 +185,7 @@ MapBands(Workers *workers, const SampleMap *map, const void *src,
 	int64_t srcStride, int64_t pixels, int64_t rows, int64_t bandRows,
 	unsigned char *buffers, BandPutProc *put, void *clientData)
 {
-    const int64_t size = map->pixelType == TYPE_SHORT ? 2 : 4;
+    const int64_t size = SampleBytes(MapPixelType(map));
     const int64_t outPitch = pixels * map->nChans;
     const unsigned char *in = (const unsigned char *) src;
 

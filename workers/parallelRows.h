@@ -20,25 +20,25 @@
 
 /*
  * PassSamples --
- *	swapSamples (when swap) and then gatherStats (when stats) on count
- *	samples of size bytes (1 byte, 2 a 16-bit integer, 4 a float), a
- *	whole number of pixels of nChans channels (1 to 4), split by pixels
- *	over the workers (NULL: the calling thread alone). The statistics of
- *	the parts are folded in their order, which gives the result of one
- *	pass in order: signed zeros and NaN included.
+ *	Puts count samples of pixelType into the host's byte order (when
+ *	swap) and then, with range, folds each channel's extremes into it
+ *	(min and max; wideMin and wideMax for the types ranged in double).
+ *	The samples are a whole number of pixels of nChans channels (1 to
+ *	4), split by pixels over the workers (NULL: the calling thread
+ *	alone). The statistics of the parts are folded in their order, which
+ *	gives the result of one pass in order: signed zeros and NaN included.
  */
 
 void PassSamples(Workers *workers, unsigned char *samples, int64_t count,
-	int size, int nChans, bool swap, bool stats, float *chanMin,
-	float *chanMax);
+	int pixelType, int nChans, bool swap, ChannelRange *range);
 
 /*
  * MapRows --
- *	Maps rows rows of pixels pixels each through map (16-bit or float by
- *	its pixel type): row i has its samples at src + i × srcStride samples
+ *	Maps rows rows of pixels pixels each through map (of any pixel
+ *	type): row i has its samples at src + i × srcStride samples
  *	(the stride may be negative, for rows stored bottom-up) and its bytes
  *	go to out + i × outPitch. Split by pixels over the workers (NULL: the
- *	calling thread alone); the bytes are MapShortRow's or MapFloatRow's.
+ *	calling thread alone); the bytes are MapSampleRow's.
  */
 
 void MapRows(Workers *workers, const SampleMap *map, const void *src,

@@ -241,3 +241,47 @@ TEST(StringWriter, ReaderRestoresWhatTheWriterWrote)
 
     EXPECT_EQ(readText(text, 9), data);
 }
+
+/* The flaw is found at any place, past the whole blocks too; the alphabet,
+ * "=" and every white space are no flaw; a byte handle has none. */
+TEST(StringReader, Base64FlawIsTheFirstByteOutsideBase64Text)
+{
+    testInterp();
+
+    const std::string clean = referenceBase64(randomBytes(300, 5))
+	    + "=\t\n\v\f\r ==" + "+/AZaz09";
+    struct Case {
+	std::string text;
+	int64_t flaw;
+    } cases[] = {
+	{clean, -1}, {"", -1}, {"TWFu", -1}, {"TWFu!", 4}, {"!TWFu", 0},
+	{clean.substr(0, 63) + "-" + clean.substr(63), 63},
+	{clean.substr(0, 64) + "_" + clean.substr(64), 64},
+	{clean.substr(0, 127) + "*", 127},
+	{clean + std::string("\0", 1), (int64_t) clean.size()},
+	{clean.substr(0, 200) + "\xc3\xa9" + "#", 200},
+	{clean.substr(0, 5) + "." + clean.substr(5, 100) + "!", 5},
+    };
+
+    for (const Case &c : cases) {
+	Tcl_Obj *obj = Tcl_NewStringObj(c.text.data(), (Tcl_Size) c.text.size());
+	DataHandle h;
+
+	Tcl_IncrRefCount(obj);
+	memset(&h, 0, sizeof(h));
+	ASSERT_EQ(InitStringReader(obj, 'M', &h), TCL_OK);
+	EXPECT_EQ(Base64Flaw(&h), c.flaw) << c.text;
+	Tcl_DecrRefCount(obj);
+    }
+
+    /* Data read as they stand (they begin with the raw character). */
+    Tcl_Obj *obj = Tcl_NewStringObj("Magic=RAW\n!!", -1);
+    DataHandle h;
+
+    Tcl_IncrRefCount(obj);
+    memset(&h, 0, sizeof(h));
+    ASSERT_EQ(InitStringReader(obj, 'M', &h), TCL_OK);
+    EXPECT_EQ(h.mode, MODE_BYTES);
+    EXPECT_EQ(Base64Flaw(&h), -1);
+    Tcl_DecrRefCount(obj);
+}

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -43,7 +45,10 @@ parse(const char *list)
 
 const std::string optionList = "-verbose, -width, -height, -nchan, "
 	"-byteorder, -scanorder, -pixeltype, -min, -max, -gamma, -useheader, "
-	"-nomap, or -uuencode";
+	"-nomap, -uuencode, -offset, -index, or -interleave";
+
+const std::string pixelTypes = "float, short, byte, int16, int32, uint32, "
+	"float64, uint8, uint16 or float32";
 
 void
 expectDefaults(const FormatOpts &o)
@@ -61,6 +66,37 @@ expectDefaults(const FormatOpts &o)
     EXPECT_FALSE(o.verbose);
     EXPECT_TRUE(o.uuencode);
     EXPECT_TRUE(o.useHeader);
+    EXPECT_EQ(o.offset, 0);
+    EXPECT_EQ(o.frameIndex, 0);
+    EXPECT_EQ(o.interleave, INTERLEAVE_PIXEL);
+}
+
+/* The names of the fields of o that differ from the defaults. */
+std::vector<std::string>
+changedFields(const FormatOpts &o)
+{
+    const FormatOpts d = DefaultFormatOpts();
+    std::vector<std::string> changed;
+    const struct { const char *name; bool differs; } fields[] = {
+	{"width", o.width != d.width}, {"height", o.height != d.height},
+	{"nchan", o.nchan != d.nchan}, {"scanOrder", o.scanOrder != d.scanOrder},
+	{"byteOrder", o.byteOrder != d.byteOrder},
+	{"pixelType", o.pixelType != d.pixelType},
+	{"minVal", o.minVal != d.minVal}, {"maxVal", o.maxVal != d.maxVal},
+	{"gamma", o.gamma != d.gamma}, {"nomap", o.nomap != d.nomap},
+	{"verbose", o.verbose != d.verbose},
+	{"uuencode", o.uuencode != d.uuencode},
+	{"useHeader", o.useHeader != d.useHeader},
+	{"offset", o.offset != d.offset},
+	{"frameIndex", o.frameIndex != d.frameIndex},
+	{"interleave", o.interleave != d.interleave},
+    };
+    for (auto &f : fields) {
+	if (f.differs) {
+	    changed.push_back(f.name);
+	}
+    }
+    return changed;
 }
 
 TEST(FormatOpts, DefaultsForRawEmptyAndNull)
@@ -132,6 +168,23 @@ TEST(FormatOpts, KeywordPrefixRule)
 	{"raw -pixeltype s", &FormatOpts::pixelType, 1},
 	{"raw -pixeltype b", &FormatOpts::pixelType, 2},
 	{"raw -pixeltype short", &FormatOpts::pixelType, 1},
+	/* The new words come after the old: no old prefix changes. */
+	{"raw -pixeltype floa", &FormatOpts::pixelType, 0},
+	{"raw -pixeltype i", &FormatOpts::pixelType, TYPE_INT16},
+	{"raw -pixeltype int", &FormatOpts::pixelType, TYPE_INT16},
+	{"raw -pixeltype int16", &FormatOpts::pixelType, TYPE_INT16},
+	{"raw -pixeltype int3", &FormatOpts::pixelType, TYPE_INT32},
+	{"raw -pixeltype u", &FormatOpts::pixelType, TYPE_UINT32},
+	{"raw -pixeltype uint32", &FormatOpts::pixelType, TYPE_UINT32},
+	{"raw -pixeltype float6", &FormatOpts::pixelType, TYPE_FLOAT64},
+	{"raw -pixeltype uint8", &FormatOpts::pixelType, TYPE_BYTE},
+	{"raw -pixeltype uint1", &FormatOpts::pixelType, TYPE_SHORT},
+	{"raw -pixeltype float3", &FormatOpts::pixelType, TYPE_FLOAT},
+	{"raw -interleave {}", &FormatOpts::interleave, INTERLEAVE_PIXEL},
+	{"raw -interleave p", &FormatOpts::interleave, INTERLEAVE_PIXEL},
+	{"raw -interleave l", &FormatOpts::interleave, INTERLEAVE_LINE},
+	{"raw -interleave pl", &FormatOpts::interleave, INTERLEAVE_PLANE},
+	{"raw -interleave plane", &FormatOpts::interleave, INTERLEAVE_PLANE},
     };
     for (auto &c : ints) {
 	SCOPED_TRACE(c.list);
@@ -160,6 +213,66 @@ TEST(FormatOpts, KeywordPrefixRule)
     }
 }
 
+TEST(FormatOpts, OffsetAndIndexAreWholeCounts)
+{
+    struct { const char *list; int64_t offset, index; } cases[] = {
+	{"raw -offset 512", 512, 0},
+	{"raw -offset 0 -index 7", 0, 7},
+	{"raw -o 010 -ind 3", 10, 3},	/* decimal under every Tcl */
+	{"raw -offset 9223372036854775807 -index 9223372036854775807",
+	 INT64_MAX, INT64_MAX},
+    };
+    for (auto &c : cases) {
+	SCOPED_TRACE(c.list);
+	Parsed p = parse(c.list);
+	ASSERT_EQ(p.status, TCL_OK) << p.message;
+	EXPECT_EQ(p.opts.offset, c.offset);
+	EXPECT_EQ(p.opts.frameIndex, c.index);
+    }
+}
+
+/*
+ * Every abbreviation that named one of the first thirteen options still
+ * names it, and sets that option's field alone.
+ */
+TEST(FormatOpts, OldAbbreviationsResolveAsBefore)
+{
+    const char *hostOther = hostIsIntel() ? "Motorola" : "Intel";
+    const struct { const char *name, *value, *field; } old[] = {
+	{"-verbose", "1", "verbose"}, {"-width", "7", "width"},
+	{"-height", "7", "height"}, {"-nchan", "7", "nchan"},
+	{"-byteorder", hostOther, "byteOrder"}, {"-scanorder", "B", "scanOrder"},
+	{"-pixeltype", "s", "pixelType"}, {"-min", "7", "minVal"},
+	{"-max", "7", "maxVal"}, {"-gamma", "7", "gamma"},
+	{"-useheader", "0", "useHeader"}, {"-nomap", "1", "nomap"},
+	{"-uuencode", "0", "uuencode"},
+    };
+    int tried = 0;
+
+    for (auto &o : old) {
+	const std::string name = o.name;
+
+	for (size_t len = 2; len <= name.size(); len++) {
+	    const std::string prefix = name.substr(0, len);
+	    int owners = 0;
+
+	    for (auto &other : old) {
+		owners += std::string(other.name).compare(0, len, prefix) == 0;
+	    }
+	    if (owners != 1) {
+		continue;		/* ambiguous before: not ours to keep */
+	    }
+	    std::string list = "raw " + prefix + " " + o.value;
+	    SCOPED_TRACE(list);
+	    Parsed p = parse(list.c_str());
+	    ASSERT_EQ(p.status, TCL_OK) << p.message;
+	    EXPECT_EQ(changedFields(p.opts), std::vector<std::string>{o.field});
+	    tried++;
+	}
+    }
+    EXPECT_GT(tried, 70);
+}
+
 TEST(FormatOpts, RefusedValuesAndTheirMessages)
 {
     struct { const char *list; std::string message; } cases[] = {
@@ -180,7 +293,33 @@ TEST(FormatOpts, RefusedValuesAndTheirMessages)
 	{"raw -scanorder topdown",
 	 "invalid scanline order \"topdown\": should be TopDown or BottomUp"},
 	{"raw -pixeltype Float",
-	 "invalid pixel type \"Float\": should be float, short or byte"},
+	 "invalid pixel type \"Float\": should be " + pixelTypes},
+	{"raw -pixeltype int64", "invalid pixel type \"int64\": should be "
+	 + pixelTypes},
+	{"raw -interleave planar",
+	 "invalid interleave \"planar\": should be pixel, line or plane"},
+	{"raw -interleave Line",
+	 "invalid interleave \"Line\": should be pixel, line or plane"},
+	{"raw -offset -1", "invalid offset \"-1\": should be a number of "
+	 "bytes from 0 to 9223372036854775807"},
+	{"raw -offset 12abc", "invalid offset \"12abc\": should be a number "
+	 "of bytes from 0 to 9223372036854775807"},
+	{"raw -offset {}", "invalid offset \"\": should be a number of bytes "
+	 "from 0 to 9223372036854775807"},
+	{"raw -offset { 5}", "invalid offset \" 5\": should be a number of "
+	 "bytes from 0 to 9223372036854775807"},
+	{"raw -offset 0x10", "invalid offset \"0x10\": should be a number "
+	 "of bytes from 0 to 9223372036854775807"},
+	{"raw -offset 9223372036854775808", "invalid offset "
+	 "\"9223372036854775808\": should be a number of bytes from 0 to "
+	 "9223372036854775807"},
+	{"raw -index 1.5", "invalid index \"1.5\": should be a frame number "
+	 "from 0 to 9223372036854775807"},
+	{"raw -index +3", "invalid index \"+3\": should be a frame number "
+	 "from 0 to 9223372036854775807"},
+	{"raw -i 1", "ambiguous format option \"-i\": must be " + optionList},
+	{"raw -in 1", "ambiguous format option \"-in\": must be "
+	 + optionList},
 	{"raw -nchan", "No value for option \"-nchan\""},
 	{"raw -width 5 -he", "No value for option \"-he\""},
 	{"raw -foo", "bad format option \"-foo\": must be " + optionList},
@@ -197,7 +336,14 @@ TEST(FormatOpts, RefusedValuesAndTheirMessages)
 	{"raw -uuencode x -byteorder y",
 	 "Invalid byteorder mode \"y\": Should be Intel or Motorola"},
 	{"raw -uuencode x -pixeltype y",
-	 "invalid pixel type \"y\": should be float, short or byte"},
+	 "invalid pixel type \"y\": should be " + pixelTypes},
+	/* The new options come last: keywords, then offset, then index. */
+	{"raw -index x -offset y -interleave z -uuencode w", "invalid uuencode "
+	 "mode \"w\": should be 1 or 0, on or off, true or false"},
+	{"raw -index x -offset y -interleave z",
+	 "invalid interleave \"z\": should be pixel, line or plane"},
+	{"raw -index x -offset y", "invalid offset \"y\": should be a number "
+	 "of bytes from 0 to 9223372036854775807"},
 	{"raw -useheader x -nomap y", "invalid useheader mode \"x\": should "
 	 "be 1 or 0, on or off, true or false"},
     };
@@ -226,7 +372,7 @@ TEST(FormatOpts, MessageIsAppendedNotReplacing)
     Tcl_AppendResult(interp, "before|", (char *) NULL);
     EXPECT_EQ(ParseFormatOpts(interp, obj, &o), TCL_ERROR);
     EXPECT_EQ(takeResult(interp),
-	    "before|invalid pixel type \"x\": should be float, short or byte");
+	    "before|invalid pixel type \"x\": should be " + pixelTypes);
     Tcl_DecrRefCount(obj);
 }
 

@@ -14,6 +14,7 @@
 
 #include "tclFixture.h"
 #include "format/header.h"
+#include "format/layoutWords.h"
 #include "binding/baseCalls.h"
 #include "entry/photoProcs.h"
 
@@ -121,6 +122,8 @@ TEST(Header, AcceptedLineForms)
 	{header("RAW", "9", "1", "1", "Intel trailing", "TopDown", "float"),
 	 9, 1, 0, 1, 0},
 	{header("RAW", std::string(90, '0').append("8").c_str()), 8, 3, 0, 1, 2},
+	/* Four channels, as the writer's -nchan 4 writes them. */
+	{header("RAW", "9", "1", "4"), 9, 4, 0, 1, 2},
     };
     for (auto &c : cases) {
 	SCOPED_TRACE(c.data);
@@ -134,8 +137,33 @@ TEST(Header, AcceptedLineForms)
     }
 }
 
+/* Header words are exact: every word of the table, no prefix of one. */
+TEST(Header, PixelTypeWordsAndAliases)
+{
+    const struct { const char *word; int code; } words[] = {
+	{"float", TYPE_FLOAT}, {"short", TYPE_SHORT}, {"byte", TYPE_BYTE},
+	{"int16", TYPE_INT16}, {"int32", TYPE_INT32}, {"uint32", TYPE_UINT32},
+	{"float64", TYPE_FLOAT64}, {"uint8", TYPE_BYTE},
+	{"uint16", TYPE_SHORT}, {"float32", TYPE_FLOAT},
+    };
+    for (auto &w : words) {
+	SCOPED_TRACE(w.word);
+	Match m = match(header("RAW", "5", "5", "1", "Intel", "TopDown",
+		w.word));
+	ASSERT_EQ(m.answer, 1) << m.message;
+	EXPECT_EQ(m.img.pixelType, w.code);
+    }
+    for (const char *prefix : {"f", "floa", "int", "uint", "float6"}) {
+	SCOPED_TRACE(prefix);
+	EXPECT_EQ(match(header("RAW", "5", "5", "1", "Intel", "TopDown",
+		prefix)).answer, 0);
+    }
+}
+
 TEST(Header, RefusedHeadersAndMessages)
 {
+    const std::string pixelTypesMust = "float,short,byte,int16,int32,uint32,"
+	    "float64,uint8,uint16 or float32\n";
     const std::string line99(99 - 6, '1'), line100(100 - 6, '1');
     struct { std::string data; std::string message; } cases[] = {
 	{header("RAWX"), "Invalid value for header field Magic:Must be \"RAW\"\n"},
@@ -168,9 +196,9 @@ TEST(Header, RefusedHeadersAndMessages)
 	{header("RAW", "5", "0"), "Invalid value for header field Height:Must "
 	 "be greater than zero\n"},
 	{header("RAW", "5", "5", "2"), "Invalid value for header field NumChan:"
-	 "Must be 1 or 3\n"},
-	{header("RAW", "5", "5", "4"), "Invalid value for header field NumChan:"
-	 "Must be 1 or 3\n"},
+	 "Must be 1, 3 or 4\n"},
+	{header("RAW", "5", "5", "5"), "Invalid value for header field NumChan:"
+	 "Must be 1, 3 or 4\n"},
 	{header("RAW", "5", "5", "3", "intel"), "Invalid value for header field "
 	 "ByteOrder:Must be Intel or Motorola\n"},
 	{header("RAW", "5", "5", "3", "Int"), "Invalid value for header field "
@@ -178,7 +206,11 @@ TEST(Header, RefusedHeadersAndMessages)
 	{header("RAW", "5", "5", "3", "Intel", "topdown"), "Invalid value for "
 	 "header field ScanOrder:Must be TopDown or BottomUp\n"},
 	{header("RAW", "5", "5", "3", "Intel", "TopDown", "Float"), "Invalid "
-	 "value for header field PixelType:Must be float,short or byte\n"},
+	 "value for header field PixelType:Must be " + pixelTypesMust},
+	{header("RAW", "5", "5", "3", "Intel", "TopDown", "int"), "Invalid "
+	 "value for header field PixelType:Must be " + pixelTypesMust},
+	{header("RAW", "5", "5", "3", "Intel", "TopDown", "uint64"), "Invalid "
+	 "value for header field PixelType:Must be " + pixelTypesMust},
 	{header("RAW", "5").substr(0, header("RAW", "5").size() - 1), "RAW handler: Error reading header line ("
 	 "PixelType=byte)\nUnable to parse header field PixelType\n"},
 	{"Magic=RAW\nWidth=" + line100 + "\n", "RAW handler: Error reading "
@@ -235,7 +267,8 @@ TEST(Header, RefusedOptionsAnswerOneAndStoreNothing)
     EXPECT_EQ(ObjMatch(obj, fmt, &width, &height, interp), 1);
     EXPECT_EQ(errorCode(interp), "VUPRAW OPTION");
     EXPECT_EQ(takeResult(interp), "invalid pixel type \"x\": should be float, "
-	    "short or byte");
+	    "short, byte, int16, int32, uint32, float64, uint8, uint16 or "
+	    "float32");
     EXPECT_EQ(width, 0);
     EXPECT_EQ(height, 0);
     Tcl_DecrRefCount(fmt);

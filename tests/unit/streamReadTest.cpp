@@ -20,11 +20,13 @@
 #include "entry/photoProcs.h"
 #include "format/layoutWords.h"
 #include "fuzz/memChannel.h"
-#include "reader/streamRead.h"
+#include "reader/rowSource.h"
+#include "reader/settings.h"
 
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -103,32 +105,6 @@ struct PictureTable {
     ~PictureTable() { tkvupStubsPtr = saved; }
 };
 
-/* An environment variable set (or unset: NULL) while alive. */
-struct EnvSetting {
-    std::string name;
-    std::string old;
-    bool had;
-
-    EnvSetting(const char *n, const char *value) : name(n) {
-	const char *was = getenv(n);
-
-	had = was != NULL;
-	old = had ? was : "";
-	if (value != NULL) {
-	    setenv(n, value, 1);
-	} else {
-	    unsetenv(n);
-	}
-    }
-    ~EnvSetting() {
-	if (had) {
-	    setenv(name.c_str(), old.c_str(), 1);
-	} else {
-	    unsetenv(name.c_str());
-	}
-    }
-};
-
 /* The region of a read: source corner and size. */
 struct Region {
     int x, y, width, height;
@@ -146,15 +122,18 @@ readChannel(Tcl_Channel chan, const std::string &format, Region r,
 {
     Tcl_Interp *interp = testInterp();
     bool held = strcmp(chunk, "held") == 0;
-    EnvSetting least("VUPRAW_STREAM_MIN_BYTES", held ? "999999999999" : "0");
-    EnvSetting size("VUPRAW_STREAM_CHUNK_BYTES", held ? NULL : chunk);
+    Settings settings = ParseSettings(NULL, NULL, held ? "999999999999" : "0",
+	    held ? NULL : chunk, NULL, NULL);
     Tcl_Obj *fmt = Tcl_NewStringObj(format.c_str(), -1);
     Picture pic;
 
+    KeepSettings(interp, &settings);
     Tcl_IncrRefCount(fmt);
     EXPECT_EQ(ChnRead(interp, chan, "test", fmt, (Tk_PhotoHandle) &pic, 0, 0,
 	    r.width, r.height, r.x, r.y), TCL_OK) << takeResult(interp);
     Tcl_DecrRefCount(fmt);
+    settings = ParseSettings(NULL, NULL, NULL, NULL, NULL, NULL);
+    KeepSettings(interp, &settings);
     return pic;
 }
 
@@ -229,66 +208,84 @@ TEST(StreamRead, SeekTellsAndMovesChannelsOnly)
     EXPECT_EQ(Tcl_UnregisterChannel(interp, (Tcl_Channel) h.source), TCL_OK);
 }
 
-TEST(StreamRead, WayOfEachRead)
+TEST(StreamRead, KindOfEachSource)
 {
-    testInterp();
-
+    Tcl_Interp *interp = testInterp();
     const std::string data = header(1000, 1000, 3, "short", "TopDown");
-    Tcl_Obj *obj = Tcl_NewStringObj(data.c_str(), -1);
     Tcl_Channel chan = openMemChannel((const unsigned char *) data.data(),
 	    data.size());
-    DataHandle file, bytes;
+    char path[] = "/tmp/vupraw-kind-XXXXXX";
+    int fd = mkstemp(path);
 
-    Tcl_IncrRefCount(obj);
-    file = ChannelHandle(chan);
-    memset(&bytes, 0, sizeof(bytes));
-    bytes.source = GetObjBytes(obj, &bytes.length);
-    bytes.mode = MODE_BYTES;
+    ASSERT_GE(fd, 0);
+    close(fd);
 
-    /* width x height x channels, type, statistics, source, way. */
+    std::string open = std::string("open ") + path + " rb";
+
+    ASSERT_EQ(Tcl_EvalEx(interp, open.c_str(), -1, 0), TCL_OK);
+
+    Tcl_Channel plain = Tcl_GetChannel(interp, takeResult(interp).c_str(),
+	    NULL);
+
+    ASSERT_EQ(Tcl_EvalEx(interp, "open |[list cat] r+b", -1, 0), TCL_OK);
+
+    Tcl_Channel pipe = Tcl_GetChannel(interp, takeResult(interp).c_str(),
+	    NULL);
+    DataHandle memory = ChannelHandle(chan), file = ChannelHandle(plain),
+	    piped = ChannelHandle(pipe);
+    const Settings standard = ParseSettings(NULL, NULL, NULL, NULL, NULL,
+	    NULL);
+    const Settings noPositional = ParseSettings(NULL, NULL, NULL, NULL, "0",
+	    NULL);
+    const Settings heldBelow = ParseSettings(NULL, NULL, "99999999999", NULL,
+	    NULL, NULL);
+
+    /* width x height x channels, type, statistics, source, settings, kind. */
     const struct {
 	int width, height, nchan, type;
 	bool stats;
 	DataHandle *handle;
-	int way;
+	const Settings *settings;
+	int kind;
     } cases[] = {
-	{4096, 4096, 3, TYPE_SHORT, true, &file, STREAM_TWICE},
-	{4096, 4096, 3, TYPE_SHORT, true, &bytes, STREAM_NONE},
-	{4096, 4096, 3, TYPE_SHORT, false, &bytes, STREAM_ONCE},
-	{2048, 2048, 3, TYPE_FLOAT, false, &file, STREAM_ONCE},
-	{2048, 2048, 3, TYPE_FLOAT, true, &file, STREAM_NONE},
-	{2896, 2896, 3, TYPE_FLOAT, true, &file, STREAM_TWICE},
-	{1024, 1024, 3, TYPE_FLOAT, false, &file, STREAM_NONE},
-	{8192, 8192, 3, TYPE_BYTE, false, &file, STREAM_ONCE},
-	{8192, 8192, 1, TYPE_BYTE, true, &file, STREAM_TWICE},
-	{2000000, 64, 3, TYPE_FLOAT, false, &file, STREAM_NONE},
+	{4096, 4096, 3, TYPE_SHORT, true, &memory, &standard, SOURCE_CHANNEL},
+	{4096, 4096, 3, TYPE_SHORT, true, &file, &standard, SOURCE_FILE},
+	{4096, 4096, 3, TYPE_SHORT, true, &file, &noPositional, SOURCE_CHANNEL},
+	{4096, 4096, 3, TYPE_SHORT, true, &piped, &standard, SOURCE_HELD},
+	{4096, 4096, 3, TYPE_SHORT, false, &piped, &standard, SOURCE_CHANNEL},
+	{64, 64, 3, TYPE_FLOAT, true, &memory, &heldBelow, SOURCE_HELD},
+	{6000000, 4, 3, TYPE_BYTE, false, &file, &standard, SOURCE_HELD},
     };
 
     for (const auto &c : cases) {
 	ReadPlan plan;
-	RowStream stream;
+	Workers workers(1);
+	RowSource source;
 
 	memset(&plan, 0, sizeof(plan));
 	plan.img.width = c.width;
 	plan.img.height = c.height;
 	plan.img.nChans = c.nchan;
 	plan.img.pixelType = c.type;
+	plan.sampleBytes = SampleBytes(c.type);
+	plan.rowBytes = (int64_t) c.width * c.nchan * plan.sampleBytes;
 	plan.width = c.width;
 	plan.height = c.height;
 	plan.topDown = true;
 	plan.stats = c.stats;
-	ChooseStream(c.handle, &plan, &stream);
-	EXPECT_EQ(stream.way, c.way) << c.width << "x" << c.height << "x"
+	plan.known = BytesLeft(c.handle);
+	ASSERT_EQ(OpenRowSource(interp, c.handle, "test", &plan, c.settings,
+		&workers, &source), TCL_OK);
+	EXPECT_EQ(source.kind, c.kind) << c.width << "x" << c.height << "x"
 		<< c.nchan << " type " << c.type << " stats " << c.stats;
-	if (c.way == STREAM_TWICE) {
-	    EXPECT_EQ(stream.start, 0);
-	}
-	if (c.way != STREAM_NONE) {
-	    EXPECT_GE(stream.chunkRows, 1);
+	if (c.kind != SOURCE_HELD) {
+	    EXPECT_GE(source.chunkRows, 1);
 	}
     }
     Tcl_Close(NULL, chan);
-    Tcl_DecrRefCount(obj);
+    Tcl_UnregisterChannel(interp, plain);
+    Tcl_UnregisterChannel(interp, pipe);
+    unlink(path);
 }
 
 /*
@@ -309,7 +306,8 @@ TEST(StreamRead, FileThatChangesBetweenThePasses)
     const int W = 40, H = 30;
     const std::string samples = greyRamp(W * H);
     const Region regions[] = {{0, 0, W, H}, {3, 5, 20, 18}, {0, 22, W, 8}};
-    const char *chunks[] = {"1", "200", "5000"};
+    /* Chunks smaller than the image: one that holds it all reads it once. */
+    const char *chunks[] = {"1", "200", "2000"};
 
     for (const char *scan : {"TopDown", "BottomUp"}) {
 	const std::string file = header(W, H, 1, "short", scan) + samples;

@@ -189,4 +189,72 @@ TEST(StringData, MessageNamesTheFirstCharacterAboveFF)
     }
 }
 
+/*
+ * Base64 text with a character base64 cannot hold: without a format the
+ * match declines without a trace; named, it is taken with no size and the
+ * read names the character and the way to raw bytes. -uuencode 0 reads
+ * the same text as bytes.
+ */
+TEST(StringData, TextThatIsNoBase64IsRefusedNotDecodedInPart)
+{
+    Tcl_Interp *interp = testInterp();
+    Tcl_Obj *data = text("TWFnaWM9UkFX\nV2lk*dGg9");
+    int w = -7, h = -7;
+
+    Tcl_SetObjResult(interp, Tcl_NewStringObj("before", -1));
+    EXPECT_EQ(ObjMatch(data, NULL, &w, &h, interp), 0);
+    EXPECT_EQ(takeResult(interp), "before");
+
+    Tcl_Obj *format = text("raw");
+
+    EXPECT_EQ(ObjMatch(data, format, &w, &h, interp), 1);
+    EXPECT_EQ(w, 0);
+    EXPECT_EQ(h, 0);
+    EXPECT_EQ(ObjRead(interp, data, format, NULL, 0, 0, 1, 1, 0, 0),
+	    TCL_ERROR);
+    EXPECT_EQ(takeResult(interp), "raw string data is not base64: character "
+	    "17 is U+002A \"*\"; give -uuencode 0 to read it as raw bytes");
+    Tcl_DecrRefCount(format);
+
+    format = text("raw -uuencode 0");
+    EXPECT_EQ(ObjMatch(data, format, &w, &h, interp), 0);
+    Tcl_DecrRefCount(format);
+    Tcl_DecrRefCount(data);
+}
+
+TEST(StringData, NotBase64MessageNamesTheCharacter)
+{
+    Tcl_Interp *interp = testInterp();
+    struct Case {
+	std::string utf8;
+	int64_t place;
+	const char *message;
+    } cases[] = {
+	{"AB\xc4\x80", 2, "raw string data is not base64: character 2 is "
+	 "U+0100; give -uuencode 0 to read it as raw bytes"},
+	{"ABCD\x7f", 4, "raw string data is not base64: character 4 is "
+	 "U+007F; give -uuencode 0 to read it as raw bytes"},
+	{"%", 0, "raw string data is not base64: character 0 is U+0025 \"%\"; "
+	 "give -uuencode 0 to read it as raw bytes"},
+    };
+
+    for (const Case &c : cases) {
+	Tcl_Obj *obj = text(c.utf8);
+
+	appendNotBase64(interp, obj, c.place);
+	EXPECT_EQ(takeResult(interp), c.message);
+	Tcl_DecrRefCount(obj);
+    }
+
+    /* A pure byte array names its byte, and is not made text. */
+    Tcl_Obj *obj = Tcl_NewByteArrayObj((const unsigned char *) "AB\xe9", 3);
+
+    Tcl_IncrRefCount(obj);
+    appendNotBase64(interp, obj, 2);
+    EXPECT_EQ(takeResult(interp), "raw string data is not base64: character "
+	    "2 is U+00E9; give -uuencode 0 to read it as raw bytes");
+    EXPECT_EQ(obj->bytes, (char *) NULL);
+    Tcl_DecrRefCount(obj);
+}
+
 } // namespace
