@@ -17,8 +17,68 @@
 
 namespace {
 
-const char *const commandOptions[] = {"-data", "-file", "-format", NULL};
-enum { ARG_DATA, ARG_FILE, ARG_FORMAT };
+const char *const commandOptions[] = {"-data", "-file", "-format",
+    "-from", "-histogram", "-statistics", NULL};
+enum { ARG_DATA, ARG_FILE, ARG_FORMAT, ARG_FROM, ARG_HISTOGRAM,
+    ARG_STATISTICS, ARG_COUNT };
+
+/* The most histogram bins. */
+constexpr int MOST_BINS = 1 << 16;
+
+/*
+ * inspectValue --
+ *	Takes inspect's option index with its value(s) from objv[*i + 1...]
+ *	into ask, -from with two or four coordinates. Moves *i to the last
+ *	word taken. TCL_ERROR with a message.
+ */
+
+int
+inspectValue(Tcl_Interp *interp, int index, int objc, Tcl_Obj *const objv[],
+	int *i, InspectAsk *ask)
+{
+    int b;
+
+    if (*i + 1 >= objc) {
+	return rawError(interp, VUPRAW_OPTION, "no value given for \"",
+		Tcl_GetString(objv[*i]), "\" option", (char *) NULL);
+    }
+    if (index == ARG_STATISTICS) {
+	if (Tcl_GetBooleanFromObj(interp, objv[++*i], &b) != TCL_OK) {
+	    return TCL_ERROR;
+	}
+	ask->statistics = b != 0;
+	return TCL_OK;
+    }
+    if (index == ARG_HISTOGRAM) {
+	if (Tcl_GetIntFromObj(NULL, objv[*i + 1], &b) != TCL_OK || b < 1
+		|| b > MOST_BINS) {
+	    return rawError(interp, VUPRAW_OPTION, "invalid histogram \"",
+		    Tcl_GetString(objv[*i + 1]),
+		    "\": should be a number of bins from 1 to 65536",
+		    (char *) NULL);
+	}
+	++*i;
+	ask->bins = b;
+	return TCL_OK;
+    }
+    ask->fromCount = 0;
+    while (ask->fromCount < 4 && *i + 1 < objc && Tcl_GetIntFromObj(NULL,
+	    objv[*i + 1], &ask->from[ask->fromCount]) == TCL_OK) {
+	++*i;
+	ask->fromCount++;
+    }
+    if (ask->fromCount != 2 && ask->fromCount != 4) {
+	return rawError(interp, VUPRAW_OPTION, "the value for \"-from\" must"
+		" be two or four integers: X1 Y1 ?X2 Y2?", (char *) NULL);
+    }
+    for (int k = 0; k < ask->fromCount; k++) {
+	if (ask->from[k] < 0) {
+	    return rawError(interp, VUPRAW_OPTION, "value(s) for the -from"
+		    " option must be non-negative", (char *) NULL);
+	}
+    }
+    return TCL_OK;
+}
 
 /*
  * checkFormatName --
@@ -89,24 +149,43 @@ openFile(Tcl_Interp *interp, Tcl_Obj *file)
 
 int
 ParseCommandData(Tcl_Interp *interp, int objc, Tcl_Obj *const objv[],
-	CommandData *cmd)
+	bool inspect, CommandData *cmd)
 {
-    Tcl_Obj *values[3] = {NULL, NULL, NULL};
+    Tcl_Obj *values[ARG_COUNT] = {NULL};
+    const int known = inspect ? ARG_COUNT : ARG_FROM;
 
     memset(cmd, 0, sizeof(*cmd));
-    if (objc % 2 == 0) {
-	Tcl_WrongNumArgs(interp, 1, objv,
-		"-file NAME|-data DATA ?-format LIST?");
+    if (objc < 3) {
+	Tcl_WrongNumArgs(interp, 1, objv, inspect ? "-file NAME|-data DATA"
+		" ?-format LIST? ?-statistics BOOL? ?-histogram BINS?"
+		" ?-from X1 Y1 ?X2 Y2??"
+		: "-file NAME|-data DATA ?-format LIST?");
 	return TCL_ERROR;
     }
-    for (int i = 1; i < objc; i += 2) {
+    for (int i = 1; i < objc; i++) {
 	int index;
 
-	if (Tcl_GetIndexFromObj(interp, objv[i], commandOptions, "option", 0,
-		&index) != TCL_OK) {
+	if (Tcl_GetIndexFromObjStruct(interp, objv[i], commandOptions,
+		sizeof(char *), "option", 0, &index) != TCL_OK) {
 	    return TCL_ERROR;
 	}
-	values[index] = objv[i + 1];
+	if (index >= known) {
+	    return rawError(interp, VUPRAW_OPTION, "bad option \"",
+		    Tcl_GetString(objv[i]), "\": must be -data, -file or"
+		    " -format", (char *) NULL);
+	}
+	if (index >= ARG_FROM) {
+	    if (inspectValue(interp, index, objc, objv, &i, &cmd->ask)
+		    != TCL_OK) {
+		return TCL_ERROR;
+	    }
+	    continue;
+	}
+	if (i + 1 >= objc) {
+	    return rawError(interp, VUPRAW_OPTION, "no value given for \"",
+		    Tcl_GetString(objv[i]), "\" option", (char *) NULL);
+	}
+	values[index] = objv[++i];
     }
     cmd->data = values[ARG_DATA];
     cmd->file = values[ARG_FILE];
@@ -129,17 +208,23 @@ ParseCommandData(Tcl_Interp *interp, int objc, Tcl_Obj *const objv[],
 	cmd->handle = ChannelHandle(cmd->chan);
 	return TCL_OK;
     }
-    int64_t flaw;
+    return StringDataHandle(interp, cmd->data, cmd->opts.uuencode,
+	    &cmd->handle);
+}
 
-    if (StringDataHandle(cmd->data, cmd->opts.uuencode, &cmd->handle, &flaw)
-	    != TCL_OK) {
-	if (flaw >= 0) {
-	    appendNotBase64(interp, cmd->data, flaw);
-	} else {
-	    appendNotBytes(interp, cmd->data, cmd->opts.uuencode);
-	}
-	return TCL_ERROR;
+int
+RewindCommandData(Tcl_Interp *interp, CommandData *cmd)
+{
+    if (cmd->chan == NULL) {
+	return StringDataHandle(interp, cmd->data, cmd->opts.uuencode,
+		&cmd->handle);
     }
+    if (Tcl_Seek(cmd->chan, 0, SEEK_SET) < 0) {
+	return rawError(interp, VUPRAW_DATA, "can't read \"",
+		Tcl_GetString(cmd->file), "\" twice for its statistics: it"
+		" cannot seek", (char *) NULL);
+    }
+    cmd->handle = ChannelHandle(cmd->chan);
     return TCL_OK;
 }
 

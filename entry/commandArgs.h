@@ -15,6 +15,14 @@
 #include "../binding/baseCalls.h"
 #include "../format/formatOpts.h"
 
+/* What inspect is asked beyond the layout. */
+struct InspectAsk {
+    bool statistics;		/* -statistics: read the samples */
+    int bins;			/* -histogram BINS, 0: none */
+    int from[4];		/* -from X1 Y1 ?X2 Y2?: the region */
+    int fromCount;		/* 0 (the whole image), 2 or 4 */
+};
+
 /* The data a command looks at and the format list that describes it. */
 struct CommandData {
     Tcl_Obj *file;		/* -file NAME, or NULL */
@@ -23,18 +31,29 @@ struct CommandData {
     FormatOpts opts;		/* the format list parsed */
     Tcl_Channel chan;		/* the file opened, or NULL */
     DataHandle handle;		/* the stream over file or data */
+    InspectAsk ask;		/* inspect's own options */
 };
 
 /*
  * ParseCommandData --
- *	Reads "-file NAME | -data DATA ?-format LIST?" from objv[1...],
- *	checks and parses the format list and opens the data (a file only
- *	outside a safe interpreter). TCL_ERROR with a message; on TCL_OK
- *	the caller ends with CloseCommandData.
+ *	Reads "-file NAME | -data DATA ?-format LIST?" from objv[1...] (and
+ *	with inspect true also -statistics, -histogram and -from), checks and
+ *	parses the format list and opens the data (a file only outside a
+ *	safe interpreter). TCL_ERROR with a message; on TCL_OK the caller
+ *	ends with CloseCommandData.
  */
 
 int ParseCommandData(Tcl_Interp *interp, int objc, Tcl_Obj *const objv[],
-	CommandData *cmd);
+	bool inspect, CommandData *cmd);
+
+/*
+ * RewindCommandData --
+ *	The stream over the data again from their first byte: the file
+ *	seeked back, string data opened anew. TCL_ERROR with a message when
+ *	the file cannot seek (a pipe).
+ */
+
+int RewindCommandData(Tcl_Interp *interp, CommandData *cmd);
 
 /* Closes the file opened, if any. */
 void CloseCommandData(CommandData *cmd);

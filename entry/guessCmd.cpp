@@ -91,7 +91,7 @@ GuessObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
 {
     CommandData cmd;
 
-    if (ParseCommandData(interp, objc, objv, &cmd) != TCL_OK) {
+    if (ParseCommandData(interp, objc, objv, false, &cmd) != TCL_OK) {
 	return TCL_ERROR;
     }
 

@@ -11,6 +11,7 @@
 
 #include "commands.h"
 #include "commandArgs.h"
+#include "inspectStats.h"
 #include "../format/errors.h"
 #include "../format/header.h"
 #include "../format/layoutWords.h"
@@ -25,20 +26,6 @@ constexpr int HEADER_MAX = 700;
 
 /* Bytes counted at a time in string data of unknown decoded size. */
 constexpr int COUNT_PIECE = 1 << 16;
-
-/* Where the frame read lies beyond the header: options yet to come. */
-struct FramePlace {
-    int64_t offset;		/* bytes skipped after the header */
-    int64_t index;		/* the frame read, from 0 */
-    const char *interleave;	/* how channels are stored */
-};
-
-/* The place of the frame the options describe. */
-FramePlace
-framePlaceOf(const FormatOpts *)
-{
-    return {0, 0, "pixel"};
-}
 
 /*
  * headerOf --
@@ -118,7 +105,6 @@ Tcl_Obj *
 layoutDict(const RawImage *img, const FormatOpts *opts, int64_t headerBytes,
 	int64_t size)
 {
-    const FramePlace place = framePlaceOf(opts);
     const int64_t rowBytes = (int64_t) img->width * img->nChans
 	    * SampleBytes(img->pixelType);
     const int64_t frameBytes = rowBytes * img->height;
@@ -134,25 +120,26 @@ layoutDict(const RawImage *img, const FormatOpts *opts, int64_t headerBytes,
     put(d, "scanorder", Tcl_NewStringObj(layoutWordOf(scanOrderWords,
 	    img->scanOrder, "BottomUp"), -1));
     put(d, "header", Tcl_NewIntObj(opts->useHeader ? 1 : 0));
-    put(d, "offset", Tcl_NewWideIntObj(place.offset));
-    put(d, "index", Tcl_NewWideIntObj(place.index));
-    put(d, "interleave", Tcl_NewStringObj(place.interleave, -1));
+    put(d, "offset", Tcl_NewWideIntObj(opts->offset));
+    put(d, "index", Tcl_NewWideIntObj(opts->frameIndex));
+    put(d, "interleave", Tcl_NewStringObj(layoutWordOf(interleaveWords,
+	    opts->interleave, "pixel"), -1));
     put(d, "headerbytes", Tcl_NewWideIntObj(headerBytes));
     put(d, "framebytes", Tcl_NewWideIntObj(frameBytes));
     if (size < 0) {
 	return d;
     }
 
-    const int64_t start = headerBytes + place.offset;
+    const int64_t start = headerBytes + opts->offset;
     const int64_t data = size > start ? size - start : 0;
     const int64_t frames = frameBytes > 0 ? data / frameBytes : 0;
-    const int64_t inFrame = data - place.index * frameBytes;
+    const int64_t inFrame = data - opts->frameIndex * frameBytes;
     int64_t rows = rowBytes > 0 && inFrame > 0 ? inFrame / rowBytes : 0;
 
     rows = rows > img->height ? img->height : rows;
     put(d, "databytes", Tcl_NewWideIntObj(data));
     put(d, "frames", Tcl_NewWideIntObj(frames));
-    put(d, "complete", Tcl_NewIntObj(frameBytes > 0 && place.index < frames));
+    put(d, "complete", Tcl_NewIntObj(frameBytes > 0 && opts->frameIndex < frames));
     put(d, "rows", Tcl_NewWideIntObj(rows));
     put(d, "surplus", Tcl_NewWideIntObj(data - frames * frameBytes));
     return d;
@@ -183,7 +170,7 @@ InspectObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
 {
     CommandData cmd;
 
-    if (ParseCommandData(interp, objc, objv, &cmd) != TCL_OK) {
+    if (ParseCommandData(interp, objc, objv, true, &cmd) != TCL_OK) {
 	return TCL_ERROR;
     }
 
@@ -198,8 +185,18 @@ InspectObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
     int status = headerOf(interp, &cmd.opts, prefix, &img, &headerBytes);
 
     if (status == TCL_OK) {
-	Tcl_SetObjResult(interp, layoutDict(&img, &cmd.opts, headerBytes,
-		dataSize(&cmd.handle, (int64_t) prefix.size())));
+	Tcl_Obj *dict = layoutDict(&img, &cmd.opts, headerBytes,
+		dataSize(&cmd.handle, (int64_t) prefix.size()));
+	const InspectAsk &a = cmd.ask;
+
+	Tcl_IncrRefCount(dict);
+	if (a.statistics || a.bins > 0 || a.fromCount > 0) {
+	    status = PutInspectStatistics(interp, &cmd, dict);
+	}
+	if (status == TCL_OK) {
+	    Tcl_SetObjResult(interp, dict);
+	}
+	Tcl_DecrRefCount(dict);
     }
     CloseCommandData(&cmd);
     return status;

@@ -209,14 +209,8 @@ ReadObj(Tcl_Interp *interp, Tcl_Obj *dataObj, Tcl_Obj *format,
     }
 
     DataHandle handle;
-    int64_t flaw;
 
-    if (objHandle(dataObj, opts.uuencode, &handle, &flaw) != TCL_OK) {
-	if (flaw >= 0) {
-	    appendNotBase64(interp, dataObj, flaw);
-	} else {
-	    appendNotBytes(interp, dataObj, opts.uuencode);
-	}
+    if (StringDataHandle(interp, dataObj, opts.uuencode, &handle) != TCL_OK) {
 	return TCL_ERROR;
     }
     return CommonRead(interp, &handle, "InlineData", &opts,
@@ -298,14 +292,24 @@ StringWrite(Tcl_Interp *interp, Tcl_Obj *format, Tk_PhotoImageBlock *blockPtr)
 
 /*
  * StringDataHandle --
- *	The stream over string data that the read procedures use, for the
- *	package's commands; TCL_ERROR when the data hold no bytes, or base64
- *	text a character base64 cannot hold (*flaw its place, else -1).
+ *	The stream over string data that the read procedures use; TCL_ERROR
+ *	with the reason appended when the data hold no bytes or base64 text
+ *	holds a character base64 cannot.
  */
 
 int
-StringDataHandle(Tcl_Obj *dataObj, bool uuencode, DataHandle *handle,
-	int64_t *flaw)
+StringDataHandle(Tcl_Interp *interp, Tcl_Obj *dataObj, bool uuencode,
+	DataHandle *handle)
 {
-    return objHandle(dataObj, uuencode, handle, flaw);
+    int64_t flaw;
+
+    if (objHandle(dataObj, uuencode, handle, &flaw) == TCL_OK) {
+	return TCL_OK;
+    }
+    if (flaw >= 0) {
+	appendNotBase64(interp, dataObj, flaw);
+    } else {
+	appendNotBytes(interp, dataObj, uuencode);
+    }
+    return TCL_ERROR;
 }

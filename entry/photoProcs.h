@@ -43,12 +43,12 @@ int ReadObj(Tcl_Interp *interp, Tcl_Obj *dataObj, Tcl_Obj *format,
 /*
  * StringDataHandle --
  *	The stream over string data as the read procedures make it: base64
- *	unless -uuencode is off or the data begin with the header; *flaw
- *	the place of a character base64 cannot hold, else -1.
+ *	unless -uuencode is off or the data begin with the header. TCL_ERROR
+ *	with the reason when the data cannot be read so.
  */
 
-int StringDataHandle(Tcl_Obj *dataObj, bool uuencode, DataHandle *handle,
-	int64_t *flaw);
+int StringDataHandle(Tcl_Interp *interp, Tcl_Obj *dataObj, bool uuencode,
+	DataHandle *handle);
 
 #if TK_MAJOR_VERSION >= 9
 /* The same six for Tk 9's metadata interface (metadataProcs.cpp). */

@@ -24,8 +24,8 @@
 #define VUPRAW_SIZE "SIZE"		/* a size a photo or row cannot hold */
 #define VUPRAW_WRITE "WRITE"		/* a write that failed without errno */
 #define VUPRAW_DATA "DATA"		/* string data that hold no bytes */
-#define VUPRAW_SAFE "SAFE"		/* a file named in a safe interpreter */
 #define VUPRAW_FRAME "FRAME"		/* a frame past the end of the data */
+#define VUPRAW_SAFE "SAFE"		/* a file named in a safe interpreter */
 
 /*
  * rawError --

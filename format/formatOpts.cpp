@@ -23,7 +23,7 @@ enum {
     OPT_VERBOSE, OPT_WIDTH, OPT_HEIGHT, OPT_NCHAN, OPT_BYTEORDER,
     OPT_SCANORDER, OPT_PIXELTYPE, OPT_MIN, OPT_MAX, OPT_GAMMA,
     OPT_USEHEADER, OPT_NOMAP, OPT_UUENCODE, OPT_OFFSET, OPT_INDEX,
-    OPT_INTERLEAVE, OPT_COUNT
+    OPT_INTERLEAVE, OPT_RANGE, OPT_CLIP, OPT_COUNT
 };
 
 namespace {
@@ -36,7 +36,7 @@ namespace {
 const char *const optionNames[] = {
     "-verbose", "-width", "-height", "-nchan", "-byteorder", "-scanorder",
     "-pixeltype", "-min", "-max", "-gamma", "-useheader", "-nomap",
-    "-uuencode", "-offset", "-index", "-interleave", NULL
+    "-uuencode", "-offset", "-index", "-interleave", "-range", "-clip", NULL
 };
 
 /* Boolean values, matched by prefix like the layout words. */
@@ -108,6 +108,7 @@ const struct Keyword {
      false},
     {OPT_INTERLEAVE, interleaveWords, "invalid interleave \"",
      "\": should be ", true},
+    {OPT_RANGE, rangeWords, "invalid range \"", "\": should be ", true},
 };
 
 /*
@@ -197,6 +198,30 @@ countValues(Tcl_Interp *interp, const OptionValues values, FormatOpts *opts)
     return TCL_OK;
 }
 
+/*
+ * clipValue --
+ *	The clip percentage, when given: a number from 0 up to, not
+ *	including, 50, as Tcl reads a double. TCL_ERROR with it quoted.
+ */
+
+int
+clipValue(Tcl_Interp *interp, const OptionValues values, FormatOpts *opts)
+{
+    const char *text = values[OPT_CLIP];
+    double p;
+
+    if (text == NULL) {
+	return TCL_OK;
+    }
+
+    if (Tcl_GetDouble(NULL, text, &p) != TCL_OK || !(p >= 0.0 && p < 50.0)) {
+	return rawError(interp, VUPRAW_OPTION, "invalid clip \"", text,
+		"\": should be a percentage from 0 to below 50", (char *) NULL);
+    }
+    opts->clip = p;
+    return TCL_OK;
+}
+
 } // namespace
 
 /*
@@ -208,7 +233,7 @@ countValues(Tcl_Interp *interp, const OptionValues values, FormatOpts *opts)
  *	option/value pairs; the last occurrence of an option wins. Options
  *	not given keep the values of DefaultFormatOpts. The numbers of the
  *	first options convert as atoi and atof do, unchecked; the keyword
- *	values, then offset and index, are checked in that order.
+ *	values, then offset, index and clip, are checked in that order.
  *
  * Results:
  *	TCL_OK, or TCL_ERROR with the first bad item's message appended to
@@ -229,7 +254,8 @@ ParseFormatOpts(Tcl_Interp *interp, Tcl_Obj *format, FormatOpts *opts)
 	return TCL_ERROR;
     }
     *opts = DefaultFormatOpts();
-    if (countValues(interp, values, opts) != TCL_OK) {
+    if (countValues(interp, values, opts) != TCL_OK
+	    || clipValue(interp, values, opts) != TCL_OK) {
 	return TCL_ERROR;
     }
 
@@ -247,7 +273,7 @@ ParseFormatOpts(Tcl_Interp *interp, Tcl_Obj *format, FormatOpts *opts)
     for (auto [option, field] : {std::pair{OPT_BYTEORDER, &opts->byteOrder},
 	    {OPT_SCANORDER, &opts->scanOrder},
 	    {OPT_PIXELTYPE, &opts->pixelType},
-	    {OPT_INTERLEAVE, &opts->interleave}}) {
+	    {OPT_INTERLEAVE, &opts->interleave}, {OPT_RANGE, &opts->rangeOf}}) {
 	*field = given(option) ? codes[option] : *field;
     }
     for (auto [option, field] : {std::pair{OPT_VERBOSE, &opts->verbose},
@@ -266,7 +292,8 @@ ParseFormatOpts(Tcl_Interp *interp, Tcl_Obj *format, FormatOpts *opts)
  *	The options of a format list that gives none: 128 x 128 grey bytes
  *	in the host's byte order, top row first, behind a header; no range,
  *	gamma 1.0, mapped, quiet, string data in base64; the raster right
- *	after the header, frame 0, channels interleaved per pixel.
+ *	after the header, frame 0, channels interleaved per pixel; the own
+ *	range per channel, nothing clipped.
  *
  *----------------------------------------------------------------------
  */
@@ -292,6 +319,8 @@ DefaultFormatOpts()
     opts.offset = 0;
     opts.frameIndex = 0;
     opts.interleave = INTERLEAVE_PIXEL;
+    opts.rangeOf = RANGE_CHANNEL;
+    opts.clip = 0.0;
     return opts;
 }
 

@@ -30,6 +30,10 @@ typedef struct FormatOpts {
     int64_t offset;	/* bytes skipped before the first frame */
     int64_t frameIndex;	/* the frame read, counted from 0 */
     int32_t interleave;	/* INTERLEAVE_PIXEL, _LINE or _PLANE */
+    int32_t rangeOf;	/* RANGE_CHANNEL or RANGE_ALL: the own range per
+			 * channel or one over all channels */
+    double clip;	/* percent of samples left below and above the own
+			 * range, 0 <= clip < 50 */
 } FormatOpts;
 
 /*

@@ -56,6 +56,10 @@ inline constexpr LayoutWord INTERLEAVE_LIST[] = {
     {"plane", INTERLEAVE_PLANE}
 };
 
+inline constexpr LayoutWord RANGE_LIST[] = {
+    {"channel", RANGE_CHANNEL}, {"all", RANGE_ALL}
+};
+
 inline constexpr LayoutWords byteOrderWords = {
     BYTE_ORDER_LIST, std::size(BYTE_ORDER_LIST)
 };
@@ -68,6 +72,7 @@ inline constexpr LayoutWords pixelTypeWords = {
 inline constexpr LayoutWords interleaveWords = {
     INTERLEAVE_LIST, std::size(INTERLEAVE_LIST)
 };
+inline constexpr LayoutWords rangeWords = {RANGE_LIST, std::size(RANGE_LIST)};
 
 /*
  * layoutCodeOfWord --

@@ -123,6 +123,22 @@ printStatistics(const double chanMin[4], const double chanMax[4], int nChans,
 }
 
 /*
+ * printMappedRange --
+ *	The range the samples are mapped from where -range all or -clip
+ *	shaped it: "\tMapped from minimum  :" and "\tMapped from maximum  :"
+ *	with one value per channel, as the statistics lines print them.
+ */
+
+void
+printMappedRange(const double rangeMin[4], const double rangeMax[4],
+	int nChans, bool asFloat)
+{
+    printValues("\tMapped from minimum  :", rangeMin, nChans, asFloat);
+    printValues("\tMapped from maximum  :", rangeMax, nChans, asFloat);
+    fflush(stdout);
+}
+
+/*
  * printGammaRefusal --
  *	"Invalid gamma value %f", unflushed.
  */

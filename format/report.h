@@ -21,6 +21,8 @@ void printStatistics(const float chanMin[4], const float chanMax[4],
 	int nChans, bool asFloat);
 void printStatistics(const double chanMin[4], const double chanMax[4],
 	int nChans, bool asFloat);
+void printMappedRange(const double rangeMin[4], const double rangeMax[4],
+	int nChans, bool asFloat);
 void printGammaRefusal(float gamma);
 
 #endif /* VUPRAW_REPORT_H */

@@ -11,6 +11,7 @@
 
 #include "rawRead.h"
 #include "putRegion.h"
+#include "ownRange.h"
 #include "readPlan.h"
 #include "rowSource.h"
 #include "../tonemap/toneMap.h"
@@ -64,6 +65,21 @@ describe(const ReadPlan *plan, const FormatOpts *opts,
 	outcome->rangeKnown = outcome->rangeKnown
 		&& outcome->min[c] <= outcome->max[c];
     }
+}
+
+/* Prints the range -range all or -clip shaped, in the type's precision. */
+void
+reportMappedRange(const ChannelRange *range, int nChans, int pixelType)
+{
+    const bool wide = rangedInDouble(pixelType);
+    double lo[4], hi[4];
+
+    for (int c = 0; c < 4; c++) {
+	lo[c] = wide ? range->wideMin[c] : (double) range->min[c];
+	hi[c] = wide ? range->wideMax[c] : (double) range->max[c];
+    }
+    printMappedRange(lo, hi, nChans, pixelType == TYPE_FLOAT
+	    || pixelType == TYPE_FLOAT64);
 }
 
 } // namespace
@@ -129,6 +145,14 @@ CommonRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
 	    printStatistics(range.min, range.max, img->nChans,
 		    img->pixelType == TYPE_FLOAT);
 	}
+    }
+
+    if (ShapeOwnRange(interp, &source, opts, &range) != TCL_OK) {
+	return TCL_ERROR;
+    }
+    if (opts->verbose && OwnRangeApplies(opts, img->pixelType)
+	    && (opts->clip > 0.0 || opts->rangeOf == RANGE_ALL)) {
+	reportMappedRange(&range, img->nChans, img->pixelType);
     }
 
     const bool fromStatistics = SetMapRange(opts, img->nChans, &range);

@@ -1,0 +1,210 @@
+/*
+ * inspectStats.cpp --
+ *
+ *	inspect's statistics through the read's own plan, row source, first
+ *	pass and range.
+ *
+ * Copyright (c) 2026 The vup::raw developers.
+ * See the file "LICENSE" for terms of use and redistribution.
+ */
+
+#include "inspectStats.h"
+#include "../format/errors.h"
+#include "../reader/ownRange.h"
+#include "../reader/regionStats.h"
+#include "../reader/settings.h"
+
+#include <limits.h>
+
+namespace {
+
+/* A sample as Tcl shows it: whole for integer types, else a double. */
+Tcl_Obj *
+sampleObj(double v, int pixelType)
+{
+    const bool ieee = pixelType == TYPE_FLOAT || pixelType == TYPE_FLOAT64;
+
+    return ieee ? Tcl_NewDoubleObj(v) : Tcl_NewWideIntObj((Tcl_WideInt) v);
+}
+
+/* Appends key and value to the dict. */
+void
+put(Tcl_Obj *dict, const char *key, Tcl_Obj *value)
+{
+    Tcl_DictObjPut(NULL, dict, Tcl_NewStringObj(key, -1), value);
+}
+
+/*
+ * planRegion --
+ *	The read's plan of the -from region (the whole image without one).
+ *	TCL_ERROR with a message, also for a region outside the image.
+ */
+
+int
+planRegion(Tcl_Interp *interp, CommandData *cmd, const FormatOpts *opts,
+	ReadPlan *plan)
+{
+    const InspectAsk &a = cmd->ask;
+    int x = a.fromCount > 0 ? a.from[0] : 0, y = a.fromCount > 0 ? a.from[1]
+	    : 0;
+    int w = INT_MAX - x, h = INT_MAX - y;
+
+    if (a.fromCount == 4) {
+	int x2 = a.from[2], y2 = a.from[3];
+
+	x = x < x2 ? x : x2;
+	y = y < y2 ? y : y2;
+	w = a.from[2] > a.from[0] ? a.from[2] - a.from[0] : a.from[0]
+		- a.from[2];
+	h = a.from[3] > a.from[1] ? a.from[3] - a.from[1] : a.from[1]
+		- a.from[3];
+    }
+    if (PlanRead(interp, &cmd->handle, cmd->file != NULL
+	    ? Tcl_GetString(cmd->file) : "InlineData", opts, 0, 0, w, h, x, y,
+	    plan) != TCL_OK) {
+	return TCL_ERROR;
+    }
+    if (plan->height == 0) {
+	return rawError(interp, VUPRAW_OPTION, "the region given with -from"
+		" holds no pixel of the image", (char *) NULL);
+    }
+    plan->stats = true;
+    plan->reportStats = false;
+    return TCL_OK;
+}
+
+/*
+ * putStats --
+ *	The dict entries of the statistics, the map range lo..hi and gamma.
+ */
+
+void
+putStats(Tcl_Obj *dict, const RegionStats &s, const double lo[4],
+	const double hi[4], double gamma, int pixelType)
+{
+    Tcl_Obj *lists[6];
+
+    for (Tcl_Obj *&l : lists) {
+	l = Tcl_NewListObj(0, NULL);
+    }
+    for (int c = 0; c < s.nChans; c++) {
+	const bool seen = s.min[c] <= s.max[c];
+	Tcl_Obj *pair[2] = {sampleObj(lo[c], pixelType),
+		sampleObj(hi[c], pixelType)};
+	Tcl_Obj *counts = Tcl_NewListObj(0, NULL);
+
+	Tcl_ListObjAppendElement(NULL, lists[0], seen ? sampleObj(s.min[c],
+		pixelType) : Tcl_NewObj());
+	Tcl_ListObjAppendElement(NULL, lists[1], seen ? sampleObj(s.max[c],
+		pixelType) : Tcl_NewObj());
+	Tcl_ListObjAppendElement(NULL, lists[2], Tcl_NewWideIntObj(s.nan[c]));
+	Tcl_ListObjAppendElement(NULL, lists[3], Tcl_NewWideIntObj(s.inf[c]));
+	Tcl_ListObjAppendElement(NULL, lists[4], Tcl_NewListObj(2, pair));
+	for (int b = 0; b < s.bins; b++) {
+	    Tcl_ListObjAppendElement(NULL, counts, Tcl_NewWideIntObj(
+		    (Tcl_WideInt) s.histogram[(size_t) (c * s.bins + b)]));
+	}
+	Tcl_ListObjAppendElement(NULL, lists[5], counts);
+    }
+
+    const char *keys[] = {"min", "max", "nan", "inf", "range", "histogram"};
+
+    for (int k = 0; k < (s.bins > 0 ? 6 : 5); k++) {
+	put(dict, keys[k], lists[k]);
+    }
+    if (s.bins == 0) {
+	Tcl_DecrRefCount(lists[5]);
+    }
+    put(dict, "gamma", Tcl_NewDoubleObj(gamma));
+}
+
+/*
+ * wholeFrameExtremes --
+ *	Where the region is the whole frame and all of it arrived, the
+ *	extremes the read's first pass gathered replace those of the region
+ *	pass: the very values the read uses.
+ */
+
+void
+wholeFrameExtremes(const ReadPlan &plan, const ChannelRange &frame,
+	bool complete, RegionStats *s)
+{
+    const bool wide = rangedInDouble(plan.img.pixelType);
+
+    if (!complete || plan.width != plan.img.width
+	    || plan.height != plan.img.height) {
+	return;
+    }
+    for (int c = 0; c < s->nChans; c++) {
+	if (s->min[c] <= s->max[c]) {
+	    s->min[c] = wide ? frame.wideMin[c] : (double) frame.min[c];
+	    s->max[c] = wide ? frame.wideMax[c] : (double) frame.max[c];
+	}
+    }
+}
+
+} // namespace
+
+/*
+ *----------------------------------------------------------------------
+ *
+ * PutInspectStatistics --
+ *
+ *	See inspectStats.h. The range of byte samples, which a read puts
+ *	as they are, is 0 to 255.
+ *
+ *----------------------------------------------------------------------
+ */
+
+int
+PutInspectStatistics(Tcl_Interp *interp, CommandData *cmd, Tcl_Obj *dict)
+{
+    FormatOpts opts = cmd->opts;
+    ReadPlan plan;
+
+    opts.verbose = false;
+    if (RewindCommandData(interp, cmd) != TCL_OK
+	    || planRegion(interp, cmd, &opts, &plan) != TCL_OK) {
+	return TCL_ERROR;
+    }
+
+    const RawImage *img = &plan.img;
+    const Settings *settings = SettingsOf(interp);
+    Workers workers(ThreadsForRead((int64_t) img->width * img->height,
+	    settings->threads, settings->threadsMinPixels));
+    RowSource source;
+    ChannelRange range, frame;
+    bool complete;
+
+    if (OpenRowSource(interp, &cmd->handle, "InlineData", &plan, settings,
+	    &workers, &source) != TCL_OK
+	    || FirstPass(interp, &source, true, &range, &complete) != TCL_OK) {
+	return TCL_ERROR;
+    }
+    frame = range;
+    if (ShapeOwnRange(interp, &source, &opts, &range) != TCL_OK) {
+	return TCL_ERROR;
+    }
+    SetMapRange(&opts, img->nChans, &range);
+
+    const bool wide = rangedInDouble(img->pixelType);
+    const bool bytes = img->pixelType == TYPE_BYTE;
+    double lo[4], hi[4];
+
+    for (int c = 0; c < 4; c++) {
+	lo[c] = bytes ? 0.0 : wide ? range.wideMin[c] : (double) range.min[c];
+	hi[c] = bytes ? 255.0 : wide ? range.wideMax[c]
+		: (double) range.max[c];
+    }
+
+    RegionStats stats;
+
+    if (GatherRegionStats(interp, &source, cmd->ask.bins, lo, hi, &stats)
+	    != TCL_OK) {
+	return TCL_ERROR;
+    }
+    wholeFrameExtremes(plan, frame, complete, &stats);
+    putStats(dict, stats, lo, hi, plan.gammaAccepted ? opts.gamma : 1.0,
+	    img->pixelType);
+    return TCL_OK;
+}

@@ -1,0 +1,195 @@
+/*
+ * ownRange.cpp --
+ *
+ *	-range all and -clip over the rows of a read.
+ *
+ * Copyright (c) 2026 The vup::raw developers.
+ * See the file "LICENSE" for terms of use and redistribution.
+ */
+
+#include "ownRange.h"
+#include "../format/errors.h"
+#include "../format/layoutWords.h"
+#include "../format/sampleKind.h"
+#include "../tonemap/rankRange.h"
+
+#include <new>
+#include <vector>
+
+namespace {
+
+/* The extremes of channel c, in the precision of the pixel type. */
+void
+extremesOf(const ChannelRange *range, bool wide, int c, double *lo,
+	double *hi)
+{
+    *lo = wide ? range->wideMin[c] : (double) range->min[c];
+    *hi = wide ? range->wideMax[c] : (double) range->max[c];
+}
+
+/* Sets channel c's extremes; float ones hold every sample of theirs. */
+void
+setExtremes(ChannelRange *range, bool wide, int c, double lo, double hi)
+{
+    if (wide) {
+	range->wideMin[c] = lo;
+	range->wideMax[c] = hi;
+    } else {
+	range->min[c] = (float) lo;
+	range->max[c] = (float) hi;
+    }
+}
+
+/*
+ * rankPasses --
+ *	Runs the passes of the searches over every stored row of the frame
+ *	(one search per channel, or one over all channels), as many as the
+ *	sample size needs.
+ */
+
+int
+rankPasses(Tcl_Interp *interp, RowSource *source,
+	std::vector<RankRange> &ranks)
+{
+    const ReadPlan *plan = source->plan;
+    const int nChans = plan->img.nChans;
+    const int64_t H = plan->img.height;
+    const bool all = ranks.size() == 1 && nChans > 1;
+    const int64_t chunk = source->chunkRows > 0 ? source->chunkRows : H;
+
+    const auto due = [&ranks]() {
+	bool any = false;
+
+	for (const RankRange &r : ranks) {
+	    any = any || RankRangeNeedsPass(&r);
+	}
+	return any;
+    };
+
+    while (due()) {
+	for (RankRange &r : ranks) {
+	    RankRangeBeginPass(&r);
+	}
+	for (int64_t s = 0; s < H; s += chunk) {
+	    RowRun run;
+
+	    if (FetchRows(interp, source, s, H - s < chunk ? H - s : chunk,
+		    &run) != TCL_OK) {
+		return TCL_ERROR;
+	    }
+
+	    const size_t samples = (size_t) (run.rows * plan->rowBytes
+		    / plan->sampleBytes);
+
+	    for (size_t c = 0; c < ranks.size(); c++) {
+		const unsigned char *first = run.bytes + c * plan->sampleBytes;
+
+		RankRangeAdd(&ranks[c], first, all ? samples
+			: samples / nChans, all ? 1 : nChans);
+	    }
+	    if (run.rows < (H - s < chunk ? H - s : chunk)) {
+		break;
+	    }
+	}
+	for (RankRange &r : ranks) {
+	    RankRangeEndPass(&r);
+	}
+    }
+    return TCL_OK;
+}
+
+/*
+ * clipRange --
+ *	The ranks' samples as the extremes: per channel, or (all) one pair
+ *	for every channel.
+ */
+
+int
+clipRange(Tcl_Interp *interp, RowSource *source, const FormatOpts *opts,
+	bool wide, ChannelRange *range)
+{
+    const ReadPlan *plan = source->plan;
+    const int type = plan->img.pixelType;
+    const int nChans = plan->img.nChans;
+    const bool all = opts->rangeOf == RANGE_ALL;
+    const SampleKind kind = SampleKindOfWord(layoutWordOf(pixelTypeWords,
+	    type, "byte"));
+    std::vector<RankRange> ranks;
+
+    try {
+	ranks.resize(all ? 1 : (size_t) nChans);
+	for (RankRange &r : ranks) {
+	    RankRangeInit(&r, plan->sampleBytes, kind, opts->clip);
+	}
+    } catch (const std::bad_alloc &) {
+	return rawError(interp, VUPRAW_MEMORY,
+		"not enough memory to clip the range", (char *) NULL);
+    }
+    if (rankPasses(interp, source, ranks) != TCL_OK) {
+	return TCL_ERROR;
+    }
+    for (int c = 0; c < nChans; c++) {
+	double lo, hi;
+
+	if (RankRangeResult(&ranks[all ? 0 : (size_t) c], &lo, &hi)) {
+	    setExtremes(range, wide, c, lo, hi);
+	}
+    }
+    return TCL_OK;
+}
+
+} // namespace
+
+bool
+OwnRangeApplies(const FormatOpts *opts, int pixelType)
+{
+    return pixelType != TYPE_BYTE && !opts->nomap && opts->minVal == 0.0f
+	    && opts->maxVal == 0.0f;
+}
+
+/*
+ *----------------------------------------------------------------------
+ *
+ * ShapeOwnRange --
+ *
+ *	See ownRange.h.
+ *
+ * Side effects:
+ *	With -clip, reads the frame's rows again (from the held raster, or
+ *	through the source) once per 16 bits of the sample size, and once
+ *	to count.
+ *
+ *----------------------------------------------------------------------
+ */
+
+int
+ShapeOwnRange(Tcl_Interp *interp, RowSource *source, const FormatOpts *opts,
+	ChannelRange *range)
+{
+    const RawImage *img = &source->plan->img;
+    const bool wide = rangedInDouble(img->pixelType);
+
+    if (!OwnRangeApplies(opts, img->pixelType)) {
+	return TCL_OK;
+    }
+    if (opts->clip > 0.0
+	    && clipRange(interp, source, opts, wide, range) != TCL_OK) {
+	return TCL_ERROR;
+    }
+    if (opts->rangeOf == RANGE_ALL && opts->clip <= 0.0) {
+	double lo, hi;
+
+	extremesOf(range, wide, 0, &lo, &hi);
+	for (int c = 1; c < img->nChans; c++) {
+	    double l, h;
+
+	    extremesOf(range, wide, c, &l, &h);
+	    lo = l < lo ? l : lo;
+	    hi = h > hi ? h : hi;
+	}
+	for (int c = 0; c < img->nChans; c++) {
+	    setExtremes(range, wide, c, lo, hi);
+	}
+    }
+    return TCL_OK;
+}

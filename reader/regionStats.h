@@ -1,0 +1,44 @@
+/*
+ * regionStats.h --
+ *
+ *	What the samples of a region of a read hold, per channel: the
+ *	extremes, the NaN and infinite samples, and a histogram over the
+ *	range the read maps from. Gathered from the read's own row source,
+ *	split by rows over its workers.
+ *
+ * Copyright (c) 2026 The vup::raw developers.
+ * See the file "LICENSE" for terms of use and redistribution.
+ */
+
+#ifndef VUPRAW_REGIONSTATS_H
+#define VUPRAW_REGIONSTATS_H
+
+#include "rowSource.h"
+
+#include <vector>
+
+typedef struct RegionStats {
+    int nChans;			/* channels counted */
+    double min[4], max[4];	/* extremes without NaN: +inf and -inf
+				 * where a channel has no such sample */
+    int64_t nan[4];		/* NaN samples */
+    int64_t inf[4];		/* infinite samples */
+    int64_t rows;		/* region rows whose samples all arrived */
+    int bins;			/* histogram bins, 0: no histogram */
+    std::vector<uint64_t> histogram;	/* bins counts of channel c at
+				 * c x bins: the range cut in equal bins,
+				 * samples outside it in the end bins */
+} RegionStats;
+
+/*
+ * GatherRegionStats --
+ *	Fills stats from the plan's region (its columns srcX.. srcX + width
+ *	of its stored rows) with bins bins over lo[c]..hi[c]. TCL_OK, or
+ *	TCL_ERROR with the message of a failed read or of memory that
+ *	cannot be had.
+ */
+
+int GatherRegionStats(Tcl_Interp *interp, RowSource *source, int bins,
+	const double lo[4], const double hi[4], RegionStats *stats);
+
+#endif /* VUPRAW_REGIONSTATS_H */
