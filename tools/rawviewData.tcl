@@ -26,13 +26,9 @@ namespace eval ::rawview {
     #    range (channel or all) and clip (percent) shape the own range.
     variable mapping
     array set mapping {mode own gamma 1.0 min 0 max 0 range channel clip 0}
-    # histogram: the counts of the open file (computeHistogram).
-    variable histogram
-    array set histogram {}
-    # lastRead: ms (the time the last read took) and exact (the range
-    #    each channel was mapped from, where Tk tells it; else empty).
+    # lastRead: ms, the time the last read took.
     variable lastRead
-    array set lastRead {ms 0 exact {}}
+    array set lastRead {ms 0}
     variable files {}			;# the files offered in the file list
     variable listeners {}		;# event -> commands (subscribe)
 
@@ -41,8 +37,6 @@ namespace eval ::rawview {
     variable pending {}			;# the scheduled reload
     variable lastFormat {}		;# the format list of the last read
     variable errors {}			;# every message reported, in order
-    variable histLimit 65536		;# pixels the histogram looks at
-    variable histBins 128
     variable statsLimit 1048576		;# pixels a rectangle's statistics look at
     variable settingsFile {}		;# {} for ~/.config/rawview/forms
     variable forms			;# extension -> layout
@@ -92,17 +86,7 @@ proc ::rawview::formatList {{rec {}}} {
     if {$rec eq ""} {
 	set rec [array get opened]
     }
-    if {[dict get $rec header]} {
-	set fmt [list raw]
-	if {[dict get $rec offset] != 0} {
-	    lappend fmt -offset [dict get $rec offset]
-	}
-    } else {
-	set fmt [layoutFormat $rec]
-    }
-    if {[dict get $rec index] != 0} {
-	lappend fmt -index [dict get $rec index]
-    }
+    set fmt [layoutList $rec]
     if {[dict get $rec type] eq "byte"} {
 	# 8-bit samples reach the photo as stored whatever the mapping says;
 	# -nomap only skips the statistics.
@@ -176,21 +160,18 @@ proc ::rawview::openFile {path {layout {}} {index 0}} {
 }
 
 # rawview::startRange --
-#	The given range starts as the range the read mapped from: exact
-#	where Tk tells it and it is finite (a slider cannot reach an
-#	infinity), else the histogram's.
+#	The given range starts as the own range of the data, over all
+#	channels, where it is finite (a slider cannot reach an infinity);
+#	else the histogram's.
 proc ::rawview::startRange {} {
     variable mapping
     variable histogram
-    variable lastRead
-    set range [list $histogram(lo) $histogram(hi)]
-    if {$mapping(mode) eq "own" && [exactRange] ne "" && [allFinite {*}$lastRead(exact)]} {
-	lassign $lastRead(exact) lo hi
-	set range [list [tcl::mathfunc::min {*}$lo] [tcl::mathfunc::max {*}$hi]]
+    set ends [concat {*}[mappedRange own]]
+    if {$ends eq "" || ![allFinite $ends]} {
+	set ends [list $histogram(lo) $histogram(hi)]
     }
-    lassign $range mapping(min) mapping(max)
-    set mapping(min) [fmtNumber $mapping(min)]
-    set mapping(max) [fmtNumber $mapping(max)]
+    set mapping(min) [fmtNumber [tcl::mathfunc::min {*}$ends]]
+    set mapping(max) [fmtNumber [tcl::mathfunc::max {*}$ends]]
 }
 
 # rawview::setFrame --
@@ -234,24 +215,10 @@ proc ::rawview::openFailed {path msg {detail {}}} {
 }
 
 # rawview::readImage --
-#	Reads the file of record rec into photo p with format list fmt;
-#	keeps what Tk tells of the range each channel was mapped from in
-#	lastRead(exact). Errors carry the format's message unchanged.
+#	Reads the file of record rec into photo p with format list fmt.
+#	Errors carry the format's message unchanged.
 proc ::rawview::readImage {p rec fmt} {
-    variable lastRead
-    set lastRead(exact) {}
-    set path [dict get $rec path]
-    if {[package vsatisfies [package provide Tk] 9.0-]} {
-	# Tk 9 keeps what the format read in -metadata, but only for image
-	# configure: among it the exact range each channel was mapped from.
-	$p configure -file $path -format $fmt
-	set raw [dict get [$p cget -metadata] raw]
-	if {[dict exists $raw min]} {
-	    set lastRead(exact) [list [dict get $raw min] [dict get $raw max]]
-	}
-    } else {
-	$p read $path -format $fmt -shrink
-    }
+    $p read [dict get $rec path] -format $fmt -shrink
 }
 
 # rawview::noteRead --
@@ -261,20 +228,6 @@ proc ::rawview::noteRead {t0 fmt} {
     variable lastFormat
     set lastRead(ms) [expr {([clock microseconds] - $t0) / 1000}]
     set lastFormat $fmt
-}
-
-# rawview::exactRange --
-#	The range each channel was mapped from by the last read, as text
-#	("21..65535 0..300 5..70"), where Tk tells it (Tk 9); else empty.
-proc ::rawview::exactRange {} {
-    variable lastRead
-    if {$lastRead(exact) eq ""} {
-	return ""
-    }
-    lassign $lastRead(exact) lo hi
-    join [lmap a $lo b $hi {
-	string cat [numberText $a] .. [numberText $b]
-    }] " "
 }
 
 # rawview::allFinite --
@@ -357,11 +310,17 @@ proc ::rawview::fmtNumber {v} {
 #	now are handled (a slider that moves many steps costs one read).
 proc ::rawview::setMapping {args} {
     variable mapping
+    variable opened
     set later [expr {[lindex $args 0] eq "-later"}]
     if {$later} {
 	set args [lrange $args 1 end]
     }
+    set range $mapping(range)
     array set mapping $args
+    if {$mapping(range) ne $range && $opened(path) ne ""} {
+	computeHistogram
+	notify frame
+    }
     notify mapping
     if {$later} {
 	scheduleReload

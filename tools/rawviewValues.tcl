@@ -1,9 +1,10 @@
 # rawviewValues.tcl --
 #
 #	The stored values of the open file, as the data half gives them:
-#	one pixel (the readout), a line (the profile), a rectangle (its
-#	statistics) and the histogram. They are all read through
-#	storedPixels, the one place that reads samples from the file.
+#	one pixel (the readout), a line (the profile) and a rectangle (its
+#	mean and deviation, which inspect does not give). They are all read
+#	through storedPixels, the one place that reads samples from the
+#	file; the frame's statistics are inspect's (rawviewStats.tcl).
 #
 #	Part of rawview: sourced by tools/rawview.
 #
@@ -267,80 +268,4 @@ proc ::rawview::regionStats {c0 r0 c1 r1} {
     dict create region [list $c0 $r0 $c1 $r1] pixels $pixels step $step \
 	min $lo max $hi mean $mean sd [lmap s $sd k $count {expr {$k ? $s : {}}}] \
 	nonFinite $nonFinite
-}
-
-# rawview::computeHistogram --
-#	Per-channel histogram of the stored samples, over the range of all
-#	channels together. Large images are subsampled: every step-th
-#	stored row and column, so that at most histLimit pixels are looked
-#	at. NaN and Inf samples are left out. Fills histogram.
-proc ::rawview::computeHistogram {} {
-    variable opened
-    variable histogram
-    variable histLimit
-    variable histBins
-    set w $opened(width)
-    set h $opened(height)
-    set n $opened(nchan)
-    set step 1
-    while {wide(($w + $step - 1) / $step) * (($h + $step - 1) / $step) > $histLimit} {
-	incr step
-    }
-    for {set c 0} {$c < $n} {incr c} {
-	set vals($c) {}
-    }
-    set sampled 0
-    set perRow [expr {($w + $step - 1) / $step}]
-    # Rows by their stored order, so that data that end early are seen
-    # up to where they end.
-    for {set s 0} {$s < $h} {incr s $step} {
-	set row [expr {$opened(scanorder) eq "BottomUp" ? $h - 1 - $s : $s}]
-	set pixels [storedPixels 0 $row $perRow $step]
-	foreach pix $pixels {
-	    set c 0
-	    foreach v $pix {
-		if {$v ni {NaN Inf -Inf}} {
-		    lappend vals($c) $v
-		}
-		incr c
-	    }
-	    incr sampled
-	}
-	if {[llength $pixels] < $perRow} {
-	    break
-	}
-    }
-    set all {}
-    for {set c 0} {$c < $n} {incr c} {
-	if {[llength $vals($c)]} {
-	    set lo($c) [tcl::mathfunc::min {*}$vals($c)]
-	    set hi($c) [tcl::mathfunc::max {*}$vals($c)]
-	    lappend all $lo($c) $hi($c)
-	} else {
-	    set lo($c) 0
-	    set hi($c) 0
-	}
-    }
-    if {$all eq ""} {
-	set all {0 0}
-    }
-    set histogram(lo) [tcl::mathfunc::min {*}$all]
-    set histogram(hi) [tcl::mathfunc::max {*}$all]
-    set span [expr {$histogram(hi) > $histogram(lo) ? double($histogram(hi) - $histogram(lo)) : 1.0}]
-    set histogram(bins) {}
-    set histogram(chanLo) {}
-    set histogram(chanHi) {}
-    for {set c 0} {$c < $n} {incr c} {
-	set bins [lrepeat $histBins 0]
-	foreach v $vals($c) {
-	    set i [expr {min($histBins - 1, int(($v - $histogram(lo)) / $span * $histBins))}]
-	    lset bins $i [expr {[lindex $bins $i] + 1}]
-	}
-	lappend histogram(bins) $bins
-	lappend histogram(chanLo) $lo($c)
-	lappend histogram(chanHi) $hi($c)
-    }
-    set histogram(sampled) $sampled
-    set histogram(total) [expr {wide($w) * $h}]
-    set histogram(step) $step
 }

@@ -28,13 +28,6 @@ namespace eval ::rawview {
 # rawview::fileShown --
 #	A file was opened: its histogram and controls.
 proc ::rawview::fileShown {} {
-    variable window
-    variable histogram
-    if {$histogram(step) > 1} {
-	set window(histNote) "subsample: rows and columns in steps of $histogram(step), $histogram(sampled) of $histogram(total) pixels"
-    } else {
-	set window(histNote) "all $histogram(sampled) pixels"
-    }
     clearMeasures
     drawHistogram
     updateControls
@@ -60,6 +53,7 @@ proc ::rawview::frameShown {} {
 	.side.frames.$w state [expr {$last > 0 ? "!disabled" : "disabled"}]
     }
     .side.frames.count configure -text "of $opened(frames)"
+    histogramNote
     drawHistogram
     if {[winfo exists .profile] && $measure(line) ne ""} {
 	showProfile {*}$measure(line)
@@ -83,7 +77,7 @@ proc ::rawview::imageShown {} {
 	append window(status) "; frame $opened(index) (frames 0 to [expr {$opened(frames) - 1}])"
     }
     append window(status) "; read in $lastRead(ms) ms"
-    set range [exactRange]
+    set range [rangeText]
     if {$range ne ""} {
 	append window(status) "; mapped from $range"
     }
@@ -247,6 +241,20 @@ proc ::rawview::channelColours {n} {
     lrange {red3 green4 blue3 gray50} 0 [expr {$n - 1}]
 }
 
+# rawview::histogramNote --
+#	The note under the histogram: the pixels counted and the samples
+#	left out.
+proc ::rawview::histogramNote {} {
+    variable window
+    variable histogram
+    set window(histNote) "all $histogram(pixels) pixels"
+    set nan [tcl::mathop::+ 0 {*}$histogram(nan)]
+    set inf [tcl::mathop::+ 0 {*}$histogram(inf)]
+    if {$nan || $inf} {
+	append window(histNote) "; left out: $nan NaN and $inf infinite samples"
+    }
+}
+
 # rawview::histX --
 #	Canvas x of a sample value in the histogram.
 proc ::rawview::histX {v width} {
@@ -256,12 +264,12 @@ proc ::rawview::histX {v width} {
 }
 
 # rawview::drawHistogram --
-#	Draws the histogram (counts on a logarithmic scale) and the range
-#	markers.
+#	Draws the histogram (counts on a logarithmic scale), each channel's
+#	bins where they lie between the smallest and largest value of all,
+#	and the range markers.
 proc ::rawview::drawHistogram {} {
     variable histogram
     variable opened
-    variable histBins
     if {!$::rawview::built || ![info exists histogram(bins)]} {
 	return
     }
@@ -273,26 +281,30 @@ proc ::rawview::drawHistogram {} {
     foreach bins $histogram(bins) {
 	set top [tcl::mathfunc::max $top {*}$bins]
     }
-    foreach bins $histogram(bins) colour [channelColours $opened(nchan)] {
+    foreach bins $histogram(bins) span $histogram(spans) colour [channelColours $opened(nchan)] {
+	lassign $span lo hi
+	if {![allFinite $span]} {
+	    continue
+	}
+	set step [expr {double($hi - $lo) / [llength $bins]}]
 	set pts {}
 	set i 0
 	foreach count $bins {
-	    set x [expr {4 + ($i + 0.5) * ($width - 8) / $histBins}]
-	    set y [expr {$height - 4 - log(1 + $count) / log(1 + $top) * ($height - 8)}]
-	    lappend pts $x $y
+	    lappend pts [histX [expr {$lo + ($i + 0.5) * $step}] $width] \
+		[expr {$height - 4 - log(1 + $count) / log(1 + $top) * ($height - 8)}]
 	    incr i
 	}
 	$c create line $pts -fill $colour -tags curve
     }
-    .side.hist.lo configure -text [fmtNumber $histogram(lo)]
-    .side.hist.hi configure -text [fmtNumber $histogram(hi)]
+    .side.hist.lo configure -text [numberText $histogram(lo)]
+    .side.hist.hi configure -text [numberText $histogram(hi)]
     drawMarkers
 }
 
 # rawview::drawMarkers --
-#	Dashed lines where the mapping range lies in the histogram.
+#	Dashed lines where the range each channel is mapped from lies in the
+#	histogram, in the channel's colour.
 proc ::rawview::drawMarkers {} {
-    variable mapping
     variable opened
     variable histogram
     if {!$::rawview::built || ![info exists histogram(bins)]} {
@@ -300,22 +312,22 @@ proc ::rawview::drawMarkers {} {
     }
     set c .side.hist.c
     $c delete marker
-    if {$opened(type) eq "byte"} {
-	return
-    }
-    switch -- $mapping(mode) {
-	nomap {set range {0 255}}
-	given {set range [list $mapping(min) $mapping(max)]}
-	default {set range [list $histogram(lo) $histogram(hi)]}
-    }
-    if {$mapping(mode) eq "given" && $mapping(min) == 0 && $mapping(max) == 0} {
-	set range [list $histogram(lo) $histogram(hi)]
-    }
     set width [winfo reqwidth $c]
     set height [winfo reqheight $c]
-    foreach v $range {
-	set x [histX $v $width]
-	$c create line $x 0 $x $height -dash {4 3} -fill orange3 -tags marker
+    set ranges [mappedRange]
+    set colours [channelColours $opened(nchan)]
+    # One range for all channels is marked once.
+    if {[llength [lsort -unique $ranges]] == 1} {
+	set ranges [lrange $ranges 0 0]
+	set colours orange3
+    }
+    foreach range $ranges colour $colours {
+	foreach v $range {
+	    if {[allFinite $v]} {
+		set x [histX $v $width]
+		$c create line $x 0 $x $height -dash {4 3} -fill $colour -tags marker
+	    }
+	}
     }
 }
 
@@ -399,7 +411,7 @@ proc ::rawview::init {} {
 	-foreground firebrick -justify left
     grid $m.note - - -sticky w
 
-    set h [ttk::labelframe .side.hist -text "Histogram of the stored samples" -padding 4]
+    set h [ttk::labelframe .side.hist -text "Histogram of the stored samples, the range mapped from" -padding 4]
     canvas $h.c -width 300 -height 140 -background white -highlightthickness 0
     ttk::label $h.lo
     ttk::label $h.hi

@@ -1,0 +1,151 @@
+# rawviewStats.tcl --
+#
+#	The statistics of the frame shown, as ::vup::raw::inspect gathers
+#	them with the read's own pipeline: per channel the minimum, maximum
+#	and the counts of NaN and infinite samples, the histogram, and the
+#	range the read maps from.
+#
+#	Part of rawview: sourced by tools/rawview.
+#
+# Copyright (c) 2026 The vup::raw developers.
+# See the file "LICENSE" for terms of use and redistribution.
+
+namespace eval ::rawview {
+    # histogram: of the frame shown. bins (per channel, the counts over
+    #    its span), spans (per channel {lo hi}: the data's own range, per
+    #    channel or over all as the mapping's range says), lo and hi (the
+    #    smallest and largest end of the spans), min, max, nan and inf
+    #    (per channel), pixels (the frame's), clipped (the own range with
+    #    the mapping's clip: {clip range} of the last asked for).
+    variable histogram
+    array set histogram {}
+    variable histBins 128		;# the histogram's bins per channel
+}
+
+# rawview::layoutList --
+#	The format list of a file record (default: the open file) that
+#	reads its frame shown, without any mapping.
+proc ::rawview::layoutList {{rec {}}} {
+    variable opened
+    if {$rec eq ""} {
+	set rec [array get opened]
+    }
+    if {[dict get $rec header]} {
+	set fmt [list raw]
+	if {[dict get $rec offset] != 0} {
+	    lappend fmt -offset [dict get $rec offset]
+	}
+    } else {
+	set fmt [layoutFormat $rec]
+    }
+    if {[dict get $rec index] != 0} {
+	lappend fmt -index [dict get $rec index]
+    }
+    return $fmt
+}
+
+# rawview::perChannel --
+#	A value inspect gives per channel as a list of n; n empty values
+#	where it gave none. Numbers of one channel come as they stand, its
+#	range and histogram (lists themselves) in a list of one.
+proc ::rawview::perChannel {info key n} {
+    if {![dict exists $info $key]} {
+	return [lrepeat $n {}]
+    }
+    set v [dict get $info $key]
+    expr {$n == 1 && $key ni {range histogram} ? [list $v] : $v}
+}
+
+# rawview::computeHistogram --
+#	Gathers the statistics of the open file's frame shown into
+#	histogram: every sample, over the data's own range (one for all
+#	channels where the mapping's range is all).
+proc ::rawview::computeHistogram {} {
+    variable opened
+    variable mapping
+    variable histogram
+    variable histBins
+    set fmt [layoutList]
+    if {$mapping(range) ne "channel"} {
+	lappend fmt -range $mapping(range)
+    }
+    set n $opened(nchan)
+    set info [::vup::raw::inspect -file $opened(path) -format $fmt -statistics 1 \
+	-histogram $histBins]
+    array unset histogram
+    foreach key {min max} {
+	set histogram($key) [perChannel $info $key $n]
+    }
+    foreach key {nan inf} {
+	set histogram($key) [lmap v [perChannel $info $key $n] {expr {$v eq "" ? 0 : $v}}]
+    }
+    set histogram(spans) [lmap s [perChannel $info range $n] {
+	expr {$s eq "" ? {0 0} : $s}
+    }]
+    set histogram(bins) [lmap b [perChannel $info histogram $n] {
+	expr {$b eq "" ? [lrepeat $histBins 0] : $b}
+    }]
+    # An infinite end (an Inf sample in the own range) has no place on
+    # the axis: the finite ends span it.
+    set ends [lmap v [concat {*}$histogram(spans)] {
+	if {![allFinite $v]} continue
+	set v
+    }]
+    if {$ends eq ""} {
+	set ends {0 0}
+    }
+    set histogram(lo) [tcl::mathfunc::min {*}$ends]
+    set histogram(hi) [tcl::mathfunc::max {*}$ends]
+    set histogram(pixels) [expr {wide($opened(width)) * $opened(height)}]
+    set histogram(clipped) {}
+}
+
+# rawview::mappedRange --
+#	The range the read maps each channel from under the mapping in
+#	force, or under mode (own, given, nomap) and the mapping's other
+#	parts: a list of {lo hi} per channel; {} for 8-bit samples, shown
+#	as stored.
+proc ::rawview::mappedRange {{mode {}}} {
+    variable opened
+    variable mapping
+    variable histogram
+    if {$opened(type) eq "byte" || ![info exists histogram(spans)]} {
+	return {}
+    }
+    if {$mode eq ""} {
+	set mode $mapping(mode)
+    }
+    set n $opened(nchan)
+    switch -- $mode {
+	nomap {
+	    return [lrepeat $n {0 255}]
+	}
+	given {
+	    # A range of 0 to 0 is the data's own.
+	    if {$mapping(min) != 0 || $mapping(max) != 0} {
+		return [lrepeat $n [list $mapping(min) $mapping(max)]]
+	    }
+	}
+    }
+    if {$mapping(clip) == 0} {
+	return $histogram(spans)
+    }
+    # The clipped range costs a pass of its own: kept for the frame.
+    set key [list $mapping(clip) $mapping(range)]
+    if {[lindex $histogram(clipped) 0] ne $key} {
+	set fmt [concat [layoutList] -range $mapping(range) -clip $mapping(clip)]
+	set info [::vup::raw::inspect -file $opened(path) -format $fmt -statistics 1]
+	set histogram(clipped) [list $key [perChannel $info range $n]]
+    }
+    lindex $histogram(clipped) 1
+}
+
+# rawview::rangeText --
+#	The range each channel is mapped from, as text ("21..65535 0..300"),
+#	or {} where the samples are shown as stored.
+proc ::rawview::rangeText {} {
+    join [lmap s [mappedRange] {
+	lassign $s a b
+	string cat [numberText $a] .. [numberText $b]
+    }] " "
+}
