@@ -120,6 +120,15 @@ describeRead(const ReadOutcome *o, Tcl_Obj *metadataOut)
     if (o->frames >= 0) {
 	put(d, "frames", Tcl_NewWideIntObj((Tcl_WideInt) o->frames));
     }
+    if (o->complete >= 0) {
+	put(d, "complete", Tcl_NewBooleanObj(o->complete));
+    }
+    /* How the own range was taken, where min and max are it. */
+    if (o->ranged > 0 && o->mapped && o->ownRange) {
+	put(d, "range", Tcl_NewStringObj(layoutWordOf(rangeWords, o->rangeOf,
+		"channel"), -1));
+	put(d, "clip", Tcl_NewDoubleObj(o->clip));
+    }
     put(metadataOut, "raw", d);
 }
 

@@ -46,8 +46,8 @@ const unsigned char *SampleBytesAt(const ByteSample &sample, int64_t offset,
  *	std::bad_alloc when memory runs out.
  */
 
-enum { SAMPLE_WHOLE_BYTES = 16 << 20, SAMPLE_WINDOWS = 16,
-    SAMPLE_WINDOW_BYTES = 1 << 20 };
+enum { SAMPLE_WHOLE_BYTES = 4 << 20, SAMPLE_WINDOWS = 8,
+    SAMPLE_WINDOW_BYTES = 256 << 10 };
 
 bool LoadByteSample(DataHandle *handle, ByteSample *sample);
 

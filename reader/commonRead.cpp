@@ -58,6 +58,11 @@ describe(const ReadPlan *plan, const FormatOpts *opts,
     outcome->index = opts->frameIndex;
     outcome->interleave = opts->interleave;
     outcome->frames = plan->frames;
+    outcome->complete = plan->known < 0 ? -1
+	    : plan->known >= plan->rowBytes * img->height;
+    outcome->ownRange = fromStatistics;
+    outcome->rangeOf = opts->rangeOf;
+    outcome->clip = opts->clip;
 
     /* A channel whose statistics saw no sample keeps min above max. */
     outcome->rangeKnown = true;

@@ -37,6 +37,12 @@ typedef struct ReadOutcome {
     int interleave;
     int64_t frames;		/* frames the data hold from the offset, or
 				 * -1 where their size is not known */
+    int complete;		/* 1: the data hold all of the frame read,
+				 * 0: not, -1: their size is not known */
+    bool ownRange;		/* the range was the read's own, shaped by
+				 * rangeOf and clip */
+    int rangeOf;		/* the options' -range and -clip */
+    double clip;
 } ReadOutcome;
 
 /*

@@ -50,7 +50,7 @@ def main():
     code = example(sys.argv[1])
     for needed in ("root.tk.call('package', 'require', 'vup::raw')",
                    "format='raw -gamma 2.2'", 'tkinter.Label(', "format='raw -nchan 3'",
-                   'PhotoImage(data=samples', 'root.mainloop()'):
+                   'PhotoImage(data=samples', "'::vup::raw::inspect'", 'root.mainloop()'):
         if needed not in code:
             sys.exit('the README example no longer has ' + needed)
     try:
@@ -90,6 +90,10 @@ def main():
     check('scene size', (scene.width(), scene.height()), (5, 1))
     check('scene pixels (gamma 2.2)', [scene.get(x, 0) for x in range(5)],
           [(v, v, v) for v in shown])
+    info = names['info']
+    check('inspect: layout', [str(info[k]) for k in ('width', 'height', 'pixeltype', 'complete')],
+          ['5', '1', 'short', '1'])
+    check('inspect: the range the read mapped from', (names['low'], names['high']), (0, 1000))
     check('gamma changed the mapping', shown != [mapped(s, 0, 1000, 1.0) for s in samples], True)
     order = 'Intel' if sys.byteorder == 'little' else 'Motorola'
     check('scene8.raw', written,

@@ -45,7 +45,7 @@ parse(const char *list)
 
 const std::string optionList = "-verbose, -width, -height, -nchan, "
 	"-byteorder, -scanorder, -pixeltype, -min, -max, -gamma, -useheader, "
-	"-nomap, -uuencode, -offset, -index, or -interleave";
+	"-nomap, -uuencode, -offset, -index, -interleave, -range, or -clip";
 
 const std::string pixelTypes = "float, short, byte, int16, int32, uint32, "
 	"float64, uint8, uint16 or float32";
@@ -69,6 +69,8 @@ expectDefaults(const FormatOpts &o)
     EXPECT_EQ(o.offset, 0);
     EXPECT_EQ(o.frameIndex, 0);
     EXPECT_EQ(o.interleave, INTERLEAVE_PIXEL);
+    EXPECT_EQ(o.rangeOf, RANGE_CHANNEL);
+    EXPECT_EQ(o.clip, 0.0);
 }
 
 /* The names of the fields of o that differ from the defaults. */
@@ -90,6 +92,7 @@ changedFields(const FormatOpts &o)
 	{"offset", o.offset != d.offset},
 	{"frameIndex", o.frameIndex != d.frameIndex},
 	{"interleave", o.interleave != d.interleave},
+	{"rangeOf", o.rangeOf != d.rangeOf}, {"clip", o.clip != d.clip},
     };
     for (auto &f : fields) {
 	if (f.differs) {
@@ -185,6 +188,10 @@ TEST(FormatOpts, KeywordPrefixRule)
 	{"raw -interleave l", &FormatOpts::interleave, INTERLEAVE_LINE},
 	{"raw -interleave pl", &FormatOpts::interleave, INTERLEAVE_PLANE},
 	{"raw -interleave plane", &FormatOpts::interleave, INTERLEAVE_PLANE},
+	{"raw -range {}", &FormatOpts::rangeOf, RANGE_CHANNEL},
+	{"raw -r c", &FormatOpts::rangeOf, RANGE_CHANNEL},
+	{"raw -ra a", &FormatOpts::rangeOf, RANGE_ALL},
+	{"raw -range all", &FormatOpts::rangeOf, RANGE_ALL},
     };
     for (auto &c : ints) {
 	SCOPED_TRACE(c.list);
@@ -228,6 +235,22 @@ TEST(FormatOpts, OffsetAndIndexAreWholeCounts)
 	ASSERT_EQ(p.status, TCL_OK) << p.message;
 	EXPECT_EQ(p.opts.offset, c.offset);
 	EXPECT_EQ(p.opts.frameIndex, c.index);
+    }
+}
+
+TEST(FormatOpts, ClipIsAPercentageBelowFifty)
+{
+    struct { const char *list; double clip; } cases[] = {
+	{"raw -clip 0", 0.0}, {"raw -clip 0.5", 0.5}, {"raw -c 1e-3", 1e-3},
+	{"raw -clip 49.999", 49.999}, {"raw -clip { 2 }", 2.0},
+    };
+    for (auto &c : cases) {
+	SCOPED_TRACE(c.list);
+	Parsed p = parse(c.list);
+	ASSERT_EQ(p.status, TCL_OK) << p.message;
+	EXPECT_EQ(p.opts.clip, c.clip);
+	EXPECT_EQ(changedFields(p.opts), c.clip == 0.0
+		? std::vector<std::string>{} : std::vector<std::string>{"clip"});
     }
 }
 
@@ -317,6 +340,24 @@ TEST(FormatOpts, RefusedValuesAndTheirMessages)
 	 "from 0 to 9223372036854775807"},
 	{"raw -index +3", "invalid index \"+3\": should be a frame number "
 	 "from 0 to 9223372036854775807"},
+	{"raw -range All", "invalid range \"All\": should be channel or all"},
+	{"raw -range channels",
+	 "invalid range \"channels\": should be channel or all"},
+	{"raw -clip 50", "invalid clip \"50\": should be a percentage from 0 "
+	 "to below 50"},
+	{"raw -clip -0.001", "invalid clip \"-0.001\": should be a percentage "
+	 "from 0 to below 50"},
+	{"raw -clip {}", "invalid clip \"\": should be a percentage from 0 to "
+	 "below 50"},
+	{"raw -clip 1%", "invalid clip \"1%\": should be a percentage from 0 "
+	 "to below 50"},
+	{"raw -clip NaN", "invalid clip \"NaN\": should be a percentage from "
+	 "0 to below 50"},
+	/* Clip is checked after the keywords, offset and index. */
+	{"raw -clip x -index y", "invalid index \"y\": should be a frame "
+	 "number from 0 to 9223372036854775807"},
+	{"raw -clip x -range y", "invalid range \"y\": should be channel or "
+	 "all"},
 	{"raw -i 1", "ambiguous format option \"-i\": must be " + optionList},
 	{"raw -in 1", "ambiguous format option \"-in\": must be "
 	 + optionList},
