@@ -79,7 +79,8 @@ clipRegion(Tcl_Interp *interp, int64_t W, int64_t H, int64_t N, int destX,
  * planFrame --
  *	Where the frame read begins: -offset plus -index frames of the
  *	image's size after the header's end (or the data's start), and how
- *	many frames begin before the end of data whose size is known. A
+ *	many frames begin before the end of data whose size is known (files,
+ *	bytes; of base64 text only a bound is known before it is decoded). A
  *	frame other than the first that begins at or past that end is
  *	refused; the first never is (data that end early are no error).
  */
@@ -101,10 +102,12 @@ planFrame(Tcl_Interp *interp, DataHandle *handle, const FormatOpts *opts,
     if (known < 0) {
 	return TCL_OK;
     }
+    plan->known = known > plan->skip ? known - plan->skip : 0;
+    if (handle->mode == MODE_STRING_READ) {
+	return TCL_OK;
+    }
 
     const int64_t after = known > opts->offset ? known - opts->offset : 0;
-
-    plan->known = known > plan->skip ? known - plan->skip : 0;
 
     plan->frames = after / frameBytes + (after % frameBytes != 0);
     if (opts->frameIndex == 0 || opts->frameIndex < plan->frames) {
