@@ -343,6 +343,31 @@ if {[catch {$p write $out -format {raw -nchan 3}} msg]} {
 }
 dropPhoto
 
+# --- 4. other layouts ------------------------------------------------------
+
+# The same 16-bit RGB bytes read as planes, as line-interleaved rows and as
+# signed samples cost what the pixel-interleaved read costs; frame 15 of a
+# stack of 16 frames in a file what frame 0 costs (the read seeks to it).
+puts "other layouts"
+set bare [list -useheader 0 -width $N -height $N -nchan 3 -byteorder Intel -offset $off16 -gamma 2.2]
+set S [expr {max($N / 4, 16)}]
+vupbench::make [path stack.raw] $S [expr {$S * 16}] 3 short raw
+set stack [list raw -useheader 0 -width $S -height $S -nchan 3 -pixeltype short -gamma 2.2]
+measureTogether {
+    tPixel16 {set p [image create photo -file [path rgb16.raw] -format {raw -gamma 2.2}]} dropPhoto
+    tPlane16 {set p [image create photo -file [path rgb16.raw] -format {raw -gamma 2.2 -interleave plane}]} dropPhoto
+    tLine16 {set p [image create photo -file [path rgb16.raw] -format {raw -gamma 2.2 -interleave line}]} dropPhoto
+    tShort16 {set p [image create photo -file [path rgb16.raw] -format [list raw {*}$bare -pixeltype short]]} dropPhoto
+    tInt16 {set p [image create photo -file [path rgb16.raw] -format [list raw {*}$bare -pixeltype int16]]} dropPhoto
+    tFrame0 {set p [image create photo -file [path stack.raw] -format [list {*}$stack -index 0]]} dropPhoto
+    tFrame15 {set p [image create photo -file [path stack.raw] -format [list {*}$stack -index 15]]} dropPhoto
+}
+result "16-bit RGB planes, -gamma 2.2, own range" $tPlane16 "the same bytes pixel-interleaved" $tPixel16 1.15
+result "16-bit RGB line-interleaved, -gamma 2.2" $tLine16 "the same bytes pixel-interleaved" $tPixel16 1.15
+result "int16 RGB, -gamma 2.2, own range" $tInt16 "the same bytes as short" $tShort16 1.15
+result "frame 15 of 16 (${S}^2 16-bit RGB), file" $tFrame15 "frame 0 of the same file" $tFrame0 1.15
+file delete [path stack.raw]
+
 # --- 5. small images -------------------------------------------------------
 
 puts "small images"

@@ -13,11 +13,13 @@
 
 namespace eval ::rawview {
     # opened: the open file. path, header (1 when it has one), headerLen,
-    #    headerLines, size, width, height, nchan, type (float, short,
-    #    byte), byteorder, scanorder, chan (kept open for stored values).
+    #    headerLines, size, width, height, nchan, type (a pixel type of
+    #    the format), byteorder, scanorder, offset, frame (the -index read),
+    #    interleave, chan (kept open for stored values).
     variable opened
     array set opened {path {} chan {} header 1 headerLen 0 headerLines {} width 0
-	height 0 nchan 1 type short byteorder Intel scanorder TopDown size 0}
+	height 0 nchan 1 type short byteorder Intel scanorder TopDown size 0
+	offset 0 frame 0 interleave pixel}
     # mapping: the tone mapping in force. mode is own, given or nomap.
     variable mapping
     array set mapping {mode own gamma 1.0 min 0 max 0}
@@ -69,14 +71,21 @@ proc ::rawview::notify {event args} {
 # rawview::layoutWords --
 #	The words a layout takes, per field, as the format names them.
 proc ::rawview::layoutWords {field} {
-    dict get {nchan {1 3 4} type {byte short float} byteorder {Intel Motorola}
-	scanorder {TopDown BottomUp}} $field
+    dict get {nchan {1 3 4} type {byte short float int16 int32 uint32 float64}
+	byteorder {Intel Motorola} scanorder {TopDown BottomUp}
+	interleave {pixel line plane}} $field
 }
 
 # rawview::sampleSize --
 #	Bytes per sample of a pixel type.
 proc ::rawview::sampleSize {type} {
-    return [dict get {float 4 short 2 byte 1} $type]
+    return [dict get {float 4 short 2 byte 1 int16 2 int32 4 uint32 4 float64 8} $type]
+}
+
+# rawview::isFloat --
+#	Whether samples of the pixel type are floating-point numbers.
+proc ::rawview::isFloat {type} {
+    expr {$type in {float float64}}
 }
 
 # rawview::hostOrder --
@@ -136,7 +145,8 @@ proc ::rawview::readHeader {path} {
 #	it has none, from layout: a dict with the keys of opened.
 proc ::rawview::describeFile {path hdr layout} {
     set rec [dict create path $path chan {} size [file size $path] width 0 height 0 \
-	    nchan 1 type byte byteorder Intel scanorder TopDown]
+	    nchan 1 type byte byteorder Intel scanorder TopDown offset 0 frame 0 \
+	    interleave pixel]
     if {$hdr ne ""} {
 	dict set rec header 1
 	dict set rec headerLen [dict get $hdr headerLen]
@@ -151,6 +161,11 @@ proc ::rawview::describeFile {path hdr layout} {
     foreach key {width height nchan type byteorder scanorder} {
 	if {[dict exists $from $key]} {
 	    dict set rec $key [dict get $from $key]
+	}
+    }
+    foreach key {offset frame interleave} {
+	if {[dict exists $layout $key]} {
+	    dict set rec $key [dict get $layout $key]
 	}
     }
     return $rec
@@ -170,6 +185,11 @@ proc ::rawview::formatList {{rec {}}} {
 	lappend fmt -useheader 0
 	foreach {opt key} {-width width -height height -nchan nchan -pixeltype type
 		-byteorder byteorder -scanorder scanorder} {
+	    lappend fmt $opt [dict get $rec $key]
+	}
+    }
+    foreach {opt key default} {-offset offset 0 -index frame 0 -interleave interleave pixel} {
+	if {[dict exists $rec $key] && [dict get $rec $key] ne $default} {
 	    lappend fmt $opt [dict get $rec $key]
 	}
     }

@@ -11,7 +11,8 @@
 
 # rawview::askLayout --
 #	The form for a header-less file: width, height, channels, pixel
-#	type, byte order, scan order, prefilled with the last form for its
+#	type, byte order, scan order, the bytes before the first frame, the
+#	frame and the interleave, prefilled with the last form for its
 #	extension. Returns the layout, or {} when cancelled.
 proc ::rawview::askLayout {path} {
     variable form
@@ -29,9 +30,11 @@ proc ::rawview::askLayout {path} {
     set r 1
     foreach {key label widget values} {
 	width Width entry {} height Height entry {} nchan Channels combo {1 3 4}
-	type {Pixel type} readonly {byte short float}
+	type {Pixel type} readonly {byte short float int16 int32 uint32 float64}
 	byteorder {Byte order} readonly {Intel Motorola}
-	scanorder {Scan order} readonly {TopDown BottomUp}} {
+	scanorder {Scan order} readonly {TopDown BottomUp}
+	offset {Bytes to skip} entry {} frame Frame entry {}
+	interleave Interleave readonly {pixel line plane}} {
 	ttk::label $t.l$key -text $label
 	switch -- $widget {
 	    entry {ttk::entry $t.$key -textvariable ::rawview::form($key) -width 10}
@@ -53,14 +56,14 @@ proc ::rawview::askLayout {path} {
     bind $t <Return> [list $t.b.ok invoke]
     bind $t <Escape> [list $t.b.cancel invoke]
     wm protocol $t WM_DELETE_WINDOW [list $t.b.cancel invoke]
-    foreach key {width height nchan type} {
+    foreach key {width height nchan type offset frame} {
 	trace add variable form($key) write ::rawview::formSizeNote
     }
     formSizeNote
     focus $t.width
     grab $t
     vwait ::rawview::form(ok)
-    foreach key {width height nchan type} {
+    foreach key {width height nchan type offset frame} {
 	trace remove variable form($key) write ::rawview::formSizeNote
     }
     destroy $t
@@ -68,7 +71,7 @@ proc ::rawview::askLayout {path} {
 	return {}
     }
     set layout {}
-    foreach key {width height nchan type byteorder scanorder} {
+    foreach key {width height nchan type byteorder scanorder offset frame interleave} {
 	dict set layout $key [string trim $form($key)]
     }
     rememberForm $ext $layout
@@ -90,6 +93,12 @@ proc ::rawview::formValid {} {
 	set form(sizeNote) "Channels must be a whole number."
 	return 0
     }
+    foreach key {offset frame} {
+	if {![string is wideinteger -strict [string trim $form($key)]] || $form($key) < 0} {
+	    set form(sizeNote) "[string totitle $key] must be a whole number from 0."
+	    return 0
+	}
+    }
     return 1
 }
 
@@ -98,8 +107,9 @@ proc ::rawview::formValid {} {
 proc ::rawview::formSizeNote {args} {
     variable form
     if {[catch {
-	expr {wide([string trim $form(width)]) * [string trim $form(height)] *
-	      [string trim $form(nchan)] * [sampleSize $form(type)]}
+	expr {[string trim $form(offset)] + ([string trim $form(frame)] + 1)
+	      * wide([string trim $form(width)]) * [string trim $form(height)]
+	      * [string trim $form(nchan)] * [sampleSize $form(type)]}
     } need]} {
 	set form(sizeNote) "The file has $form(fileSize) bytes."
 	return

@@ -97,7 +97,7 @@ proc ::rawview::recallForm {ext} {
     variable forms
     loadForms
     set layout [dict create width 128 height 128 nchan 1 type byte \
-	    byteorder [hostOrder] scanorder TopDown]
+	    byteorder [hostOrder] scanorder TopDown offset 0 frame 0 interleave pixel]
     if {[dict exists $forms $ext]} {
 	set layout [dict merge $layout [dict get $forms $ext]]
     }

@@ -27,36 +27,65 @@ proc ::rawview::storedPixels {col row count {step 1}} {
 	return {}
     }
     set n $opened(nchan)
-    set pixBytes [expr {$n * [sampleSize $opened(type)]}]
+    set size [sampleSize $opened(type)]
+    set W $opened(width)
     set stored [expr {$opened(scanorder) eq "BottomUp" ? $opened(height) - 1 - $row : $row}]
-    seek $opened(chan) [expr {$opened(headerLen) + (wide($stored) * $opened(width) + $col) * $pixBytes}]
-    set bytes [read $opened(chan) [expr {(($count - 1) * $step + 1) * $pixBytes}]]
+    set frame [expr {$opened(headerLen) + $opened(offset)
+		     + wide($opened(frame)) * $W * $opened(height) * $n * $size}]
     set intel [expr {$opened(byteorder) eq "Intel"}]
-    set conv [dict get [list byte cu short [expr {$intel ? "su" : "Su"}] \
-	    float [expr {$intel ? "r" : "R"}]] $opened(type)]
-    set float [expr {$opened(type) eq "float"}]
-    set bitsConv [expr {$intel ? "iu" : "Iu"}]
-    set avail [expr {min($count, ([string length $bytes] / $pixBytes + $step - 1) / $step)}]
+    set conv [dict get {byte cu short su float r int16 s int32 i uint32 iu float64 q} $opened(type)]
+    if {!$intel} {
+	set conv [string toupper [string index $conv 0]][string range $conv 1 end]
+    }
+    # Each channel's samples of the row: together per pixel (pixel
+    # interleave: one run of samples), or a run of their own.
+    if {$opened(interleave) eq "pixel" || $n == 1} {
+	set runs [list [expr {$frame + (wide($stored) * $W + $col) * $n * $size}]]
+	set stride $n
+    } else {
+	set runs {}
+	for {set c 0} {$c < $n} {incr c} {
+	    lappend runs [expr {$opened(interleave) eq "line"
+		? $frame + (wide($stored) * $n + $c) * $W * $size + $col * $size
+		: $frame + ((wide($c) * $opened(height) + $stored) * $W + $col) * $size}]
+	}
+	set stride 1
+    }
+    set channels {}
+    foreach at $runs {
+	seek $opened(chan) $at
+	set bytes [read $opened(chan) [expr {(($count - 1) * $step + 1) * $stride * $size}]]
+	set values {}
+	for {set i 0} {$i < $count} {incr i} {
+	    set off [expr {$i * $step * $stride * $size}]
+	    if {$off + $stride * $size > [string length $bytes]} {
+		break
+	    }
+	    binary scan $bytes @$off$conv$stride pix
+	    if {$opened(type) eq "float"} {
+		binary scan $bytes @$off[expr {$intel ? "iu" : "Iu"}]$stride bits
+		set pix [lmap v $pix b $bits {
+		    if {($b & 0x7f800000) != 0x7f800000} {
+			set v
+		    } elseif {$b & 0x7fffff} {
+			string cat NaN
+		    } else {
+			expr {$b & 0x80000000 ? "-Inf" : "Inf"}
+		    }
+		}]
+	    }
+	    lappend values $pix
+	}
+	lappend channels $values
+    }
+    if {[llength $runs] == 1} {
+	return [lindex $channels 0]
+    }
+    # Pixels whose samples all arrived, each a list of its channels'.
+    set avail [tcl::mathfunc::min {*}[lmap v $channels {llength $v}]]
     set pixels {}
     for {set i 0} {$i < $avail} {incr i} {
-	set off [expr {$i * $step * $pixBytes}]
-	if {$off + $pixBytes > [string length $bytes]} {
-	    break
-	}
-	binary scan $bytes @$off$conv$n pix
-	if {$float} {
-	    binary scan $bytes @$off$bitsConv$n bits
-	    set pix [lmap v $pix b $bits {
-		if {($b & 0x7f800000) != 0x7f800000} {
-		    set v
-		} elseif {$b & 0x7fffff} {
-		    string cat NaN
-		} else {
-		    expr {$b & 0x80000000 ? "-Inf" : "Inf"}
-		}
-	    }]
-	}
-	lappend pixels $pix
+	lappend pixels [lmap v $channels {lindex $v $i 0}]
     }
     return $pixels
 }
@@ -82,6 +111,7 @@ proc ::rawview::sampleAt {col row} {
     variable opened
     set pix [lindex [storedPixels $col $row 1] 0]
     if {$opened(type) ne "float"} {
+	# Integers, and doubles as Tcl writes them (NaN, Inf by name).
 	return $pix
     }
     lmap v $pix {

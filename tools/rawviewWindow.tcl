@@ -135,7 +135,7 @@ proc ::rawview::sliderMoved {key value} {
     if {$key eq "gamma"} {
 	setMapping -later gamma [fmtNumber [expr {max(0.1, round($value * 100) / 100.0)}]]
     } else {
-	set v [expr {$opened(type) eq "float" ? [fmtNumber $value] : round($value)}]
+	set v [expr {[isFloat $opened(type)] ? [fmtNumber $value] : round($value)}]
 	setMapping -later $key $v mode given
     }
 }
