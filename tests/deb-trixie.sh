@@ -39,7 +39,9 @@ deb=$(tail -n 1 "$work/deb")
 built=$(date +%s)
 echo "$deb ($((built - start)) s)"
 for lib in libtkvupraw$version.so libtcl9tkvupraw$version.so; do
-    dpkg-deb -c "$deb" | grep -q "/$lib\$" || { echo "deb-trixie.sh: the package lacks $lib" >&2; exit 1; }
+    # Not grep -q: it stops reading at the first match, and dpkg-deb,
+    # killed by the broken pipe, says so on the standard error.
+    dpkg-deb -c "$deb" | grep "/$lib\$" >/dev/null || { echo "deb-trixie.sh: the package lacks $lib" >&2; exit 1; }
 done
 
 echo "=== installed into a copy of the clean trixie root"

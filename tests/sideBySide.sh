@@ -23,7 +23,8 @@ if [ ! -f "$BUILD_TK9/CMakeCache.txt" ]; then
 fi
 cmake -S . -B build-side86 -DVUPRAW_TCL=8.6 -DVUPRAW_TESTS=OFF -DVUPRAW_BENCH=OFF >/dev/null
 for b in build-side86 "$BUILD_TK9"; do
-    cmake --build "$b" -j "$(nproc)" --target tkvupraw vupbase >/dev/null
+    # What the install takes: the two packages and the samples.
+    cmake --build "$b" -j "$(nproc)" --target tkvupraw vupbase vupraw_samples >/dev/null
     cmake --install "$b" --prefix "$prefix" >/dev/null
 done
 for p in vupraw vupbase; do

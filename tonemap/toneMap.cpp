@@ -72,13 +72,16 @@ StartRange(ChannelRange *range)
  *	options' -min..-max when either is non-zero (-0.0 counts as zero, a
  *	NaN as non-zero); otherwise the gathered statistics stay.
  *
+ * Results:
+ *	True when the gathered statistics stay the range.
+ *
  * Side effects:
  *	Changes the first nChans entries (at most 4) of the range.
  *
  *----------------------------------------------------------------------
  */
 
-void
+bool
 SetMapRange(const FormatOpts *opts, int nChans, ChannelRange *range)
 {
     float *chanMin = range->min, *chanMax = range->max;
@@ -95,5 +98,8 @@ SetMapRange(const FormatOpts *opts, int nChans, ChannelRange *range)
 	    chanMin[c] = opts->minVal;
 	    chanMax[c] = opts->maxVal;
 	}
+    } else {
+	return true;
     }
+    return false;
 }

@@ -58,10 +58,11 @@ void StartRange(ChannelRange *range);
 /*
  * SetMapRange --
  *	The range to map per channel: 0..255 with nomap, the options' range
- *	when -min or -max is non-zero, else the gathered statistics.
+ *	when -min or -max is non-zero, else the gathered statistics. Returns
+ *	whether the statistics stay the range.
  */
 
-void SetMapRange(const FormatOpts *opts, int nChans, ChannelRange *range);
+bool SetMapRange(const FormatOpts *opts, int nChans, ChannelRange *range);
 
 /*
  * A sample map: everything one read needs to turn stored samples into

@@ -67,8 +67,8 @@ referenceBytes(std::vector<T> data, int nChans, int width, const Range &range,
     std::vector<unsigned char> out(data.size());
 
     BuildGammaTable(gamma, table);
-    memcpy(lo, stats[0], sizeof(lo));
-    memcpy(hi, stats[1], sizeof(hi));
+    memcpy(lo, stats[0], sizeof(range_.min));
+    memcpy(hi, stats[1], sizeof(range_.max));
     SetMapRange(&opts, nChans, &range_);
     if constexpr (sizeof(T) == 2) {
 	NormalizeShortData(data.data(), (int64_t) data.size(), nChans, lo, hi);
@@ -104,8 +104,8 @@ mappedBytes(const std::vector<T> &data, int nChans, int width,
 
     testInterp();
     BuildGammaTable(gamma, table);
-    memcpy(lo, stats[0], sizeof(lo));
-    memcpy(hi, stats[1], sizeof(hi));
+    memcpy(lo, stats[0], sizeof(range_.min));
+    memcpy(hi, stats[1], sizeof(range_.max));
     SetMapRange(&opts, nChans, &range_);
 
     SampleMap *map = PrepareSampleMap(type, nChans, &range_, gamma, true);
