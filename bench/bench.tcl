@@ -211,8 +211,9 @@ proc threads {n} {
     vupbench::loadSettings
 }
 threads ""
-# As the reads choose: up to 4, none below 3 processors (reader/workers.h).
-set defaultThreads [expr {[vupbench::cpus] < 3 ? 1 : min([vupbench::cpus], 4)}]
+# As the reads choose: up to 4, none besides the caller's on one processor
+# (workers/workers.h).
+set defaultThreads [expr {[vupbench::cpus] < 2 ? 1 : min([vupbench::cpus], 4)}]
 set dflt "default ($defaultThreads threads)"
 puts "processors: [vupbench::cpus], default threads $defaultThreads"
 
