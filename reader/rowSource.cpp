@@ -189,8 +189,7 @@ readStoredBlock(const RowSource *source, int64_t first, int64_t rows,
 
     for (int c = 0; c < plan->img.nChans && have > 0; c++) {
 	int64_t got = SystemReadAt(source->file, scratch + c * rows * planeRow,
-		have * planeRow, source->start + c * PlaneBytes(plan) + first
-		* planeRow, error);
+		have * planeRow, source->start + PlaneAt(plan, c, first), error);
 
 	*error = got < 0 && *error == 0 ? EIO : *error;
 	have = got < 0 ? 0 : got / planeRow < have ? got / planeRow : have;
@@ -306,9 +305,8 @@ readFileChunk(RowSource *source, int64_t first, int64_t count)
     source->buffer.partialBytes = got - source->buffer.rows * rowBytes;
     source->readEnd = source->start + first * rowBytes + got;
     if (source->plan->interleave == INTERLEAVE_PLANE) {
-	source->readEnd = source->start + (source->plan->img.nChans - 1)
-		* PlaneBytes(source->plan) + (first + source->buffer.rows)
-		* PlaneRowBytes(source->plan);
+	source->readEnd = source->start + PlaneAt(source->plan,
+		source->plan->img.nChans - 1, first + source->buffer.rows);
     }
     return 0;
 }
@@ -364,7 +362,7 @@ readPlaneChunk(RowSource *source, int64_t first, int64_t count, int *error)
 
     source->next = -1;
     for (int c = 0; c < plan->img.nChans && rows > 0 && *error == 0; c++) {
-	int64_t at = source->start + c * PlaneBytes(plan) + first * planeRow;
+	int64_t at = source->start + PlaneAt(plan, c, first);
 	int64_t got = SeekHandle(source->handle, at, SEEK_SET) != at ? 0
 		: readFully(source->handle, source->stored.bytes + c * count
 		* planeRow, rows * planeRow, error);
