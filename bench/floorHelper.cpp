@@ -7,7 +7,9 @@
  *	read through a Tcl channel in large blocks plus Tk_PhotoPutBlock of
  *	the finished 8-bit pixels, and the same bytes written through a
  *	channel. It also times plain channel reads against the base package's
- *	ReadBytes. Load it with [load path Vupbench].
+ *	ReadBytes, and reloads the settings of reads from the environment, so
+ *	that one process measures several thread counts. Load it with
+ *	[load path Vupbench].
  *
  * Copyright (c) 2026 The vup::raw developers.
  * See the file "LICENSE" for terms of use and redistribution.
@@ -15,6 +17,7 @@
 
 #include "vupbase/tkvupBase.h"
 #include "platform/system.h"
+#include "reader/settings.h"
 
 #include <tcl.h>
 #include <sched.h>
@@ -460,6 +463,25 @@ ChannelReadCmd(ClientData, Tcl_Interp *interp, int objc,
     return TCL_OK;
 }
 
+/*
+ *----------------------------------------------------------------------
+ *
+ * LoadSettingsCmd --
+ *
+ *	vupbench::loadSettings
+ *	The reads of this interpreter take their settings from ::env as it
+ *	is now, as at the package's load (VUPRAW_THREADS and the others).
+ *
+ *----------------------------------------------------------------------
+ */
+
+int
+LoadSettingsCmd(ClientData, Tcl_Interp *interp, int, Tcl_Obj *const[])
+{
+    LoadSettings(interp);
+    return TCL_OK;
+}
+
 } // namespace
 
 extern "C" DLLEXPORT int
@@ -476,6 +498,8 @@ Vupbench_Init(Tcl_Interp *interp)
     Tcl_CreateObjCommand(interp, "vupbench::floorWrite", FloorWriteCmd, NULL,
 	    NULL);
     Tcl_CreateObjCommand(interp, "vupbench::channelRead", ChannelReadCmd,
+	    NULL, NULL);
+    Tcl_CreateObjCommand(interp, "vupbench::loadSettings", LoadSettingsCmd,
 	    NULL, NULL);
     return TCL_OK;
 }

@@ -99,8 +99,8 @@ main(int argc, char **argv)
 	floats[k] = unit(rng) * 100.0f - 10.0f;
     }
 
-    const ChannelRange shortRange = {{0, 0, 0, 0}, {4095, 4095, 4095, 0}};
-    const ChannelRange floatRange = {{-10, -10, -10, 0}, {90, 90, 90, 0}};
+    const ChannelRange shortRange = {{0, 0, 0, 0}, {4095, 4095, 4095, 0}, {}, {}};
+    const ChannelRange floatRange = {{-10, -10, -10, 0}, {90, 90, 90, 0}, {}, {}};
     SampleMap *smap = PrepareSampleMap(TYPE_SHORT, CHANNELS, &shortRange,
 	    2.2f, true);
     SampleMap *fmap = PrepareSampleMap(TYPE_FLOAT, CHANNELS, &floatRange,

@@ -102,8 +102,7 @@ reportMappedRange(const ChannelRange *range, int nChans, int pixelType)
  *	image; TCL_ERROR with a message for a header refused (after Tk's
  *	match accepted it), a channel count other than 1, 3 or 4, a region
  *	too large for a photo, memory that cannot be had, a failed read of
- *	the data (its POSIX error code), or a failed
- *	expansion or put.
+ *	the data (its POSIX error code), or a failed expansion or put.
  *
  * Side effects:
  *	Consumes the data from the handle; may print the report and the

@@ -21,7 +21,7 @@
  *	Rows per band of a region of rows rows of rowBytes bytes: a small
  *	region goes at once; a larger one in bands of BAND_ROWS rows (at most
  *	BAND_BYTES, at least one row), small enough to stay in the caches
- *	between their map and their put (bench/README: the band sizes).
+ *	between their map and their put (bench/README.md: the band sizes).
  */
 
 constexpr int64_t SMALL_REGION = 256 << 10;

@@ -79,7 +79,8 @@ clipRegion(Tcl_Interp *interp, int64_t W, int64_t H, int64_t N, int destX,
  * planFrame --
  *	Where the frame read begins: -offset plus -index frames of the
  *	image's size after the header's end (or the data's start), and how
- *	many frames begin before the end of data whose size is known. A
+ *	many frames begin before the end of data whose size is known (files,
+ *	bytes; of base64 text only a bound is known before it is decoded). A
  *	frame other than the first that begins at or past that end is
  *	refused; the first never is (data that end early are no error).
  */
@@ -88,10 +89,14 @@ static int
 planFrame(Tcl_Interp *interp, DataHandle *handle, const FormatOpts *opts,
 	ReadPlan *plan)
 {
-    const int64_t frameBytes = plan->rowBytes * plan->img.height;
     const int64_t known = BytesLeft(handle);
-    int64_t frameSkip = 0;
+    int64_t frameBytes = 0, frameSkip = 0;
 
+    /* A header may claim more bytes than any data hold. */
+    if (__builtin_mul_overflow(plan->rowBytes, (int64_t) plan->img.height,
+	    &frameBytes)) {
+	frameBytes = INT64_MAX;
+    }
     plan->frames = -1;
     plan->known = -1;
     if (__builtin_mul_overflow(opts->frameIndex, frameBytes, &frameSkip)
@@ -101,10 +106,15 @@ planFrame(Tcl_Interp *interp, DataHandle *handle, const FormatOpts *opts,
     if (known < 0) {
 	return TCL_OK;
     }
+    plan->known = known > plan->skip ? known - plan->skip : 0;
+
+    /* Past the end is as far as a read there needs to go. */
+    plan->skip = plan->skip < known ? plan->skip : known;
+    if (handle->mode == MODE_STRING_READ) {
+	return TCL_OK;
+    }
 
     const int64_t after = known > opts->offset ? known - opts->offset : 0;
-
-    plan->known = known > plan->skip ? known - plan->skip : 0;
 
     plan->frames = after / frameBytes + (after % frameBytes != 0);
     if (opts->frameIndex == 0 || opts->frameIndex < plan->frames) {

@@ -156,46 +156,80 @@ struct FilePart {
 struct FileChunk {
     RowSource *source;
     int64_t first;		/* stored row of the chunk's first */
-    int64_t count;		/* rows of the chunk */
     FilePart part[MAX_THREADS];
 };
 
+/* Line and plane rows are read and converted in blocks of about this
+ * many bytes, which stay in the caches between the two. */
+constexpr int64_t STORED_BLOCK = 128 << 10;
+
 /*
- * readStoredPart --
- *	Rows begin..end of a line- or plane-interleaved chunk read at their
- *	offsets into the stored bytes (planes: each its piece of count
- *	rows); returns the rows of which every sample arrived, and *error.
+ * readStoredBlock --
+ *	Rows first..first + rows - 1 of line- or plane-interleaved data read
+ *	at their offsets into scratch (planes: each a piece of rows rows).
+ *	Returns the rows of which every sample arrived, and *error.
  */
 
 int64_t
-readStoredPart(const FileChunk *c, int64_t begin, int64_t end, int *error)
+readStoredBlock(const RowSource *source, int64_t first, int64_t rows,
+	unsigned char *scratch, int *error)
 {
-    const RowSource *source = c->source;
     const ReadPlan *plan = source->plan;
     const int64_t rowBytes = plan->rowBytes, planeRow = PlaneRowBytes(plan);
-    const int64_t at = source->start + c->first * rowBytes;
 
     if (plan->interleave == INTERLEAVE_LINE) {
-	int64_t got = SystemReadAt(source->file, source->stored.bytes
-		+ begin * rowBytes, (end - begin) * rowBytes, at + begin
-		* rowBytes, error);
+	int64_t got = SystemReadAt(source->file, scratch, rows * rowBytes,
+		source->start + first * rowBytes, error);
 
 	*error = got < 0 && *error == 0 ? EIO : *error;
 	return got < 0 ? 0 : got / rowBytes;
     }
 
-    int64_t rows = end - begin;
+    int64_t have = rows;
 
-    for (int ch = 0; ch < plan->img.nChans && rows > 0; ch++) {
-	int64_t got = SystemReadAt(source->file, source->stored.bytes
-		+ (ch * c->count + begin) * planeRow, rows * planeRow,
-		source->start + ch * PlaneBytes(plan) + (c->first + begin)
-		* planeRow, error);
+    for (int c = 0; c < plan->img.nChans && have > 0; c++) {
+	int64_t got = SystemReadAt(source->file, scratch + c * rows * planeRow,
+		have * planeRow, source->start + PlaneAt(plan, c, first), error);
 
 	*error = got < 0 && *error == 0 ? EIO : *error;
-	rows = got < 0 ? 0 : got / planeRow < rows ? got / planeRow : rows;
+	have = got < 0 ? 0 : got / planeRow < have ? got / planeRow : have;
     }
-    return rows;
+    return have;
+}
+
+/*
+ * readStoredPart --
+ *	Rows begin..end of a line- or plane-interleaved chunk made pixel
+ *	rows at dest, a block at a time through the part's own room of the
+ *	stored bytes. Returns the rows of which every sample arrived (the
+ *	first block that comes short ends them), and *error.
+ */
+
+int64_t
+readStoredPart(const FileChunk *c, int64_t begin, int64_t end,
+	unsigned char *dest, int *error)
+{
+    const RowSource *source = c->source;
+    const ReadPlan *plan = source->plan;
+    unsigned char *scratch = source->stored.bytes + begin * plan->rowBytes;
+    int64_t block = STORED_BLOCK / plan->rowBytes;
+    int64_t done = 0;
+
+    block = block < 1 ? 1 : block;
+    while (begin + done < end) {
+	int64_t rows = end - begin - done < block ? end - begin - done : block;
+	int64_t got = readStoredBlock(source, c->first + begin + done, rows,
+		scratch, error);
+	StoredRows stored = plan->interleave == INTERLEAVE_LINE
+		? LineRows(plan, scratch) : PlaneRows(plan, scratch, rows);
+
+	ToPixelRows(NULL, plan, &stored, 0, got, dest + done * plan->rowBytes);
+	done += got;
+	if (got < rows || *error != 0) {
+	    break;
+	}
+    }
+    return done;
 }
 
 /*
@@ -220,13 +254,8 @@ readPart(void *clientData, int p, int64_t begin, int64_t end)
 		* plan->rowBytes, source->start + (c->first + begin)
 		* plan->rowBytes, &part->error);
     } else {
-	int64_t rows = readStoredPart(c, begin, end, &part->error);
-	StoredRows stored = plan->interleave == INTERLEAVE_LINE
-		? LineRows(plan, source->stored.bytes)
-		: PlaneRows(plan, source->stored.bytes, c->count);
-
-	ToPixelRows(NULL, plan, &stored, begin, rows, dest);
-	part->got = rows * plan->rowBytes;
+	part->got = readStoredPart(c, begin, end, dest, &part->error)
+		* plan->rowBytes;
     }
     if (part->got < 0) {
 	part->got = 0;
@@ -256,7 +285,6 @@ readFileChunk(RowSource *source, int64_t first, int64_t count)
 
     c.source = source;
     c.first = first;
-    c.count = count;
 
     int parts = RunParts(source->workers, count, readPart, &c);
     int64_t got = 0;
@@ -277,9 +305,8 @@ readFileChunk(RowSource *source, int64_t first, int64_t count)
     source->buffer.partialBytes = got - source->buffer.rows * rowBytes;
     source->readEnd = source->start + first * rowBytes + got;
     if (source->plan->interleave == INTERLEAVE_PLANE) {
-	source->readEnd = source->start + (source->plan->img.nChans - 1)
-		* PlaneBytes(source->plan) + (first + source->buffer.rows)
-		* PlaneRowBytes(source->plan);
+	source->readEnd = source->start + PlaneAt(source->plan,
+		source->plan->img.nChans - 1, first + source->buffer.rows);
     }
     return 0;
 }
@@ -335,7 +362,7 @@ readPlaneChunk(RowSource *source, int64_t first, int64_t count, int *error)
 
     source->next = -1;
     for (int c = 0; c < plan->img.nChans && rows > 0 && *error == 0; c++) {
-	int64_t at = source->start + c * PlaneBytes(plan) + first * planeRow;
+	int64_t at = source->start + PlaneAt(plan, c, first);
 	int64_t got = SeekHandle(source->handle, at, SEEK_SET) != at ? 0
 		: readFully(source->handle, source->stored.bytes + c * count
 		* planeRow, rows * planeRow, error);

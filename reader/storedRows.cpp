@@ -53,7 +53,18 @@ PlaneRowBytes(const ReadPlan *plan)
 int64_t
 PlaneBytes(const ReadPlan *plan)
 {
-    return PlaneRowBytes(plan) * plan->img.height;
+    const __int128 bytes = (__int128) PlaneRowBytes(plan) * plan->img.height;
+
+    return bytes < INT64_MAX / 4 ? (int64_t) bytes : INT64_MAX / 4;
+}
+
+int64_t
+PlaneAt(const ReadPlan *plan, int c, int64_t row)
+{
+    const __int128 at = (__int128) c * PlaneBytes(plan)
+	    + (__int128) row * PlaneRowBytes(plan);
+
+    return at < INT64_MAX / 2 ? (int64_t) at : INT64_MAX / 2;
 }
 
 StoredRows

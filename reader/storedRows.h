@@ -39,11 +39,21 @@ StoredRows PlaneRows(const ReadPlan *plan, const unsigned char *planes,
 
 /*
  * PlaneRowBytes, PlaneBytes --
- *	The bytes of one channel's stored row, and of a whole plane.
+ *	The bytes of one channel's stored row, and of a whole plane (at most
+ *	a quarter of INT64_MAX: a header may claim more than any file holds).
  */
 
 int64_t PlaneRowBytes(const ReadPlan *plan);
 int64_t PlaneBytes(const ReadPlan *plan);
+
+/*
+ * PlaneAt --
+ *	The place of plane c's stored row from the frame's first byte, at
+ *	most half of INT64_MAX, so that a start in a file added to it cannot
+ *	overflow.
+ */
+
+int64_t PlaneAt(const ReadPlan *plan, int c, int64_t row);
 
 /*
  * ToPixelRows --

@@ -30,8 +30,8 @@ source [file join $::testsDir rawData.tcl]
 #	Runs a script in a Tk interpreter of this thread into which vup::raw
 #	was loaded under the environment variables given as a dict (the
 #	package reads its settings when it is loaded): made once per dict,
-#	kept for the next call, with the helpers of rawData.tcl. Returns the
-#	script's result.
+#	kept for the next call, with the helpers of rawData.tcl. The script
+#	may be a list {apply lambda arg...}. Returns the script's result.
 proc withSettings {settings script} {
     if {![info exists ::settingsInterp($settings)]} {
 	set saved [array get ::env]
@@ -56,6 +56,11 @@ proc withSettings {settings script} {
 	    }
 	}
 	set ::settingsInterp($settings) $i
+    }
+    # Tcl 9.0.1 fails, with an empty message, a lambda object that already
+    # ran in another interpreter: each run gets a fresh copy of it.
+    if {[lindex $script 0] eq "apply"} {
+	lset script 1 [string range " [lindex $script 1]" 1 end]
     }
     $::settingsInterp($settings) eval $script
 }

@@ -111,7 +111,8 @@ proc ::rawview::formatList {{rec {}}} {
 
 # rawview::openFile --
 #	Opens path: with its header, or with layout (a dict of the
-#	layoutFields) when it has none, showing frame index. It is read
+#	layoutFields) when it has none, showing frame index (or the
+#	layout's frame, as the form gives it). It is read
 #	into a photo of its own first: only when that works does it replace
 #	the open file, so a failed Open leaves the previous file as it was.
 #	Announces opened; returns 1, or 0 after reporting the error.
@@ -122,6 +123,10 @@ proc ::rawview::openFile {path {layout {}} {index 0}} {
     variable mapping
     variable histogram
     variable files
+    if {[dict exists $layout frame]} {
+	set index [dict get $layout frame]
+	set layout [dict remove $layout frame]
+    }
     if {[catch {checkPath $path; inspectFile $path $layout} info]} {
 	return [openFailed $path $info]
     }

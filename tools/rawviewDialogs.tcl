@@ -27,8 +27,6 @@ proc ::rawview::openPath {path {layout {}} {frame 0}} {
 	if {$layout eq ""} {
 	    return 0
 	}
-	set frame [dict get $layout frame]
-	set layout [dict remove $layout frame]
     }
     openFile $path $layout $frame
 }

@@ -25,18 +25,12 @@ enum { MAX_THREADS = 64 };
 /* Threads a read uses by default, at most: more buy little (memory bound). */
 enum { DEFAULT_MAX_THREADS = 4 };
 
-/*
- * Fewest processors on which a read uses helpers by default: on two
- * (taskset -c 0,1) a helper made 16-bit and float reads of 1 to 16 Mpx
- * no faster and float reads up to 30% slower, measured.
- */
-enum { DEFAULT_MIN_CPUS = 3 };
+/* Fewest processors on which a read uses helpers by default: on one, a
+ * helper would only take turns with the caller (bench/README.md). */
+enum { DEFAULT_MIN_CPUS = 2 };
 
-/*
- * Reads of fewer pixels than this run on the calling thread alone. At
- * 1 Mpx four threads still saved 10 to 15% of a 16-bit or float read,
- * measured; smaller reads were not.
- */
+/* Reads of fewer pixels than this run on the calling thread alone: below
+ * it, waking the helpers costs about what they save (bench/README.md). */
 enum { THREADS_MIN_PIXELS = 1024 * 1024 };
 
 /*

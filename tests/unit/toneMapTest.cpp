@@ -67,8 +67,8 @@ referenceBytes(std::vector<T> data, int nChans, int width, const Range &range,
     std::vector<unsigned char> out(data.size());
 
     BuildGammaTable(gamma, table);
-    memcpy(lo, stats[0], sizeof(lo));
-    memcpy(hi, stats[1], sizeof(hi));
+    memcpy(lo, stats[0], sizeof(range_.min));
+    memcpy(hi, stats[1], sizeof(range_.max));
     SetMapRange(&opts, nChans, &range_);
     if constexpr (sizeof(T) == 2) {
 	NormalizeShortData(data.data(), (int64_t) data.size(), nChans, lo, hi);
@@ -104,8 +104,8 @@ mappedBytes(const std::vector<T> &data, int nChans, int width,
 
     testInterp();
     BuildGammaTable(gamma, table);
-    memcpy(lo, stats[0], sizeof(lo));
-    memcpy(hi, stats[1], sizeof(hi));
+    memcpy(lo, stats[0], sizeof(range_.min));
+    memcpy(hi, stats[1], sizeof(range_.max));
     SetMapRange(&opts, nChans, &range_);
 
     SampleMap *map = PrepareSampleMap(type, nChans, &range_, gamma, true);
@@ -284,7 +284,7 @@ TEST(MapRange, Rules)
     };
 
     for (const Case &c : cases) {
-	ChannelRange r = {{3, 3, 3, 42}, {9, 9, 9, 42}};
+	ChannelRange r = {{3, 3, 3, 42}, {9, 9, 9, 42}, {}, {}};
 	float *lo = r.min, *hi = r.max;
 	FormatOpts opts = optsFor(c.range);
 
@@ -296,7 +296,7 @@ TEST(MapRange, Rules)
 	EXPECT_EQ(lo[3], 42.0f) << c.range.what;
     }
 
-    ChannelRange r = {{3}, {9}};
+    ChannelRange r = {{3}, {9}, {}, {}};
     FormatOpts opts = optsFor({"NaN min", false, NaN, 0.0f});
 
     SetMapRange(&opts, 1, &r);
@@ -379,7 +379,7 @@ TEST(ToneMap, KnownBytes)
 
 TEST(ToneMap, MapRefusesWhatItCannotServe)
 {
-    ChannelRange r = {{0}, {1}};
+    ChannelRange r = {{0}, {1}, {}, {}};
 
     testInterp();
     EXPECT_EQ(PrepareSampleMap(TYPE_SHORT, 5, &r, 1.0f, true), nullptr);
