@@ -411,7 +411,7 @@ proc ::rawview::init {} {
 	-foreground firebrick -justify left
     grid $m.note - - -sticky w
 
-    set h [ttk::labelframe .side.hist -text "Histogram of the stored samples, the range mapped from" -padding 4]
+    set h [ttk::labelframe .side.hist -text "Histogram of the stored samples (dashed: mapped from)" -padding 4]
     canvas $h.c -width 300 -height 140 -background white -highlightthickness 0
     ttk::label $h.lo
     ttk::label $h.hi
