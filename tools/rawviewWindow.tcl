@@ -379,8 +379,64 @@ proc ::rawview::init {} {
     grid columnconfigure .view 0 -weight 1
     bindView .view.c
 
+    sidePanels
+    ttk::label .status -textvariable ::rawview::window(status) -anchor w -padding {4 2}
+
+    grid .tb - -sticky ew
+    grid .view .side -sticky nsew
+    grid configure .side -sticky n
+    grid .status - -sticky ew
+    grid rowconfigure . 1 -weight 1
+    grid columnconfigure . 0 -weight 1
+
+    bind . <Control-o> ::rawview::openDialog
+    bind . <Control-s> {::rawview::saveDialog raw}
+    bind . <Control-q> exit
+    bind . <Next> {::rawview::stepFrame 1}
+    bind . <Prior> {::rawview::stepFrame -1}
+    set built 1
+    foreach {event command} {opened fileShown frame frameShown read imageShown mapping mappingShown
+	    openFailed openFailedShown error errorShown} {
+	subscribe $event ::rawview::$command
+    }
+    clearMeasures
+    updateControls
+}
+
+# rawview::sidePanels --
+#	The panels beside the view: mapping, frame, histogram, the pixel
+#	under the cursor and the rectangle's statistics.
+proc ::rawview::sidePanels {} {
     ttk::frame .side
-    set m [ttk::labelframe .side.map -text Mapping -padding 4]
+    mappingControls [ttk::labelframe .side.map -text Mapping -padding 4]
+    set h [ttk::labelframe .side.hist -text "Histogram of the stored samples (dashed: mapped from)" -padding 4]
+    canvas $h.c -width 300 -height 140 -background white -highlightthickness 0
+    ttk::label $h.lo
+    ttk::label $h.hi
+    ttk::label $h.note -textvariable ::rawview::window(histNote) -wraplength 300 -justify left
+    grid $h.c - -sticky ew
+    grid $h.lo $h.hi
+    grid configure $h.lo -sticky w
+    grid configure $h.hi -sticky e
+    grid $h.note - -sticky w
+
+    set p [ttk::labelframe .side.px -text "Pixel under the cursor" -padding 4]
+    ttk::label $p.v -textvariable ::rawview::window(readout) -justify left -width 40 \
+	-font TkFixedFont
+    pack $p.v -anchor w
+    set s [ttk::labelframe .side.stats -text "Rectangle (Control-drag)" -padding 4]
+    ttk::label $s.v -textvariable ::rawview::measure(statsText) -justify left -width 44 \
+	-font TkFixedFont
+    pack $s.v -anchor w
+    frameControls [ttk::labelframe .side.frames -text "Frame (Page Up, Page Down)" -padding 4]
+    pack .side.map .side.frames $h $p $s -side top -fill x -padx 4 -pady 4
+}
+
+# rawview::mappingControls --
+#	The mapping panel m: the range modes, a slider and an entry each for
+#	gamma, min, max and clip, one range or a range per channel, and the
+#	note that explains what does not apply.
+proc ::rawview::mappingControls {m} {
     ttk::radiobutton $m.own -text "own range of the data" -value own \
 	-variable ::rawview::mapping(mode) -command ::rawview::modeChanged
     ttk::radiobutton $m.given -text "given range (-min, -max)" -value given \
@@ -410,50 +466,6 @@ proc ::rawview::init {} {
     ttk::label $m.note -textvariable ::rawview::window(mapNote) -wraplength 300 \
 	-foreground firebrick -justify left
     grid $m.note - - -sticky w
-
-    set h [ttk::labelframe .side.hist -text "Histogram of the stored samples (dashed: mapped from)" -padding 4]
-    canvas $h.c -width 300 -height 140 -background white -highlightthickness 0
-    ttk::label $h.lo
-    ttk::label $h.hi
-    ttk::label $h.note -textvariable ::rawview::window(histNote) -wraplength 300 -justify left
-    grid $h.c - -sticky ew
-    grid $h.lo $h.hi
-    grid configure $h.lo -sticky w
-    grid configure $h.hi -sticky e
-    grid $h.note - -sticky w
-
-    set p [ttk::labelframe .side.px -text "Pixel under the cursor" -padding 4]
-    ttk::label $p.v -textvariable ::rawview::window(readout) -justify left -width 40 \
-	-font TkFixedFont
-    pack $p.v -anchor w
-    set s [ttk::labelframe .side.stats -text "Rectangle (Control-drag)" -padding 4]
-    ttk::label $s.v -textvariable ::rawview::measure(statsText) -justify left -width 44 \
-	-font TkFixedFont
-    pack $s.v -anchor w
-    frameControls [ttk::labelframe .side.frames -text "Frame (Page Up, Page Down)" -padding 4]
-    pack $m .side.frames $h $p $s -side top -fill x -padx 4 -pady 4
-
-    ttk::label .status -textvariable ::rawview::window(status) -anchor w -padding {4 2}
-
-    grid .tb - -sticky ew
-    grid .view .side -sticky nsew
-    grid configure .side -sticky n
-    grid .status - -sticky ew
-    grid rowconfigure . 1 -weight 1
-    grid columnconfigure . 0 -weight 1
-
-    bind . <Control-o> ::rawview::openDialog
-    bind . <Control-s> {::rawview::saveDialog raw}
-    bind . <Control-q> exit
-    bind . <Next> {::rawview::stepFrame 1}
-    bind . <Prior> {::rawview::stepFrame -1}
-    set built 1
-    foreach {event command} {opened fileShown frame frameShown read imageShown mapping mappingShown
-	    openFailed openFailedShown error errorShown} {
-	subscribe $event ::rawview::$command
-    }
-    clearMeasures
-    updateControls
 }
 
 # rawview::frameControls --
