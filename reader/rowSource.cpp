@@ -218,7 +218,11 @@ readFileChunk(RowSource *source, int64_t first, int64_t count)
     }
     source->buffer.rows = got / rowBytes;
     source->buffer.partialBytes = got - source->buffer.rows * rowBytes;
-    source->readEnd = source->start + first * rowBytes + got;
+
+    /* A chunk past the end of the data reads nothing and moves nothing. */
+    if (got > 0) {
+	source->readEnd = source->start + first * rowBytes + got;
+    }
     return 0;
 }
 
