@@ -237,10 +237,13 @@ ReadFileChunk(RowSource *source, int64_t first, int64_t count)
     }
     source->buffer.rows = got / rowBytes;
     source->buffer.partialBytes = got - source->buffer.rows * rowBytes;
-    source->readEnd = source->start + first * rowBytes + got;
-    if (source->plan->interleave == INTERLEAVE_PLANE) {
-	source->readEnd = source->start + PlaneAt(source->plan,
-		source->plan->img.nChans - 1, first + source->buffer.rows);
+
+    /* A chunk past the end of the data reads nothing and moves nothing. */
+    if (got > 0) {
+	source->readEnd = source->plan->interleave == INTERLEAVE_PLANE
+		? source->start + PlaneAt(source->plan,
+		source->plan->img.nChans - 1, first + source->buffer.rows)
+		: source->start + first * rowBytes + got;
     }
     return 0;
 }
