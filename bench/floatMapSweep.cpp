@@ -32,7 +32,7 @@ sweep(float gamma)
     const uint32_t last = 0x3F800000u;	/* 1.0f */
     const int chunk = 1 << 20;
     float table[GAMMA_TABLE_SIZE];
-    ChannelRange range = {{0}, {1}};
+    ChannelRange range = {{0}, {1}, {}, {}};
     std::vector<float> samples(chunk);
     std::vector<unsigned char> want(chunk), got(chunk);
 

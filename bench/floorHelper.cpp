@@ -174,6 +174,41 @@ MakeCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
 }
 
 /*
+ * putPixels --
+ *	Puts the w x h pixels of n samples of size bytes each (the first byte
+ *	of each sample shown) into the photo: in one put when whole, else a
+ *	row at a time. Returns Tk's result.
+ */
+
+int
+putPixels(Tcl_Interp *interp, Tk_PhotoHandle photo, unsigned char *pixels,
+	int w, int h, int n, int size, bool whole)
+{
+    Tk_PhotoImageBlock block;
+    int status = TCL_OK;
+
+    block.pixelPtr = pixels;
+    block.width = w;
+    block.height = whole ? h : 1;
+    block.pitch = w * n * size;
+    block.pixelSize = n;
+    block.offset[0] = 0;
+    block.offset[1] = n > 1 ? 1 : 0;
+    block.offset[2] = n > 1 ? 2 : 0;
+    block.offset[3] = 0;
+    if (whole) {
+	return Tk_PhotoPutBlock(interp, photo, &block, 0, 0, w, h,
+		TK_PHOTO_COMPOSITE_SET);
+    }
+    for (int y = 0; y < h && status == TCL_OK; y++) {
+	block.pixelPtr = pixels + (int64_t) y * w * n * size;
+	status = Tk_PhotoPutBlock(interp, photo, &block, 0, y, w, 1,
+		TK_PHOTO_COMPOSITE_SET);
+    }
+    return status;
+}
+
+/*
  *----------------------------------------------------------------------
  *
  * FloorReadCmd --
@@ -248,29 +283,8 @@ FloorReadCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
 	}
     }
     if (done == total) {
-	Tk_PhotoImageBlock block;
-
-	block.pixelPtr = (unsigned char *) pixels;
-	block.width = w;
-	block.height = mode == 0 ? h : 1;
-	block.pitch = w * n * size;
-	block.pixelSize = n;
-	block.offset[0] = 0;
-	block.offset[1] = n > 1 ? 1 : 0;
-	block.offset[2] = n > 1 ? 2 : 0;
-	block.offset[3] = 0;
-	if (mode == 0) {
-	    status = Tk_PhotoPutBlock(interp, photo, &block, 0, 0, w, h,
-		    TK_PHOTO_COMPOSITE_SET);
-	} else {
-	    status = TCL_OK;
-	    for (int y = 0; y < h && status == TCL_OK; y++) {
-		block.pixelPtr = (unsigned char *) pixels
-			+ (int64_t) y * w * n * size;
-		status = Tk_PhotoPutBlock(interp, photo, &block, 0, y, w, 1,
-			TK_PHOTO_COMPOSITE_SET);
-	    }
-	}
+	status = putPixels(interp, photo, (unsigned char *) pixels, w, h, n,
+		size, mode == 0);
     } else {
 	Tcl_SetResult(interp, (char *) "short read", TCL_STATIC);
     }
@@ -355,6 +369,36 @@ CpusCmd(ClientData, Tcl_Interp *interp, int, Tcl_Obj *const[])
 }
 
 /*
+ * readAll --
+ *	Reads total bytes of chan into buffer in blocks of block bytes, the
+ *	way how names (ChannelReadCmd); returns the bytes read.
+ */
+
+int64_t
+readAll(Tcl_Channel chan, int how, const TkvupStubs *base, char *buffer,
+	int64_t total, int block)
+{
+    DataHandle handle;
+    int64_t done = 0;
+
+    memset(&handle, 0, sizeof(handle));
+    handle.source = chan;
+    handle.mode = MODE_CHANNEL;
+    while (done < total) {
+	int want = total - done < block ? (int) (total - done) : block;
+	int got = how == 1 ? base->ReadBytes(&handle, buffer + done, want)
+		: how == 3 ? Tcl_ReadRaw(chan, buffer + done, want)
+		: Tcl_Read(chan, buffer + done, want);
+
+	if (got <= 0) {
+	    break;
+	}
+	done += got;
+    }
+    return done;
+}
+
+/*
  *----------------------------------------------------------------------
  *
  * ChannelReadCmd --
@@ -427,30 +471,12 @@ ChannelReadCmd(ClientData, Tcl_Interp *interp, int objc,
 	return TCL_ERROR;
     }
 
-    DataHandle handle;
-    int64_t done = 0;
-
     if (how == 2) {
 	Tcl_SetChannelBufferSize(chan, 1 << 20);
     }
 
     double start = seconds();
-
-    memset(&handle, 0, sizeof(handle));
-    handle.source = chan;
-    handle.mode = MODE_CHANNEL;
-    while (done < total) {
-	int want = total - done < block ? (int) (total - done) : block;
-	int got = how == 1 ? base->ReadBytes(&handle, buffer + done, want)
-		: how == 3 ? Tcl_ReadRaw(chan, buffer + done, want)
-		: Tcl_Read(chan, buffer + done, want);
-
-	if (got <= 0) {
-	    break;
-	}
-	done += got;
-    }
-
+    int64_t done = readAll(chan, how, base, buffer, total, block);
     double elapsed = seconds() - start;
 
     Tcl_Close(NULL, chan);

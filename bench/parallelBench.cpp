@@ -65,6 +65,74 @@ noWork(void *, int, int64_t, int64_t)
 {
 }
 
+/* Starting and stopping the helpers, and handing over empty passes. */
+void
+helperCosts(const std::vector<int> &counts)
+{
+    for (int n : counts) {
+	double start = now();
+	const int reps = 200;
+
+	for (int i = 0; i < reps; i++) {
+	    Workers w(n);
+
+	    RunParts(&w, 1000, noWork, NULL);
+	}
+	double perStart = (now() - start) / reps * 1e6;
+	Workers w(n);
+
+	RunParts(&w, 1000, noWork, NULL);
+	start = now();
+	for (int i = 0; i < 10000; i++) {
+	    RunParts(&w, 1000, noWork, NULL);
+	}
+	printf("threads %d: start+stop %.1f us, empty pass %.2f us\n", n,
+		perStart, (now() - start) / 10000 * 1e6);
+    }
+}
+
+/* Statistics of all samples of size bytes in chunks of 4 MiB of whole
+ * rows, as a first pass sees them; the median milliseconds. */
+double
+statisticsMs(Workers *w, unsigned char *samples, int64_t count, int size,
+	int64_t rowSamples, float cmin[4], float cmax[4])
+{
+    const int64_t chunk = (4 << 20) / (rowSamples * size) * rowSamples;
+
+    ChannelRange range;
+    double ms = medianMs([&] {
+	StartRange(&range);
+	for (int64_t k = 0; k < count; k += chunk) {
+	    int64_t m = std::min(chunk, count - k);
+
+	    PassSamples(w, samples + k * size, m, size == 2 ? TYPE_SHORT
+		    : TYPE_FLOAT, CHANNELS, false, &range);
+	}
+    });
+
+    memcpy(cmin, range.min, sizeof(range.min));
+    memcpy(cmax, range.max, sizeof(range.max));
+    return ms;
+}
+
+/* The map of all rows in bands of band rows; the median milliseconds. */
+template <typename T>
+double
+mapMs(Workers *w, const SampleMap *map, const std::vector<T> &samples,
+	int size, int band, std::vector<unsigned char> &got)
+{
+    const int64_t rowSamples = (int64_t) size * CHANNELS;
+
+    return medianMs([&] {
+	for (int64_t r = 0; r < size; r += band) {
+	    int64_t rows = std::min<int64_t>(band, size - r);
+
+	    MapRows(w, map, samples.data() + r * rowSamples, rowSamples, size,
+		    rows, got.data() + r * rowSamples, rowSamples);
+	}
+    });
+}
+
 }  // namespace
 
 int
@@ -85,8 +153,7 @@ main(int argc, char **argv)
 	return 1;
     }
 
-    const int64_t pixels = (int64_t) size * size;
-    const int64_t samples = pixels * CHANNELS;
+    const int64_t samples = (int64_t) size * size * CHANNELS;
     const int64_t rowSamples = (int64_t) size * CHANNELS;
     std::mt19937 rng(4096);
     std::uniform_int_distribution<int> twelveBits(0, 4095);
@@ -110,90 +177,30 @@ main(int argc, char **argv)
 
     printf("%d x %d x %d samples, median of %d runs, %d processors\n", size,
 	    size, CHANNELS, ROUNDS, CpuCount());
-
-    /* Starting and stopping the helpers, and handing over empty passes. */
-    for (int n : counts) {
-	double start = now();
-	const int reps = 200;
-
-	for (int i = 0; i < reps; i++) {
-	    Workers w(n);
-
-	    RunParts(&w, 1000, noWork, NULL);
-	}
-	double perStart = (now() - start) / reps * 1e6;
-	Workers w(n);
-
-	RunParts(&w, 1000, noWork, NULL);
-	start = now();
-	for (int i = 0; i < 10000; i++) {
-	    RunParts(&w, 1000, noWork, NULL);
-	}
-	printf("threads %d: start+stop %.1f us, empty pass %.2f us\n", n,
-		perStart, (now() - start) / 10000 * 1e6);
-    }
-
-    /* Swap and statistics in 4 MiB chunks, as the loaders see them. */
+    helperCosts(counts);
     for (int n : counts) {
 	Workers w(n);
-	const int64_t chunk = (4 << 20) / (rowSamples * 2) * rowSamples;
-	ChannelRange range;
-	const float *cmin = range.min, *cmax = range.max;
+	float cmin[4], cmax[4];
+	double ms = statisticsMs(&w, (unsigned char *) shorts.data(), samples,
+		2, rowSamples, cmin, cmax);
 
-	double ms = medianMs([&] {
-	    StartRange(&range);
-	    for (int64_t k = 0; k < samples; k += chunk) {
-		int64_t m = std::min(chunk, samples - k);
-
-		PassSamples(&w, (unsigned char *) (shorts.data() + k), m,
-			TYPE_SHORT, CHANNELS, false, &range);
-	    }
-	});
 	printf("threads %d: 16-bit statistics %.2f ms (%.1f, %.1f)\n", n, ms,
 		(double) cmin[0], (double) cmax[0]);
-
-	const int64_t fchunk = (4 << 20) / (rowSamples * 4) * rowSamples;
-
-	ms = medianMs([&] {
-	    StartRange(&range);
-	    for (int64_t k = 0; k < samples; k += fchunk) {
-		int64_t m = std::min(fchunk, samples - k);
-
-		PassSamples(&w, (unsigned char *) (floats.data() + k), m,
-			TYPE_FLOAT, CHANNELS, false, &range);
-	    }
-	});
+	ms = statisticsMs(&w, (unsigned char *) floats.data(), samples, 4,
+		rowSamples, cmin, cmax);
 	printf("threads %d: float statistics %.2f ms\n", n, ms);
     }
-
-    /* The maps over bands of rows. */
     for (int band : {1, 4, 16, 64, 256, size}) {
 	for (int n : counts) {
 	    Workers w(n);
-	    double shortMs = medianMs([&] {
-		for (int64_t r = 0; r < size; r += band) {
-		    int64_t rows = std::min<int64_t>(band, size - r);
-
-		    MapRows(&w, smap, shorts.data() + r * rowSamples,
-			    rowSamples, size, rows, got.data() + r * rowSamples,
-			    rowSamples);
-		}
-	    });
+	    double shortMs = mapMs(&w, smap, shorts, size, band, got);
 
 	    if (n == counts[0]) {
 		want = got;
 	    }
 	    same = same && want == got;
 
-	    double floatMs = medianMs([&] {
-		for (int64_t r = 0; r < size; r += band) {
-		    int64_t rows = std::min<int64_t>(band, size - r);
-
-		    MapRows(&w, fmap, floats.data() + r * rowSamples,
-			    rowSamples, size, rows, got.data() + r * rowSamples,
-			    rowSamples);
-		}
-	    });
+	    double floatMs = mapMs(&w, fmap, floats, size, band, got);
 
 	    printf("band %5d rows, threads %d: 16-bit map %6.2f ms, float map "
 		    "%6.2f ms\n", band, n, shortMs, floatMs);

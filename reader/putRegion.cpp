@@ -177,7 +177,8 @@ putChunk(RegionPut *p, int64_t s, int64_t n, const RowRun *run)
     }
     for (int64_t b = 0; b < n; b += p->band) {
 	int64_t rows = n - b < p->band ? n - b : p->band;
-	int64_t t = top ? s + b : s + n - 1 - b;	/* stored row of band top */
+	/* The stored row of the band's top row. */
+	int64_t t = top ? s + b : s + n - 1 - b;
 	bool arrived = top ? b + rows <= run->rows : n - 1 - b < run->rows;
 	const unsigned char *src = run->bytes + (t - s) * plan->rowBytes + from;
 

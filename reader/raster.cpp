@@ -3,9 +3,9 @@
  *
  *	The raster buffer of a read. When the stream tells how many bytes it
  *	still holds (a file, a byte array, base64 text) the buffer is taken
- *	once at the size that can be filled, backed by huge pages; otherwise it starts
- *	small, doubles as rows arrive (a large realloc moves pages, not
- *	bytes) and stops at the image size.
+ *	once at the size that can be filled, backed by huge pages; otherwise
+ *	it starts small, doubles as rows arrive (a large realloc moves pages,
+ *	not bytes) and stops at the image size.
  *
  * Copyright (c) 2026 The vup::raw developers.
  * See the file "LICENSE" for terms of use and redistribution.

@@ -94,8 +94,8 @@ struct RowSource {
 /*
  * OpenRowSource --
  *	Chooses the kind of source of the plan's read of the data named
- *	name (in messages) and takes its chunk buffer. TCL_OK, or TCL_ERROR with a message when memory cannot be
- *	had.
+ *	name (in messages) and takes its chunk buffer. TCL_OK, or TCL_ERROR
+ *	with a message when memory cannot be had.
  */
 
 int OpenRowSource(Tcl_Interp *interp, DataHandle *handle, const char *name,

@@ -298,4 +298,60 @@ TEST(StreamRead, SecondPassFindsMoreRows)
     }
 }
 
+TEST(StreamRead, PlainFileLeftAtTheEndOfWhatWasRead)
+{
+    /* A plain file read at its offsets by the workers: the channel is
+     * left after the last row read (the region's last stored row; the end
+     * of the data where one chunk holds them all, read by the first pass,
+     * or where they end early), as a read through it would leave it. */
+    PictureTable table;
+    Tcl_Interp *interp = testInterp();
+    const int W = 30, H = 20, rowBytes = 2 * W;
+    const std::string file = header(W, H, 1, "short", "TopDown")
+	    + greyRamp(W * H) + std::string(100, 'x');
+    const int64_t head = (int64_t) file.size() - 100 - rowBytes * H;
+    char path[] = "/tmp/vupraw-place-XXXXXX";
+    int fd = mkstemp(path);
+
+    ASSERT_GE(fd, 0);
+    close(fd);
+
+    const struct {
+	const char *format;
+	Region region;
+	int64_t keep;		/* bytes of the file, -1 all */
+	const char *chunk;
+	int64_t place;		/* where the channel is left */
+    } cases[] = {
+	{"raw -gamma 2.2", {0, 0, W, H}, -1, "100", head + rowBytes * H},
+	{"raw -nomap 1", {0, 5, W, 5}, -1, "100", head + rowBytes * 10},
+	{"raw -nomap 1", {0, 5, W, 5}, -1, "100000", head + rowBytes * 10},
+	{"raw", {3, 2, 10, 4}, -1, "100", head + rowBytes * 6},
+	{"raw", {3, 2, 10, 4}, -1, "100000", head + rowBytes * H},
+	{"raw -min 0 -max 9", {0, 0, W, H}, head + rowBytes * 7 + 5, "100",
+		head + rowBytes * 7 + 5},
+	{"raw -gamma 2.2", {0, 0, W, H}, head + rowBytes * 7 + 5, "100000",
+		head + rowBytes * 7 + 5},
+    };
+
+    for (const auto &c : cases) {
+	SCOPED_TRACE(std::string(c.format) + ", chunks of " + c.chunk);
+	FILE *f = fopen(path, "wb");
+	size_t n = c.keep < 0 ? file.size() : (size_t) c.keep;
+
+	ASSERT_NE(f, nullptr);
+	fwrite(file.data(), 1, n, f);
+	fclose(f);
+
+	Tcl_Channel chan = Tcl_OpenFileChannel(interp, path, "r", 0);
+
+	ASSERT_NE(chan, nullptr);
+	Tcl_SetChannelOption(interp, chan, "-translation", "binary");
+	readChannel(chan, c.format, c.region, c.chunk);
+	EXPECT_EQ((int64_t) Tcl_Tell(chan), c.place);
+	Tcl_Close(NULL, chan);
+    }
+    unlink(path);
+}
+
 } // namespace

@@ -1,0 +1,286 @@
+/*
+ * storedChunks.cpp --
+ *
+ *	Chunks of stored rows read into a row source's buffer as pixel rows:
+ *	from a plain file at their offsets by the workers themselves, or
+ *	through the handle (seeking where it can). Line- and plane-
+ *	interleaved rows are read as stored and converted on the way.
+ *
+ * Copyright (c) 2026 The vup::raw developers.
+ * See the file "LICENSE" for terms of use and redistribution.
+ */
+
+#include "storedChunks.h"
+#include "storedRows.h"
+#include "../workers/parallelRows.h"
+
+#include <errno.h>
+
+namespace {
+
+/* One positional read of a chunk: a part's rows each. */
+struct FilePart {
+    int64_t got;		/* bytes of pixel rows made */
+    int error;			/* errno code, 0 none */
+};
+
+struct FileChunk {
+    RowSource *source;
+    int64_t first;		/* stored row of the chunk's first */
+    FilePart part[MAX_THREADS];
+};
+
+/* Line and plane rows are read and converted in blocks of about this
+ * many bytes, which stay in the caches between the two. */
+constexpr int64_t STORED_BLOCK = 128 << 10;
+
+/*
+ * readStoredBlock --
+ *	Rows first..first + rows - 1 of line- or plane-interleaved data read
+ *	at their offsets into scratch (planes: each a piece of rows rows).
+ *	Returns the rows of which every sample arrived, and *error.
+ */
+
+int64_t
+readStoredBlock(const RowSource *source, int64_t first, int64_t rows,
+	unsigned char *scratch, int *error)
+{
+    const ReadPlan *plan = source->plan;
+    const int64_t rowBytes = plan->rowBytes, planeRow = PlaneRowBytes(plan);
+
+    if (plan->interleave == INTERLEAVE_LINE) {
+	int64_t got = SystemReadAt(source->file, scratch, rows * rowBytes,
+		source->start + first * rowBytes, error);
+
+	*error = got < 0 && *error == 0 ? EIO : *error;
+	return got < 0 ? 0 : got / rowBytes;
+    }
+
+    int64_t have = rows;
+
+    for (int c = 0; c < plan->img.nChans && have > 0; c++) {
+	int64_t got = SystemReadAt(source->file, scratch + c * rows * planeRow,
+		have * planeRow, source->start + PlaneAt(plan, c, first), error);
+
+	*error = got < 0 && *error == 0 ? EIO : *error;
+	have = got < 0 ? 0 : got / planeRow < have ? got / planeRow : have;
+    }
+    return have;
+}
+
+/*
+ * readStoredPart --
+ *	Rows begin..end of a line- or plane-interleaved chunk made pixel
+ *	rows at dest, a block at a time through the part's own room of the
+ *	stored bytes. Returns the rows of which every sample arrived (the
+ *	first block that comes short ends them), and *error.
+ */
+
+int64_t
+readStoredPart(const FileChunk *c, int64_t begin, int64_t end,
+	unsigned char *dest, int *error)
+{
+    const RowSource *source = c->source;
+    const ReadPlan *plan = source->plan;
+    unsigned char *scratch = source->stored.bytes + begin * plan->rowBytes;
+    int64_t block = STORED_BLOCK / plan->rowBytes;
+    int64_t done = 0;
+
+    block = block < 1 ? 1 : block;
+    while (begin + done < end) {
+	int64_t rows = end - begin - done < block ? end - begin - done : block;
+	int64_t got = readStoredBlock(source, c->first + begin + done, rows,
+		scratch, error);
+	StoredRows stored = plan->interleave == INTERLEAVE_LINE
+		? LineRows(plan, scratch) : PlaneRows(plan, scratch, rows);
+
+	ToPixelRows(NULL, plan, &stored, 0, got, dest + done * plan->rowBytes);
+	done += got;
+	if (got < rows || *error != 0) {
+	    break;
+	}
+    }
+    return done;
+}
+
+/*
+ * readPart --
+ *	Rows begin..end of the chunk read at their offset in the file (line
+ *	and plane data as stored, then made pixel rows), the complete ones
+ *	swapped. Runs on the workers: no Tcl.
+ */
+
+void
+readPart(void *clientData, int p, int64_t begin, int64_t end)
+{
+    FileChunk *c = (FileChunk *) clientData;
+    RowSource *source = c->source;
+    const ReadPlan *plan = source->plan;
+    unsigned char *dest = source->buffer.bytes + begin * plan->rowBytes;
+    FilePart *part = &c->part[p];
+
+    part->error = 0;
+    if (plan->interleave == INTERLEAVE_PIXEL) {
+	part->got = SystemReadAt(source->file, dest, (end - begin)
+		* plan->rowBytes, source->start + (c->first + begin)
+		* plan->rowBytes, &part->error);
+    } else {
+	part->got = readStoredPart(c, begin, end, dest, &part->error)
+		* plan->rowBytes;
+    }
+    if (part->got < 0) {
+	part->got = 0;
+	part->error = part->error != 0 ? part->error : EIO;
+	return;
+    }
+    if (plan->swap) {
+	PassSamples(NULL, dest, part->got / plan->rowBytes
+		* (plan->rowBytes / plan->sampleBytes), plan->img.pixelType,
+		plan->img.nChans, true, NULL);
+    }
+}
+
+/*
+ * moveTo --
+ *	Brings the channel to stored row first: a seek where it can seek,
+ *	else reading the rows before it. False when the data end before it,
+ *	a seek fails, or the rows lie behind a channel that cannot seek (then
+ *	none of them arrives); *error is the errno code of a failed read.
+ */
+
+bool
+moveTo(RowSource *source, int64_t first, int *error)
+{
+    const int64_t rowBytes = source->plan->rowBytes;
+
+    *error = 0;
+    if (source->next == first) {
+	return true;
+    }
+    if (source->start >= 0) {
+	int64_t at = source->start + first * rowBytes;
+
+	source->next = SeekHandle(source->handle, at, SEEK_SET) == at
+		? first : -1;
+	return source->next == first;
+    }
+    while (source->next >= 0 && source->next < first) {
+	int64_t n = first - source->next < source->chunkRows
+		? first - source->next : source->chunkRows;
+	int64_t got = readFully(source->handle, source->buffer.bytes,
+		n * rowBytes, error);
+
+	source->next = got == n * rowBytes ? source->next + n : -1;
+    }
+    return source->next == first;
+}
+
+/*
+ * readPlaneChunk --
+ *	Each plane's rows first..first + count - 1 sought and read into the
+ *	stored bytes, each plane a piece of count rows. Returns the rows of
+ *	which every plane delivered its samples; *error as readFully.
+ */
+
+int64_t
+readPlaneChunk(RowSource *source, int64_t first, int64_t count, int *error)
+{
+    const ReadPlan *plan = source->plan;
+    const int64_t planeRow = PlaneRowBytes(plan);
+    int64_t rows = count;
+
+    source->next = -1;
+    for (int c = 0; c < plan->img.nChans && rows > 0 && *error == 0; c++) {
+	int64_t at = source->start + PlaneAt(plan, c, first);
+	int64_t got = SeekHandle(source->handle, at, SEEK_SET) != at ? 0
+		: readFully(source->handle, source->stored.bytes + c * count
+		* planeRow, rows * planeRow, error);
+
+	rows = got / planeRow < rows ? got / planeRow : rows;
+    }
+    return rows;
+}
+
+} // namespace
+
+/*
+ * ReadFileChunk --
+ *	Stored rows first..first + count - 1 into the buffer by positional
+ *	reads on the workers. The data end at the first part that comes
+ *	short; what later parts read is not used. Returns 0, or the errno
+ *	code of a part before the end that failed.
+ */
+
+int
+ReadFileChunk(RowSource *source, int64_t first, int64_t count)
+{
+    const int64_t rowBytes = source->plan->rowBytes;
+    FileChunk c;
+
+    c.source = source;
+    c.first = first;
+
+    int parts = RunParts(source->workers, count, readPart, &c);
+    int64_t got = 0;
+
+    for (int p = 0; p < parts; p++) {
+	int64_t rows = PartStart(count, parts, p + 1) - PartStart(count,
+		parts, p);
+
+	if (c.part[p].error != 0) {
+	    return c.part[p].error;
+	}
+	got += c.part[p].got;
+	if (c.part[p].got < rows * rowBytes) {
+	    break;
+	}
+    }
+    source->buffer.rows = got / rowBytes;
+    source->buffer.partialBytes = got - source->buffer.rows * rowBytes;
+
+    /* A chunk past the end of the data reads nothing and moves nothing. */
+    if (got > 0) {
+	source->readEnd = source->plan->interleave == INTERLEAVE_PLANE
+		? source->start + PlaneAt(source->plan,
+		source->plan->img.nChans - 1, first + source->buffer.rows)
+		: source->start + first * rowBytes + got;
+    }
+    return 0;
+}
+
+/*
+ * ReadChannelChunk --
+ *	Stored rows first..first + count - 1 through the handle into the
+ *	buffer: pixel rows as they stand, line and plane data through the
+ *	stored bytes (only rows whose samples all arrived). Returns the
+ *	errno code of a failed read, or 0.
+ */
+
+int
+ReadChannelChunk(RowSource *source, int64_t first, int64_t count)
+{
+    const ReadPlan *plan = source->plan;
+    Raster *buffer = &source->buffer;
+    const bool pixel = plan->interleave == INTERLEAVE_PIXEL;
+    int error = 0;
+    int64_t got = 0;
+
+    if (plan->interleave == INTERLEAVE_PLANE) {
+	got = readPlaneChunk(source, first, count, &error) * plan->rowBytes;
+    } else if (moveTo(source, first, &error)) {
+	got = readFully(source->handle, pixel ? buffer->bytes
+		: source->stored.bytes, count * plan->rowBytes, &error);
+	source->next = got == count * plan->rowBytes ? first + count : -1;
+    }
+    buffer->rows = got / plan->rowBytes;
+    buffer->partialBytes = pixel ? got - buffer->rows * plan->rowBytes : 0;
+    if (!pixel) {
+	StoredRows stored = plan->interleave == INTERLEAVE_LINE
+		? LineRows(plan, source->stored.bytes)
+		: PlaneRows(plan, source->stored.bytes, count);
+
+	ToPixelRows(source->workers, plan, &stored, 0, buffer->rows,
+		buffer->bytes);
+    }
+    return error;
+}

@@ -1,0 +1,36 @@
+/*
+ * storedChunks.h --
+ *
+ *	Reading a chunk of stored rows into a row source's buffer, as pixel
+ *	rows in host byte order but for the swap of a channel read (the row
+ *	source swaps those with its statistics pass).
+ *
+ * Copyright (c) 2026 The vup::raw developers.
+ * See the file "LICENSE" for terms of use and redistribution.
+ */
+
+#ifndef VUPRAW_STOREDCHUNKS_H
+#define VUPRAW_STOREDCHUNKS_H
+
+#include "rowSource.h"
+
+/*
+ * ReadFileChunk --
+ *	Stored rows first..first + count - 1 of a plain file read by the
+ *	workers at their offsets, swapped. Sets the buffer's rows and partial
+ *	bytes and the place the channel is left at. Returns 0, or the errno
+ *	code of a failed read before the end of the data.
+ */
+
+int ReadFileChunk(RowSource *source, int64_t first, int64_t count);
+
+/*
+ * ReadChannelChunk --
+ *	The same through the handle: seeking to the rows where it can, else
+ *	reading past those before them (planes only where it can seek).
+ *	Returns the errno code of a failed read, or 0.
+ */
+
+int ReadChannelChunk(RowSource *source, int64_t first, int64_t count);
+
+#endif /* VUPRAW_STOREDCHUNKS_H */
