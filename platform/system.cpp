@@ -22,6 +22,19 @@
 #endif
 #endif
 
+bool
+SystemHasAvx2()
+{
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+    /* libgcc fills the table in a constructor; a DLL loaded late or a
+     * static libgcc may run this first, and a second init costs nothing. */
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+#else
+    return false;
+#endif
+}
+
 #if !defined(_WIN32)
 
 int

@@ -244,13 +244,21 @@ proc ::rawview::scheduleReload {args} {
     }
 }
 
+# rawview::gText --
+#	format %.<digits>g of v with two exponent digits at least, as on
+#	every system: Windows' C library writes three.
+proc ::rawview::gText {digits v} {
+    regsub {e([-+])0(\d\d)$} [format %.${digits}g $v] {e\1\2} s
+    return $s
+}
+
 # rawview::fmtNumber --
 #	A number as short text: integers stay integers.
 proc ::rawview::fmtNumber {v} {
     if {$v == entier($v) && abs($v) < 1e15} {
 	return [expr {entier($v)}]
     }
-    return [format %.6g $v]
+    return [gText 6 $v]
 }
 
 # --- the value readout ------------------------------------------------------
@@ -260,12 +268,12 @@ proc ::rawview::fmtNumber {v} {
 proc ::rawview::floatText {v} {
     set want [binary format r $v]
     for {set p 6} {$p < 9} {incr p} {
-	set s [format %.${p}g $v]
+	set s [gText $p $v]
 	if {[binary format r $s] eq $want} {
 	    return $s
 	}
     }
-    return [format %.9g $v]
+    return [gText 9 $v]
 }
 
 # rawview::decodeSamples --

@@ -151,3 +151,10 @@ buildTclTk() {
 }
 [ -f "$PREFIX/$MARKER" ] || buildTclTk
 say "Tcl/Tk $TCLV for Windows: $PREFIX"
+
+# --- 4. the two packages -----------------------------------------------------
+cmake -S . -B "$BUILD" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVUPRAW_TCL="$TCLV" -DVUPRAW_TCL_PREFIX="$PREFIX" \
+    -DVUPRAW_TESTS=OFF -DVUPRAW_BENCH=OFF ${CMAKE_ARGS:-} >/dev/null
+cmake --build "$BUILD" -j "$JOBS"
+say "built: $(cd "$BUILD" && echo lib/*/*.dll)"
