@@ -18,7 +18,8 @@ set(CMAKE_FIND_ROOT_PATH /usr/${_vupraw_mingw})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-# The DLLs carry their C++ runtime and the threads library within them:
-# nothing but Windows' own DLLs (and Tcl's, through the stubs) to ship.
+# The DLLs (and the test programs) carry their C++ runtime and the threads
+# library within them: nothing but Windows' own DLLs to ship beside Tcl's.
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")

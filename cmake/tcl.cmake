@@ -43,7 +43,8 @@ endfunction()
 #	TK_INCLUDE_DIR in the cache when both are found with that version.
 function(_vupraw_find_headers V)
   if(VUPRAW_TCL_PREFIX)
-    set(dirs ${VUPRAW_TCL_PREFIX}/include)
+    # Homebrew's tcl-tk keeps its headers one level down.
+    set(dirs ${VUPRAW_TCL_PREFIX}/include ${VUPRAW_TCL_PREFIX}/include/tcl-tk)
   else()
     set(dirs /usr/include/tcl${V} /usr/local/include/tcl${V} /usr/include /usr/local/include)
   endif()

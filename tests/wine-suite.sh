@@ -29,7 +29,8 @@ if [ "${VUPRAW_WINE_DISPLAY:-}" != 1 ]; then
     BUILD=$BUILD sh tools/windows-build.sh "$TCLV"
     if [ ! -f "$WINEPREFIX/.vupraw-complete" ]; then
 	rm -rf "$WINEPREFIX"
-	"$WINE" wineboot -i >/dev/null 2>&1
+	# No Mono and no Gecko: nothing here needs them, and no dialog offers them.
+	WINEDLLOVERRIDES="mscoree,mshtml=" "$WINE" wineboot -i >/dev/null 2>&1
 	"$WINESERVER" -w
 	touch "$WINEPREFIX/.vupraw-complete"
     fi
@@ -56,6 +57,7 @@ run() {
     rm -rf "$BUILD/wine-$name"
     mkdir -p "$BUILD/wine-$name"
     echo "=== Wine, Tcl/Tk $TCLV: $name"
+    start=$(date +%s)
     status=0
     env $vars "$WINE" "$CACHE/tcl$TCLV/bin/tclsh$NODOT.exe" "$win/tests/all.tcl" \
 	-tmpdir "$win/$BUILD/wine-$name" "$@" >"$log.crlf" 2>&1 || status=$?
@@ -64,6 +66,7 @@ run() {
     rm -f "$log.crlf"
     if [ $status = 0 ] && grep -q '	Failed	0$' "$log" && ! grep -q '^Test file error' "$log"; then
 	sed -n '/^all.tcl:/,/^Sourced/p' "$log"
+	echo "($(($(date +%s) - start)) s)"
 	return 0
     fi
     grep -v '^X connection' "$log"
@@ -75,6 +78,11 @@ run() {
 "$WINESERVER" -p
 trap '"$WINESERVER" -k' EXIT
 fail=0
+echo "=== Windows build, Tcl/Tk $TCLV: the AVX2 object and platform/"
+NM=x86_64-w64-mingw32-nm sh tests/avx2Symbols.sh "$BUILD/libvupraw_core.a" || fail=1
+rm -rf "$BUILD/wine-systemCheck"
+mkdir -p "$BUILD/wine-systemCheck"
+"$WINE" "$BUILD/vupraw_system_check.exe" "$win/$BUILD/wine-systemCheck" | tr -d '\r' || fail=1
 run tcltest -- || fail=1
 run tcltestThreads VUPRAW_THREADS=3 VUPRAW_THREADS_MIN_PIXELS=0 -- \
     -file "tonemap.test read.test largeRead.test threads.test stream.test" || fail=1

@@ -36,7 +36,8 @@ CACHE=${VUPRAW_WIN_CACHE:-/var/cache/vupraw/windows}
 PREFIX=$CACHE/tcl$TCLV
 BUILD=${BUILD:-build-win$NODOT}
 HOST=x86_64-w64-mingw32
-JOBS=${JOBS:-6}
+JOBS=${JOBS:-$(nproc)}
+[ "$JOBS" -le 6 ] || JOBS=6
 MARKER=.vupraw-complete
 
 say() { echo "windows-build.sh: $*" >&2; }
@@ -69,7 +70,7 @@ hostArchive() {
 	    /^Types:/ { types = $0 }
 	    /^URIs:/ { uri = $2 }
 	    /^Suites:/ { suites = $0 }
-	    /^Signed-By:/ { key = $2 }
+	    /^Signed-By:/ { if ($2 ~ /^\//) key = $2 }
 	    END { if (!found) put() }
 	' "$f"
     done | head -n 1 | grep . && return 0
@@ -123,7 +124,11 @@ fetchSource() {
 	}
     fi
     rm -rf "$dir"
-    dpkg-source --skip-patches -x "$(ls "$CACHE/src/dl-$SUITE/$1"_*.dsc | head -n 1)" "$dir" >/dev/null
+    # apt checked the files against the signed Release file; dpkg-source's
+    # own warning that it has no key for the uploader's signature goes to
+    # the log.
+    dpkg-source --skip-patches -x "$(ls "$CACHE/src/dl-$SUITE/$1"_*.dsc | head -n 1)" "$dir" \
+	>"$CACHE/src/$1.log" 2>&1 || { cat "$CACHE/src/$1.log" >&2; exit 1; }
     touch "$dir/$MARKER"
 }
 
@@ -149,12 +154,20 @@ buildTclTk() {
     rm -rf "$work"
     (cd "$CACHE/src/dl-$SUITE" && ls tcl"$TCLV"_*.dsc tk"$TCLV"_*.dsc) >"$PREFIX/$MARKER"
 }
+# One run at a time fetches and builds into the cache.
+mkdir -p "$CACHE"
+exec 9>"$CACHE/.lock"
+flock 9
+start=$(date +%s)
 [ -f "$PREFIX/$MARKER" ] || buildTclTk
-say "Tcl/Tk $TCLV for Windows: $PREFIX"
+flock -u 9
+exec 9>&-
+say "Tcl/Tk $TCLV for Windows: $PREFIX ($(($(date +%s) - start)) s)"
 
 # --- 4. the two packages -----------------------------------------------------
+start=$(date +%s)
 cmake -S . -B "$BUILD" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVUPRAW_TCL="$TCLV" -DVUPRAW_TCL_PREFIX="$PREFIX" \
     -DVUPRAW_TESTS=OFF -DVUPRAW_BENCH=OFF ${CMAKE_ARGS:-} >/dev/null
 cmake --build "$BUILD" -j "$JOBS"
-say "built: $(cd "$BUILD" && echo lib/*/*.dll)"
+say "built: $(cd "$BUILD" && echo lib/*/*.dll) ($(($(date +%s) - start)) s)"
