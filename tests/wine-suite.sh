@@ -42,6 +42,17 @@ top=$(pwd -P)
 win=Z:$top
 export TCLLIBPATH="$win/$BUILD/lib" VUPRAW_BUILD_DIR="$win/$BUILD"
 
+# wineRun [VAR=VALUE ...] PROGRAM ARGS... -- runs a Windows program under
+# Wine with the variables given, its output's CR LF turned into LF; its
+# exit code.
+wineRun() {
+    status=0
+    env "$@" >"$BUILD/wine-output" 2>&1 || status=$?
+    tr -d '\r' <"$BUILD/wine-output"
+    rm -f "$BUILD/wine-output"
+    return $status
+}
+
 # run NAME [VAR=VALUE ...] -- [ALL.TCL OPTIONS ...] -- one run of the
 # suite with the variables given; prints its summary, all of it on failure.
 run() {
@@ -59,11 +70,8 @@ run() {
     echo "=== Wine, Tcl/Tk $TCLV: $name"
     start=$(date +%s)
     status=0
-    env $vars "$WINE" "$CACHE/tcl$TCLV/bin/tclsh$NODOT.exe" "$win/tests/all.tcl" \
-	-tmpdir "$win/$BUILD/wine-$name" "$@" >"$log.crlf" 2>&1 || status=$?
-    # Windows' tclsh ends its lines with CR LF.
-    tr -d '\r' <"$log.crlf" >"$log"
-    rm -f "$log.crlf"
+    wineRun $vars "$WINE" "$CACHE/tcl$TCLV/bin/tclsh$NODOT.exe" "$win/tests/all.tcl" \
+	-tmpdir "$win/$BUILD/wine-$name" "$@" >"$log" || status=$?
     if [ $status = 0 ] && grep -q '	Failed	0$' "$log" && ! grep -q '^Test file error' "$log"; then
 	sed -n '/^all.tcl:/,/^Sourced/p' "$log"
 	echo "($(($(date +%s) - start)) s)"
@@ -78,11 +86,24 @@ run() {
 "$WINESERVER" -p
 trap '"$WINESERVER" -k' EXIT
 fail=0
-echo "=== Windows build, Tcl/Tk $TCLV: the AVX2 object and platform/"
+echo "=== Windows build, Tcl/Tk $TCLV: the AVX2 object, platform/, installed beside Linux's"
 NM=x86_64-w64-mingw32-nm sh tests/avx2Symbols.sh "$BUILD/libvupraw_core.a" || fail=1
 rm -rf "$BUILD/wine-systemCheck"
 mkdir -p "$BUILD/wine-systemCheck"
-"$WINE" "$BUILD/vupraw_system_check.exe" "$win/$BUILD/wine-systemCheck" | tr -d '\r' || fail=1
+wineRun "$WINE" "$BUILD/vupraw_system_check.exe" "$win/$BUILD/wine-systemCheck" || fail=1
+# The Windows build installed into one prefix with the Linux one of build/
+# when there is one: one package index, each Tcl loads its own library.
+side=$(mktemp -d /tmp/vupraw-side-XXXXXX)
+cmake --install "$BUILD" --prefix "$side" >/dev/null
+if [ -f build/CMakeCache.txt ] && [ -f build/lib/vupraw1.4.0.4/pkgIndex.tcl ]; then
+    cmake --install build --prefix "$side" >/dev/null
+    for p in vupraw vupbase; do
+	cmp "build/lib/${p}1.4.0.4/pkgIndex.tcl" "$BUILD/lib/${p}1.4.0.4/pkgIndex.tcl" || fail=1
+    done
+    "$(sed -n 's/^TCLSH:[A-Z]*=//p' build/CMakeCache.txt)" tests/sideBySide.tcl "$side/lib" || fail=1
+fi
+wineRun "$WINE" "$CACHE/tcl$TCLV/bin/tclsh$NODOT.exe" "$win/tests/sideBySide.tcl" "Z:$side/lib" || fail=1
+rm -rf "$side"
 run tcltest -- || fail=1
 run tcltestThreads VUPRAW_THREADS=3 VUPRAW_THREADS_MIN_PIXELS=0 -- \
     -file "tonemap.test read.test largeRead.test threads.test stream.test" || fail=1
