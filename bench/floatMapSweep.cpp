@@ -12,7 +12,7 @@
  * See the file "LICENSE" for terms of use and redistribution.
  */
 
-#include "reader/toneMap.h"
+#include "tonemap/toneMap.h"
 #include "reference/toneMapReference.h"
 #include "format/layoutWords.h"
 

@@ -12,10 +12,10 @@
  * See the file "LICENSE" for terms of use and redistribution.
  */
 
-#include "reader/parallelRows.h"
-#include "reader/rowPass.h"
-#include "reader/toneMap.h"
-#include "reader/workers.h"
+#include "workers/parallelRows.h"
+#include "workers/rowPass.h"
+#include "tonemap/toneMap.h"
+#include "workers/workers.h"
 #include "format/layoutWords.h"
 
 #include <tcl.h>

@@ -40,6 +40,31 @@ OpenOutputChannel(Tcl_Interp *interp, const char *fileName, int permissions)
     return tkvupStubsPtr->OpenOutputChannel(interp, fileName, permissions);
 }
 
+/* A write that replaces fileName once complete; where the base package
+ * does not offer it, the file is opened in place. */
+inline int
+OpenOutputFile(Tcl_Interp *interp, const char *fileName, int permissions,
+	OutputFile *file)
+{
+    if (tkvupStubsPtr->OpenOutputFile != NULL) {
+	return tkvupStubsPtr->OpenOutputFile(interp, fileName, permissions,
+		file);
+    }
+    memset(file, 0, sizeof(*file));
+    file->chan = OpenOutputChannel(interp, fileName, permissions);
+    return file->chan != NULL ? TCL_OK : TCL_ERROR;
+}
+
+/* Ends it: kept (keep 1) or discarded; in place only closed. */
+inline int
+CloseOutputFile(Tcl_Interp *interp, OutputFile *file, int keep)
+{
+    if (tkvupStubsPtr->CloseOutputFile != NULL) {
+	return tkvupStubsPtr->CloseOutputFile(interp, file, keep);
+    }
+    return Tcl_Close(interp, file->chan);
+}
+
 inline int
 InitStringReader(Tcl_Obj *dataObj, int rawChar, DataHandle *handle)
 {

@@ -1,7 +1,8 @@
 # install.cmake --
 #
 #	Installs the viewer as the command bin/rawview with its Tcl files in
-#	share/vupraw/, and the manual pages vupraw(n) and rawview(1). The two
+#	share/vupraw/, the samples in share/vupraw/samples/, and the manual
+#	pages vupraw(n) and rawview(1). The two
 #	package directories are installed by CMakeLists.txt.
 #
 #	bin/rawview is a small shell script made at install time, when the
@@ -16,9 +17,22 @@
 include(GNUInstallDirs)
 
 set(VUPRAW_SHARE_DIR ${CMAKE_INSTALL_DATADIR}/vupraw)
-install(FILES tools/rawview tools/rawviewData.tcl tools/rawviewWindow.tcl
-        tools/rawviewDialogs.tcl
+install(FILES tools/rawview tools/rawviewData.tcl tools/rawviewValues.tcl
+        tools/rawviewStore.tcl tools/rawviewWindow.tcl tools/rawviewView.tcl
+        tools/rawviewMeasure.tcl tools/rawviewDialogs.tcl
         DESTINATION ${VUPRAW_SHARE_DIR})
+# The samples that the README's and rawview(1)'s examples read, written at
+# build time into samples/ of the build tree and installed beside the viewer.
+set(VUPRAW_SAMPLES ${CMAKE_BINARY_DIR}/samples/scene.raw
+    ${CMAKE_BINARY_DIR}/samples/field.raw ${CMAKE_BINARY_DIR}/samples/frame.bin)
+add_custom_command(OUTPUT ${VUPRAW_SAMPLES}
+    COMMAND ${TCLSH} ${CMAKE_CURRENT_SOURCE_DIR}/tools/makesample.tcl ${CMAKE_BINARY_DIR}/samples
+    DEPENDS tools/makesample.tcl
+    COMMENT "Writing the samples into samples/"
+    VERBATIM)
+add_custom_target(vupraw_samples ALL DEPENDS ${VUPRAW_SAMPLES})
+install(FILES ${VUPRAW_SAMPLES} DESTINATION ${VUPRAW_SHARE_DIR}/samples)
+
 install(FILES doc/vupraw.n DESTINATION ${CMAKE_INSTALL_MANDIR}/mann)
 install(FILES doc/rawview.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 

@@ -75,7 +75,8 @@ describeRead(const ReadOutcome *o, Tcl_Obj *metadataOut)
 	    o->img.scanOrder, "BottomUp"), -1));
     put(d, "header", Tcl_NewBooleanObj(o->header));
     put(d, "mapped", Tcl_NewBooleanObj(o->mapped));
-    if (o->ranged > 0) {
+    /* No range to tell where the statistics saw no sample. */
+    if (o->ranged > 0 && o->rangeKnown) {
 	Tcl_Obj *lo = Tcl_NewListObj(0, NULL);
 	Tcl_Obj *hi = Tcl_NewListObj(0, NULL);
 
@@ -85,6 +86,8 @@ describeRead(const ReadOutcome *o, Tcl_Obj *metadataOut)
 	}
 	put(d, "min", lo);
 	put(d, "max", hi);
+    }
+    if (o->ranged > 0) {
 	put(d, "gamma", floatObj(o->gamma));
     }
     put(metadataOut, "raw", d);

@@ -204,7 +204,7 @@ ReadObj(Tcl_Interp *interp, Tcl_Obj *dataObj, Tcl_Obj *format,
     DataHandle handle;
 
     if (objHandle(dataObj, opts.uuencode, &handle) != TCL_OK) {
-	appendNotBytes(interp, dataObj);
+	appendNotBytes(interp, dataObj, opts.uuencode);
 	return TCL_ERROR;
     }
     return CommonRead(interp, &handle, "InlineData", &opts, imageHandle,
@@ -218,11 +218,11 @@ ReadObj(Tcl_Interp *interp, Tcl_Obj *dataObj, Tcl_Obj *format,
  *
  *	Tk's file write procedure. The options are checked before the file
  *	is opened, so a refused option leaves an existing file as it was;
- *	the file is created with permissions 0644 and closed on every path.
+ *	the write itself replaces the file only once complete (WriteRawFile).
  *
  * Results:
  *	TCL_OK, or TCL_ERROR when the options are refused, the file cannot be
- *	opened, the write fails or closing it fails.
+ *	opened, the write fails or closing or renaming it fails.
  *
  *----------------------------------------------------------------------
  */
@@ -238,19 +238,7 @@ ChnWrite(Tcl_Interp *interp, const char *fileName, Tcl_Obj *format,
 	return TCL_ERROR;
     }
 
-    Tcl_Channel chan = OpenOutputChannel(interp, fileName, 0644);
-
-    if (chan == NULL) {
-	return TCL_ERROR;
-    }
-
-    DataHandle handle = ChannelHandle(chan);
-    int status = CommonWrite(interp, fileName, &opts, &handle, blockPtr);
-
-    if (Tcl_Close(interp, chan) != TCL_OK) {
-	return TCL_ERROR;
-    }
-    return status;
+    return WriteRawFile(interp, fileName, &opts, blockPtr);
 }
 
 /*

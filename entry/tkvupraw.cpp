@@ -11,7 +11,7 @@
 #include "photoProcs.h"
 #include "../binding/baseCalls.h"
 
-#define VUPRAW_VERSION "1.4.0.4"
+#define VUPRAW_VERSION VUP_VERSION	/* the build's, from CMake */
 
 /*
  * The format record handed to Tk (Tk keeps its own copy). Tk 9 gets the

@@ -36,6 +36,37 @@ struct HeaderBlock {
 };
 
 /*
+ * appendQuote --
+ *	Appends the n bytes at bytes to msg as text: ASCII as it stands, NUL
+ *	and every byte from 0x80 up as \xNN. Tcl never reads a byte past the
+ *	n (it would to finish a UTF-8 sequence cut short), and a NUL does not
+ *	end the message.
+ */
+
+void
+appendQuote(Tcl_Obj *msg, const char *bytes, int n)
+{
+    int plain = 0;		/* ASCII bytes not yet appended */
+
+    for (int i = 0; i < n; i++) {
+	const unsigned char b = (unsigned char) bytes[i];
+
+	if (b != 0 && b < 0x80) {
+	    plain++;
+	    continue;
+	}
+
+	char escape[8];
+
+	Tcl_AppendToObj(msg, bytes + i - plain, plain);
+	plain = 0;
+	snprintf(escape, sizeof(escape), "\\x%02x", b);
+	Tcl_AppendToObj(msg, escape, 4);
+    }
+    Tcl_AppendToObj(msg, bytes + n - plain, plain);
+}
+
+/*
  *----------------------------------------------------------------------
  *
  * readHeaderLine --
@@ -46,7 +77,7 @@ struct HeaderBlock {
  * Results:
  *	1 when a whole line was there; 0 otherwise, with "RAW handler: Error
  *	reading header line (...)" quoting what was there (at most 100
- *	characters) appended.
+ *	bytes, see appendQuote) appended.
  *
  *----------------------------------------------------------------------
  */
@@ -69,11 +100,10 @@ readHeaderLine(Tcl_Interp *interp, HeaderBlock *block,
 	return 1;
     }
 
-    /* The quote may hold NULs of the data: append it by length. */
     Tcl_Obj *msg = Tcl_NewStringObj("RAW handler: Error reading header line (",
 	    -1);
 
-    Tcl_AppendToObj(msg, start, limit);
+    appendQuote(msg, start, limit);
     Tcl_AppendToObj(msg, ")\n", 2);
     rawErrorObj(interp, VUPRAW_HEADER, msg);
     return 0;

@@ -1,9 +1,9 @@
 /*
  * layoutWords.h --
  *
- *	The codes of a raster's layout (scan order, byte order, pixel type),
- *	the one table of the words that name them in options, headers and
- *	reports, and the run-time test of the host's byte order.
+ *	The one table of the words that name a raster's layout (scan order,
+ *	byte order, pixel type) in options, headers and reports, and the
+ *	run-time test of the host's byte order.
  *
  * Copyright (c) 2026 The vup::raw developers.
  * See the file "LICENSE" for terms of use and redistribution.
@@ -12,17 +12,15 @@
 #ifndef VUPRAW_LAYOUTWORDS_H
 #define VUPRAW_LAYOUTWORDS_H
 
+#include "rawImage.h"
+
 #include <stddef.h>
 #include <string.h>
-
-enum { BOTTOM_UP = 0, TOP_DOWN = 1 };		/* scan order */
-enum { INTEL = 0, MOTOROLA = 1 };		/* byte order */
-enum { TYPE_FLOAT = 0, TYPE_SHORT = 1, TYPE_BYTE = 2 };	/* pixel type */
 
 /* A word and the code it stands for. */
 typedef struct LayoutWord {
     const char *word;		/* as written in options and headers */
-    int code;			/* one of the codes above */
+    int code;			/* one of the layout codes (rawImage.h) */
 } LayoutWord;
 
 /* The words of one layout field, in the order they are searched. */

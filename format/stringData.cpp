@@ -19,7 +19,9 @@
  * appendNotBytes --
  *
  *	Names the first character above U+00FF in the data, with its index
- *	as Tcl counts characters; without one, the data are too long.
+ *	as Tcl counts characters; without one, the data are too long: so
+ *	many characters of base64 text (uuencode, and not beginning with
+ *	"M", as the string reader takes them), else so many bytes.
  *
  * Side effects:
  *	Appends the message to the interpreter result. A byte array is not
@@ -29,17 +31,20 @@
  */
 
 void
-appendNotBytes(Tcl_Interp *interp, Tcl_Obj *dataObj)
+appendNotBytes(Tcl_Interp *interp, Tcl_Obj *dataObj, bool uuencode)
 {
     char text[96];
     Tcl_Size length = 0;
+    long long count = 0;	/* bytes, or characters: the same number */
+    int first = -1;		/* the first byte or character */
 
     if (dataObj->typePtr == NULL
 	    || strcmp(dataObj->typePtr->name, "bytearray") != 0) {
 	const char *p = Tcl_GetStringFromObj(dataObj, &length);
 	const char *end = p + length;
+	long long index = 0;
 
-	for (long long index = 0; p < end; index++) {
+	for (; p < end; index++) {
 	    Tcl_UniChar ch = 0;
 
 	    p += Tcl_UtfToUniChar(p, &ch);
@@ -52,10 +57,20 @@ appendNotBytes(Tcl_Interp *interp, Tcl_Obj *dataObj)
 		return;
 	    }
 	}
+	count = index;
+	first = length > 0 ? (unsigned char) *Tcl_GetString(dataObj) : -1;
     } else {
-	Tcl_GetByteArrayFromObj(dataObj, &length);
+	const unsigned char *bytes = Tcl_GetByteArrayFromObj(dataObj, &length);
+
+	count = length;
+	first = length > 0 ? bytes[0] : -1;
     }
-    snprintf(text, sizeof(text), "%lld", (long long) length);
+
+    /* Base64 text (data not read as they stand) counts characters. */
+    const bool base64 = uuencode && first != 'M';
+
+    snprintf(text, sizeof(text), "%lld", count);
     rawError(interp, VUPRAW_SIZE, "raw string data of ", text,
-	    " bytes is too long: at most 2147483647", (char *) NULL);
+	    base64 ? " characters" : " bytes",
+	    " is too long: at most 2147483647", (char *) NULL);
 }

@@ -16,9 +16,10 @@
  * appendNotBytes --
  *	Appends the reason the base package found no bytes in dataObj: a
  *	character above U+00FF (only Tcl 9 refuses those; Tcl 8.6 keeps each
- *	character's low byte), or more bytes than a handle counts.
+ *	character's low byte), or more bytes (characters of base64 text,
+ *	with uuencode) than a handle counts.
  */
 
-void appendNotBytes(Tcl_Interp *interp, Tcl_Obj *dataObj);
+void appendNotBytes(Tcl_Interp *interp, Tcl_Obj *dataObj, bool uuencode);
 
 #endif /* VUPRAW_STRINGDATA_H */

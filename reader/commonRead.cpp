@@ -14,7 +14,7 @@
 #include "putRegion.h"
 #include "readPlan.h"
 #include "streamRead.h"
-#include "toneMap.h"
+#include "../tonemap/toneMap.h"
 #include "../format/errors.h"
 #include "../format/layoutWords.h"
 #include "../format/report.h"
@@ -29,12 +29,13 @@ struct SampleMapGuard {
 
 /*
  * describe --
- *	The outcome of a read that put its region: layout, range, gamma.
+ *	The outcome of a read that put its region: layout, range (and
+ *	whether it is one: fromStatistics says where it came from), gamma.
  */
 
 void
 describe(const ReadPlan *plan, const FormatOpts *opts,
-	const ChannelRange *range, ReadOutcome *outcome)
+	const ChannelRange *range, bool fromStatistics, ReadOutcome *outcome)
 {
     const RawImage *img = &plan->img;
 
@@ -47,6 +48,13 @@ describe(const ReadPlan *plan, const FormatOpts *opts,
 	outcome->max[c] = c < outcome->ranged ? range->max[c] : 0.0f;
     }
     outcome->gamma = plan->gammaAccepted ? opts->gamma : 1.0f;
+
+    /* A channel whose statistics saw no sample keeps min above max. */
+    outcome->rangeKnown = true;
+    for (int c = 0; fromStatistics && c < outcome->ranged; c++) {
+	outcome->rangeKnown = outcome->rangeKnown
+		&& range->min[c] <= range->max[c];
+    }
 }
 
 } // namespace
@@ -61,9 +69,10 @@ describe(const ReadPlan *plan, const FormatOpts *opts,
  *
  * Results:
  *	TCL_OK also when the data end early or the region lies outside the
- *	image; TCL_ERROR with a message for a channel count other than 1, 3
- *	or 4, a region too large for a photo, memory that cannot be had, or
- *	a failed expansion or put.
+ *	image; TCL_ERROR with a message for a header refused (after Tk's
+ *	match accepted it), a channel count other than 1, 3 or 4, a region
+ *	too large for a photo, memory that cannot be had, or a failed
+ *	expansion or put.
  *
  * Side effects:
  *	Consumes the data from the handle; may print the report and the
@@ -112,7 +121,8 @@ CommonRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
 		img->pixelType == TYPE_FLOAT);
     }
 
-    SetMapRange(opts, img->nChans, range.min, range.max);
+    const bool fromStatistics = SetMapRange(opts, img->nChans, range.min,
+	    range.max);
 
     SampleMapGuard mapGuard;
 
@@ -130,7 +140,7 @@ CommonRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
 	return TCL_ERROR;
     }
     if (outcome != NULL) {
-	describe(&plan, opts, &range, outcome);
+	describe(&plan, opts, &range, fromStatistics, outcome);
     }
     return TCL_OK;
 }

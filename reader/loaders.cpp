@@ -11,7 +11,7 @@
 
 #include "loaders.h"
 #include "raster.h"
-#include "parallelRows.h"
+#include "../workers/parallelRows.h"
 #include "../format/layoutWords.h"
 
 namespace {

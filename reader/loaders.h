@@ -11,20 +11,9 @@
 #ifndef VUPRAW_LOADERS_H
 #define VUPRAW_LOADERS_H
 
-#include "workers.h"
+#include "raster.h"
+#include "../workers/workers.h"
 #include "../binding/baseCalls.h"
-
-/* The stored rows of one read, owned by the read that loaded them. */
-struct Raster {
-    unsigned char *bytes = NULL;	/* rows as stored, samples in host order */
-    int64_t rows = 0;			/* complete stored rows */
-    int64_t partialBytes = 0;		/* bytes of the next, incomplete row */
-
-    Raster() = default;
-    Raster(const Raster &) = delete;
-    Raster &operator=(const Raster &) = delete;
-    ~Raster() { if (bytes != NULL) ckfree((char *) bytes); }
-};
 
 /* The per-channel range of a read: gathered, then fixed for mapping. */
 typedef struct ChannelRange {

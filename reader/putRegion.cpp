@@ -8,7 +8,7 @@
  */
 
 #include "putRegion.h"
-#include "parallelRows.h"
+#include "../workers/parallelRows.h"
 #include "../format/errors.h"
 #include "../format/layoutWords.h"
 

@@ -13,8 +13,8 @@
 
 #include "loaders.h"
 #include "readPlan.h"
-#include "toneMap.h"
-#include "workers.h"
+#include "../tonemap/toneMap.h"
+#include "../workers/workers.h"
 
 /*
  * PutRegion --

@@ -11,7 +11,19 @@
 #ifndef VUPRAW_RASTER_H
 #define VUPRAW_RASTER_H
 
-#include "loaders.h"
+#include "../binding/baseCalls.h"
+
+/* The stored rows of one read, owned by the read that loaded them. */
+struct Raster {
+    unsigned char *bytes = NULL;	/* rows as stored, samples in host order */
+    int64_t rows = 0;			/* complete stored rows */
+    int64_t partialBytes = 0;		/* bytes of the next, incomplete row */
+
+    Raster() = default;
+    Raster(const Raster &) = delete;
+    Raster &operator=(const Raster &) = delete;
+    ~Raster() { if (bytes != NULL) ckfree((char *) bytes); }
+};
 
 /*
  * readRaster --

@@ -26,6 +26,10 @@ typedef struct ReadOutcome {
 				 * stored) */
     float min[4];		/* the range each channel was mapped from */
     float max[4];
+    bool rangeKnown;		/* min and max were given, or seen in the
+				 * samples of every channel (false: some
+				 * channel's statistics saw no sample: no
+				 * whole row arrived, or all were NaN) */
     float gamma;		/* the gamma applied (1.0 for a refused one) */
 } ReadOutcome;
 

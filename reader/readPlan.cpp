@@ -82,8 +82,8 @@ clipRegion(Tcl_Interp *interp, int64_t W, int64_t H, int64_t N, int destX,
  *
  * Results:
  *	TCL_OK (plan->height 0 when nothing is to be read), or TCL_ERROR for
- *	a channel count other than 1, 3 or 4 or a region too large for a
- *	photo.
+ *	a refused header, a channel count other than 1, 3 or 4 or a region
+ *	too large for a photo.
  *
  * Side effects:
  *	Consumes the header; may print the report and the gamma message.
@@ -99,7 +99,7 @@ PlanRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
     RawImage *img = &plan->img;
     const bool matched = CommonMatch(interp, handle, opts, img) != 0;
 
-    /* A refused header (Tk's match refused it too) leaves nothing to read. */
+    /* The report of a refused header shows the default layout. */
     if (!matched) {
 	*img = defaultImage();
     }
@@ -111,6 +111,13 @@ PlanRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
 
     if (opts->verbose) {
 	printVupInfo(img, opts, name, "Reading image:");
+    }
+
+    /* Refused here after the match accepted it (data read through a pipe,
+     * whose header the match consumed, or changed since): an error, its
+     * messages and code left by CommonMatch. */
+    if (!matched) {
+	return TCL_ERROR;
     }
     if (W > 0 && H > 0 && N != 1 && N != 3 && N != 4) {
 	return channelCountError(interp, N);

@@ -11,7 +11,7 @@
 #ifndef VUPRAW_READPLAN_H
 #define VUPRAW_READPLAN_H
 
-#include "toneMap.h"
+#include "../tonemap/toneMap.h"
 #include "../binding/baseCalls.h"
 #include "../format/formatOpts.h"
 #include "../format/rawImage.h"

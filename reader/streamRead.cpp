@@ -21,7 +21,7 @@
  */
 
 #include "streamRead.h"
-#include "parallelRows.h"
+#include "../workers/parallelRows.h"
 #include "raster.h"
 #include "../format/errors.h"
 #include "../format/layoutWords.h"

@@ -26,8 +26,8 @@
 #include "loaders.h"
 #include "putRegion.h"
 #include "readPlan.h"
-#include "toneMap.h"
-#include "workers.h"
+#include "../tonemap/toneMap.h"
+#include "../workers/workers.h"
 
 /* How a read takes its rows. */
 enum {

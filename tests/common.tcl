@@ -14,6 +14,9 @@ package require vup::raw
 
 set ::scratch [makeDirectory scratch-[pid]]
 
+# The version both packages are built with (CMake's project version).
+set ::vuprawVersion $::env(VUPRAW_VERSION)
+
 # Tcl/Tk 9 (one build runs under one major): a few expected values are
 # Tcl's or Tk's own and differ between 8.6 and 9.
 set ::tk9 [package vsatisfies [package provide Tk] 9.0-]

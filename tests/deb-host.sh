@@ -38,6 +38,7 @@
 # See the file "LICENSE" for terms of use and redistribution.
 set -e
 cd "$(dirname "$0")/.."
+version=$(sh tools/version.sh)
 src=$PWD
 
 apt=0
@@ -146,7 +147,7 @@ multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null ||
 pkgdir=/usr/lib/tcltk/$multiarch
 
 check "dpkg lists the package's files" sh -c "dpkg -L vupraw | grep -qx /usr/bin/rawview &&
-    dpkg -L vupraw | grep -qx $pkgdir/vupraw1.4.0.4/pkgIndex.tcl &&
+    dpkg -L vupraw | grep -qx $pkgdir/vupraw$version/pkgIndex.tcl &&
     dpkg -L vupraw | grep -qx /usr/share/man/mann/vupraw.n.gz"
 if [ $apt = 1 ]; then
     # The first of each alternative, without its version.
@@ -185,14 +186,14 @@ exit 0
 EOF
 for tclsh in $tclshs; do
     case $tclsh in
-	tclsh8.6) lib=libtkvupraw1.4.0.4.so ;;
-	*) lib=libtcl9tkvupraw1.4.0.4.so ;;
+	tclsh8.6) lib=libtkvupraw$version.so ;;
+	*) lib=libtcl9tkvupraw$version.so ;;
     esac
     if [ $apt = 1 ] || command -v $tclsh >/dev/null 2>&1; then
 	check "$tclsh loads vup::raw ($lib) from $pkgdir and reads a sample" sh -c '
 	    got=$(env -u TCLLIBPATH xvfb-run -a "$1" "$2" "$3" "raw -gamma 2.2") || exit 1
 	    [ "$got" = "$4" ] || { echo "got: $got"; echo "expected: $4"; exit 1; }' \
-	    sh $tclsh "$work/load.tcl" "$sample" "1.4.0.4 $pkgdir $lib 5x1 $mapped"
+	    sh $tclsh "$work/load.tcl" "$sample" "$version $pkgdir $lib 5x1 $mapped"
     else
 	echo "skipped: $tclsh is not installed"
     fi

@@ -23,6 +23,7 @@
 # See the file "LICENSE" for terms of use and redistribution.
 set -e
 cd "$(dirname "$0")/.."
+version=$(sh tools/version.sh)
 
 [ "$(id -u)" = 0 ] || { echo "deb-trixie.sh: run as root (it makes and enters the trixie roots)" >&2; exit 2; }
 
@@ -37,8 +38,10 @@ sh tools/trixie-root.sh run sh tools/make-deb.sh "$work/out" build-deb86:8.6 bui
 deb=$(tail -n 1 "$work/deb")
 built=$(date +%s)
 echo "$deb ($((built - start)) s)"
-for lib in libtkvupraw1.4.0.4.so libtcl9tkvupraw1.4.0.4.so; do
-    dpkg-deb -c "$deb" | grep -q "/$lib\$" || { echo "deb-trixie.sh: the package lacks $lib" >&2; exit 1; }
+for lib in libtkvupraw$version.so libtcl9tkvupraw$version.so; do
+    # Not grep -q: it stops reading at the first match, and dpkg-deb,
+    # killed by the broken pipe, says so on the standard error.
+    dpkg-deb -c "$deb" | grep "/$lib\$" >/dev/null || { echo "deb-trixie.sh: the package lacks $lib" >&2; exit 1; }
 done
 
 echo "=== installed into a copy of the clean trixie root"

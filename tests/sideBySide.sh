@@ -13,6 +13,7 @@
 # See the file "LICENSE" for terms of use and redistribution.
 set -e
 cd "$(dirname "$0")/.."
+version=$(sh tools/version.sh)
 BUILD_TK9=${BUILD_TK9:-build-tk9}
 prefix=$(mktemp -d /tmp/vupraw-side-XXXXXX)
 trap 'rm -rf "$prefix"' EXIT
@@ -22,13 +23,14 @@ if [ ! -f "$BUILD_TK9/CMakeCache.txt" ]; then
 fi
 cmake -S . -B build-side86 -DVUPRAW_TCL=8.6 -DVUPRAW_TESTS=OFF -DVUPRAW_BENCH=OFF >/dev/null
 for b in build-side86 "$BUILD_TK9"; do
-    cmake --build "$b" -j "$(nproc)" --target tkvupraw vupbase >/dev/null
+    # What the install takes: the two packages and the samples.
+    cmake --build "$b" -j "$(nproc)" --target tkvupraw vupbase vupraw_samples >/dev/null
     cmake --install "$b" --prefix "$prefix" >/dev/null
 done
 for p in vupraw vupbase; do
-    cmp "build-side86/lib/${p}1.4.0.4/pkgIndex.tcl" "$BUILD_TK9/lib/${p}1.4.0.4/pkgIndex.tcl"
+    cmp "build-side86/lib/${p}$version/pkgIndex.tcl" "$BUILD_TK9/lib/${p}$version/pkgIndex.tcl"
 done
-ls "$prefix/lib/vupraw1.4.0.4" "$prefix/lib/vupbase1.4.0.4"
+ls "$prefix/lib/vupraw$version" "$prefix/lib/vupbase$version"
 for shell in tclsh8.6 tclsh9.0; do
-    sh tests/with-display.sh "$shell" tests/sideBySide.tcl "$prefix/lib"
+    sh tests/with-display.sh "$shell" tests/sideBySide.tcl "$prefix/lib" "$version"
 done

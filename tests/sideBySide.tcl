@@ -1,6 +1,7 @@
 # sideBySide.tcl --
 #
-#	Loads vup::raw from the install directory given, reads a 2x1 16-bit
+#	Loads vup::raw from the install directory given (the version it must
+#	have is the second argument), reads a 2x1 16-bit
 #	sample, prints what was loaded and fails unless the library is the
 #	one built for this Tcl and system and the pixels are right.
 #
@@ -8,6 +9,7 @@
 # See the file "LICENSE" for terms of use and redistribution.
 
 lappend auto_path [lindex $argv 0]
+set version [lindex $argv 1]
 package require vup::raw
 set path [file join [file dirname [lindex $argv 0]] sample.raw]
 set f [open $path wb]
@@ -18,8 +20,9 @@ set lib [file tail [lindex [lsearch -inline -index 1 [info loaded] Tkvupraw] 0]]
 set line "Tcl [info patchlevel]: vup::raw [package present vup::raw], $lib,\
 	[image width sample]x[image height sample] [sample get 0 0] [sample get 1 0]"
 puts $line
-set want [dict get {
-    unix,8 libtkvupraw1.4.0.4.so    unix,9 libtcl9tkvupraw1.4.0.4.so
-    windows,8 tkvupraw1404.dll      windows,9 tcl9tkvupraw1404.dll
-} $tcl_platform(platform),[lindex [split [info patchlevel] .] 0]]
-exit [expr {![string match "*: vup::raw 1.4.0.4, $want, 2x1 0 0 0 255 255 255" $line]}]
+set nodot [string map {. {}} $version]
+set want [dict get [dict create \
+    unix,8 libtkvupraw$version.so    unix,9 libtcl9tkvupraw$version.so \
+    windows,8 tkvupraw$nodot.dll     windows,9 tcl9tkvupraw$nodot.dll \
+] $tcl_platform(platform),[lindex [split [info patchlevel] .] 0]]
+exit [expr {![string match "*: vup::raw $version, $want, 2x1 0 0 0 255 255 255" $line]}]

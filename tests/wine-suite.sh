@@ -40,7 +40,8 @@ fi
 # Paths as the Windows programs see them: Wine's drive Z: is /.
 top=$(pwd -P)
 win=Z:$top
-export TCLLIBPATH="$win/$BUILD/lib" VUPRAW_BUILD_DIR="$win/$BUILD"
+VERSION=$(sh tools/version.sh)
+export TCLLIBPATH="$win/$BUILD/lib" VUPRAW_BUILD_DIR="$win/$BUILD" VUPRAW_VERSION="$VERSION"
 
 # wineRun [VAR=VALUE ...] PROGRAM ARGS... -- runs a Windows program under
 # Wine with the variables given, its output's CR LF turned into LF; its
@@ -95,14 +96,14 @@ wineRun "$WINE" "$BUILD/vupraw_system_check.exe" "$win/$BUILD/wine-systemCheck" 
 # when there is one: one package index, each Tcl loads its own library.
 side=$(mktemp -d /tmp/vupraw-side-XXXXXX)
 cmake --install "$BUILD" --prefix "$side" >/dev/null
-if [ -f build/CMakeCache.txt ] && [ -f build/lib/vupraw1.4.0.4/pkgIndex.tcl ]; then
+if [ -f build/CMakeCache.txt ] && [ -f "build/lib/vupraw$VERSION/pkgIndex.tcl" ]; then
     cmake --install build --prefix "$side" >/dev/null
     for p in vupraw vupbase; do
-	cmp "build/lib/${p}1.4.0.4/pkgIndex.tcl" "$BUILD/lib/${p}1.4.0.4/pkgIndex.tcl" || fail=1
+	cmp "build/lib/$p$VERSION/pkgIndex.tcl" "$BUILD/lib/$p$VERSION/pkgIndex.tcl" || fail=1
     done
-    "$(sed -n 's/^TCLSH:[A-Z]*=//p' build/CMakeCache.txt)" tests/sideBySide.tcl "$side/lib" || fail=1
+    "$(sed -n 's/^TCLSH:[A-Z]*=//p' build/CMakeCache.txt)" tests/sideBySide.tcl "$side/lib" "$VERSION" || fail=1
 fi
-wineRun "$WINE" "$CACHE/tcl$TCLV/bin/tclsh$NODOT.exe" "$win/tests/sideBySide.tcl" "Z:$side/lib" || fail=1
+wineRun "$WINE" "$CACHE/tcl$TCLV/bin/tclsh$NODOT.exe" "$win/tests/sideBySide.tcl" "Z:$side/lib" "$VERSION" || fail=1
 rm -rf "$side"
 run tcltest -- || fail=1
 run tcltestThreads VUPRAW_THREADS=3 VUPRAW_THREADS_MIN_PIXELS=0 -- \

@@ -1,6 +1,6 @@
 #!/bin/sh
 # The viewer on built-in samples: builds vup::raw when needed (into
-# build-demo/, or $BUILD), writes the samples there and runs rawview.
+# build-demo/, or $BUILD; the build writes the samples) and runs rawview.
 # With a display the window opens. Without one rawview runs under a
 # private Xvfb, applies a gamma of 2.2, saves a PNG screenshot of its
 # window and the path is printed. Installs what is missing when root.
@@ -30,16 +30,13 @@ fi
 cmake --build "$BUILD" -j "$(nproc)" >"$BUILD.log" 2>&1 || { cat "$BUILD.log" >&2; exit 1; }
 rm -f "$BUILD.log"
 
+# The build writes the samples (tools/makesample.tcl) into samples/.
 samples="$BUILD/samples"
-if [ ! -f "$samples/frame.bin" ] || [ tools/makesample.tcl -nt "$samples/frame.bin" ]; then
-    echo "writing the samples into $samples/"
-    tclsh tools/makesample.tcl "$samples" >/dev/null
-fi
 
 TCLLIBPATH="$PWD/$BUILD/lib"
 export TCLLIBPATH
 form="320 240 1 short Intel BottomUp"	# frame.bin has no header
-files="$samples/hdr16.raw $samples/field.raw $samples/frame.bin"
+files="$samples/scene.raw $samples/field.raw $samples/frame.bin"
 
 if [ -n "$DISPLAY" ]; then
     exec tclsh tools/rawview -form "$form" $files
@@ -48,4 +45,4 @@ shot="$PWD/$BUILD/rawview-demo.png"
 rm -f "$shot"
 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
     tclsh tools/rawview -form "$form" -gamma 2.2 -screenshot "$shot" $files
-echo "screenshot of rawview (hdr16.raw at gamma 2.2): $shot"
+echo "screenshot of rawview (scene.raw at gamma 2.2): $shot"

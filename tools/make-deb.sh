@@ -42,7 +42,7 @@ done
 arch=$(dpkg --print-architecture)
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null || gcc -print-multiarch)
 pkgdir=/usr/lib/tcltk/$multiarch
-version=$(sed -n 's/^project(vupraw VERSION \([0-9.]*\).*/\1/p' "$src/CMakeLists.txt")
+version=$(sh "$src/tools/version.sh")
 [ -n "$version" ] || { echo "make-deb.sh: no version in CMakeLists.txt" >&2; exit 1; }
 
 mkdir -p "$out"
@@ -164,15 +164,18 @@ done
 # name no libtk). Every generation's, not alternatives: "tcl8.6 | tcl9.0,
 # libtk8.6 | libtk9.0" would let apt take Tcl 8.6 alone, leaving the 9.0
 # build without an interpreter, or a Tcl with the other generation's Tk;
-# a package for one generation is made from one build.
+# a package for one generation is made from one build. wish, which the
+# manual speaks of, is recommended: either generation's Tk package.
 # (dpkg-shlibdeps finds the package's root by its DEBIAN directory.)
 mkdir -p "$root/DEBIAN"
 printf 'Source: vupraw\n\nPackage: vupraw\nArchitecture: any\n' >"$work/debian/control"
 shlibs=$(cd "$work" && dpkg-shlibdeps -O $(find "debian/vupraw$pkgdir" -name '*.so') |
     sed -n 's/^shlibs:Depends=//p')
 depends=$shlibs
+recommends=
 for gen in $generations; do
     depends="$depends, tcl$gen, libtk$gen"
+    recommends="${recommends:+$recommends | }tk$gen"
 done
 
 (cd "$root" && find usr -type f | LC_ALL=C sort | xargs md5sum) >"$root/DEBIAN/md5sums"
@@ -183,6 +186,7 @@ Architecture: $arch
 Maintainer: $maintainer
 Installed-Size: $(du -sk --exclude=DEBIAN "$root" | cut -f1)
 Depends: $depends
+Recommends: $recommends
 Suggests: imagemagick, python3-tk
 Section: graphics
 Priority: optional

@@ -1,7 +1,7 @@
 # makesample.tcl --
 #
 #	Writes the viewer's built-in samples with [binary format]:
-#	    hdr16.raw   16-bit RGB with header: a wide dynamic range (an
+#	    scene.raw   16-bit RGB with header: a wide dynamic range (an
 #	                exposure wedge of factor-4 steps down to 1/16384 of
 #	                full scale and a bright glow), where gamma matters
 #	    field.raw   float field with header, Motorola byte order,
@@ -103,10 +103,11 @@ proc ::makesample::frame {path {w 320} {h 240}} {
 }
 
 # makesample::all --
-#	Writes the three samples into dir; returns their paths.
+#	Writes the three samples into dir; returns their paths. The build
+#	writes them into samples/ and installs them in share/vupraw/samples.
 proc ::makesample::all {dir} {
     file mkdir $dir
-    list [rgb16 [file join $dir hdr16.raw]] [field [file join $dir field.raw]] \
+    list [rgb16 [file join $dir scene.raw]] [field [file join $dir field.raw]] \
 	[frame [file join $dir frame.bin]]
 }
 

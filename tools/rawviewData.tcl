@@ -1,15 +1,77 @@
 # rawviewData.tcl --
 #
-#	The open file and its layout, the format list, reading into the
-#	photo, the value readout, the histogram's counts, saving, remembered
-#	forms and error reports.
+#	The data half of the viewer: the open file and its layout, the
+#	mapping in force, reading into the photo and error reports; its
+#	stored values are in rawviewValues.tcl, saving and remembered forms
+#	in rawviewStore.tcl. It never calls the window: it announces what
+#	changed (notify), and the window listens (subscribe).
 #
 #	Part of rawview: sourced by tools/rawview.
 #
 # Copyright (c) 2026 The vup::raw developers.
 # See the file "LICENSE" for terms of use and redistribution.
 
+namespace eval ::rawview {
+    # opened: the open file. path, header (1 when it has one), headerLen,
+    #    headerLines, size, width, height, nchan, type (float, short,
+    #    byte), byteorder, scanorder, chan (kept open for stored values).
+    variable opened
+    array set opened {path {} chan {} header 1 headerLen 0 headerLines {} width 0
+	height 0 nchan 1 type short byteorder Intel scanorder TopDown size 0}
+    # mapping: the tone mapping in force. mode is own, given or nomap.
+    variable mapping
+    array set mapping {mode own gamma 1.0 min 0 max 0}
+    # histogram: the counts of the open file (computeHistogram).
+    variable histogram
+    array set histogram {}
+    # lastRead: ms (the time the last read took) and exact (the range
+    #    each channel was mapped from, where Tk tells it; else empty).
+    variable lastRead
+    array set lastRead {ms 0 exact {}}
+    variable files {}			;# the files offered in the file list
+    variable listeners {}		;# event -> commands (subscribe)
+
+    variable photo rawviewImage		;# the photo the open file is read into
+    variable photoCount 0		;# names of the photos read on Open
+    variable pending {}			;# the scheduled reload
+    variable lastFormat {}		;# the format list of the last read
+    variable errors {}			;# every message reported, in order
+    variable histLimit 65536		;# pixels the histogram looks at
+    variable histBins 128
+    variable statsLimit 1048576		;# pixels a rectangle's statistics look at
+    variable settingsFile {}		;# {} for ~/.config/rawview/forms
+    variable forms			;# extension -> layout
+}
+
+# --- announcing changes ---------------------------------------------------
+
+# rawview::subscribe --
+#	Runs command (with the event's arguments appended) at every notify
+#	of event. Events: opened, read, openFailed, mapping, error.
+proc ::rawview::subscribe {event command} {
+    variable listeners
+    dict lappend listeners $event $command
+}
+
+# rawview::notify --
+#	Announces event to every command subscribed to it.
+proc ::rawview::notify {event args} {
+    variable listeners
+    if {[dict exists $listeners $event]} {
+	foreach command [dict get $listeners $event] {
+	    uplevel #0 [list {*}$command {*}$args]
+	}
+    }
+}
+
 # --- the file and its layout ----------------------------------------------
+
+# rawview::layoutWords --
+#	The words a layout takes, per field, as the format names them.
+proc ::rawview::layoutWords {field} {
+    dict get {nchan {1 3 4} type {byte short float} byteorder {Intel Motorola}
+	scanorder {TopDown BottomUp}} $field
+}
 
 # rawview::sampleSize --
 #	Bytes per sample of a pixel type.
@@ -21,6 +83,20 @@ proc ::rawview::sampleSize {type} {
 #	Intel on a little-endian machine, Motorola on a big-endian one.
 proc ::rawview::hostOrder {} {
     expr {$::tcl_platform(byteOrder) eq "littleEndian" ? "Intel" : "Motorola"}
+}
+
+# rawview::checkPath --
+#	Fails with a message naming path unless it is a readable file.
+proc ::rawview::checkPath {path} {
+    if {[file isdirectory $path]} {
+	error "\"$path\" is a directory, not a file"
+    }
+    if {![file exists $path]} {
+	error "\"$path\" does not exist"
+    }
+    if {![file readable $path]} {
+	error "\"$path\" cannot be read: permission denied"
+    }
 }
 
 # rawview::readHeader --
@@ -55,133 +131,188 @@ proc ::rawview::readHeader {path} {
     return $d
 }
 
-# rawview::formatList --
-#	The -format list for the open file and the current mapping.
-proc ::rawview::formatList {} {
-    variable F
-    variable M
-    set fmt [list raw]
-    if {!$F(header)} {
-	lappend fmt -useheader 0 -width $F(width) -height $F(height) \
-	    -nchan $F(nchan) -pixeltype $F(type) -byteorder $F(byteorder) \
-	    -scanorder $F(scanorder)
+# rawview::describeFile --
+#	The record of the open file for path, from its header hdr or, when
+#	it has none, from layout: a dict with the keys of opened.
+proc ::rawview::describeFile {path hdr layout} {
+    set rec [dict create path $path chan {} size [file size $path] width 0 height 0 \
+	    nchan 1 type byte byteorder Intel scanorder TopDown]
+    if {$hdr ne ""} {
+	dict set rec header 1
+	dict set rec headerLen [dict get $hdr headerLen]
+	dict set rec headerLines [dict get $hdr lines]
+	set from $hdr
+    } else {
+	dict set rec header 0
+	dict set rec headerLen 0
+	dict set rec headerLines {}
+	set from $layout
     }
-    if {$F(type) eq "byte"} {
+    foreach key {width height nchan type byteorder scanorder} {
+	if {[dict exists $from $key]} {
+	    dict set rec $key [dict get $from $key]
+	}
+    }
+    return $rec
+}
+
+# rawview::formatList --
+#	The -format list for a file record (default: the open file) and the
+#	mapping in force.
+proc ::rawview::formatList {{rec {}}} {
+    variable opened
+    variable mapping
+    if {$rec eq ""} {
+	set rec [array get opened]
+    }
+    set fmt [list raw]
+    if {![dict get $rec header]} {
+	lappend fmt -useheader 0
+	foreach {opt key} {-width width -height height -nchan nchan -pixeltype type
+		-byteorder byteorder -scanorder scanorder} {
+	    lappend fmt $opt [dict get $rec $key]
+	}
+    }
+    if {[dict get $rec type] eq "byte"} {
 	# 8-bit samples reach the photo as stored whatever the mapping says;
 	# -nomap only skips the statistics.
 	lappend fmt -nomap 1
 	return $fmt
     }
-    switch -- $M(mode) {
+    switch -- $mapping(mode) {
 	nomap {lappend fmt -nomap 1}
-	given {lappend fmt -min $M(min) -max $M(max)}
+	given {lappend fmt -min $mapping(min) -max $mapping(max)}
     }
-    lappend fmt -gamma $M(gamma)
+    lappend fmt -gamma $mapping(gamma)
     return $fmt
 }
 
 # rawview::openFile --
 #	Opens path: with its header, or with layout (a dict of width,
-#	height, nchan, type, byteorder, scanorder) when it has none. Reads
-#	it into the photo, computes its histogram and shows it. Returns 1,
-#	or 0 after reporting the error.
+#	height, nchan, type, byteorder, scanorder) when it has none. It is
+#	read into a photo of its own first: only when that works does it
+#	replace the open file, so a failed Open leaves the previous file as
+#	it was. Announces opened; returns 1, or 0 after reporting the error.
 proc ::rawview::openFile {path {layout {}}} {
     variable photo
-    variable F
-    variable M
-    variable V
-    variable Hist
-    if {[catch {readHeader $path} hdr]} {
-	reportError $hdr
-	return 0
+    variable photoCount
+    variable opened
+    variable mapping
+    variable histogram
+    variable files
+    variable lastFormat
+    if {[catch {checkPath $path; readHeader $path} hdr]} {
+	return [openFailed $path $hdr]
     }
     if {$hdr eq "" && $layout eq ""} {
-	reportError "\"[file tail $path]\" has no raw header: give its layout"
-	return 0
+	return [openFailed $path "\"[file tail $path]\" has no raw header: give its layout"]
     }
-    if {$F(chan) ne ""} {
-	close $F(chan)
-    }
-    array set F {chan {} width 0 height 0 nchan 1 type byte byteorder Intel scanorder TopDown}
-    set F(path) $path
-    set F(size) [file size $path]
-    if {$hdr ne ""} {
-	set F(header) 1
-	set F(headerLen) [dict get $hdr headerLen]
-	set F(headerLines) [dict get $hdr lines]
-	foreach key {width height nchan type byteorder scanorder} {
-	    if {[dict exists $hdr $key]} {
-		set F($key) [dict get $hdr $key]
-	    }
+    set rec [describeFile $path $hdr $layout]
+    set fmt [formatList $rec]
+    set trial [image create photo rawviewImage[incr photoCount]]
+    set t0 [clock microseconds]
+    if {[catch {readImage $trial $path $fmt} msg]} {
+	image delete $trial
+	set detail {}
+	if {[dict get $rec header]} {
+	    set detail "The file begins with these header lines:\n[join [dict get $rec headerLines] \n]"
 	}
-    } else {
-	set F(header) 0
-	set F(headerLen) 0
-	set F(headerLines) {}
-	foreach key {width height nchan type byteorder scanorder} {
-	    set F($key) [dict get $layout $key]
-	}
+	return [openFailed $path $msg $detail]
     }
-    if {$path ni $V(files)} {
-	lappend V(files) $path
+    noteRead $t0 $fmt
+    if {$opened(chan) ne ""} {
+	close $opened(chan)
     }
-    if {![reload 1]} {
-	# Nothing is open then: the controls must not read it again.
-	set F(path) {}
-	$photo blank
-	set V(status) "[file tail $path] could not be read"
-	return 0
+    array unset opened
+    array set opened $rec
+    set opened(chan) [open $path rb]
+    set old $photo
+    set photo $trial
+    if {$old in [image names]} {
+	image delete $old
     }
-    set F(chan) [open $path rb]
+    if {$path ni $files} {
+	lappend files $path
+    }
     computeHistogram
-    set M(min) [fmtNumber $Hist(lo)]
-    set M(max) [fmtNumber $Hist(hi)]
-    # The given range starts as the own range: exact where Tk tells it.
-    variable exact
-    if {$M(mode) eq "own" && [info exists exact] && $exact ne ""} {
-	set M(min) [fmtNumber [tcl::mathfunc::min {*}[lindex $exact 0]]]
-	set M(max) [fmtNumber [tcl::mathfunc::max {*}[lindex $exact 1]]]
+    # The given range starts as the own range: exact where Tk tells it and
+    # it is finite (a slider cannot reach an infinity).
+    set range [list $histogram(lo) $histogram(hi)]
+    variable lastRead
+    if {$mapping(mode) eq "own" && [exactRange] ne "" && [allFinite {*}$lastRead(exact)]} {
+	lassign $lastRead(exact) lo hi
+	set range [list [tcl::mathfunc::min {*}$lo] [tcl::mathfunc::max {*}$hi]]
     }
-    syncEntries
-    updateControls
-    drawHistogram
-    refreshView
+    lassign $range mapping(min) mapping(max)
+    set mapping(min) [fmtNumber $mapping(min)]
+    set mapping(max) [fmtNumber $mapping(max)]
+    notify opened
+    notify mapping
+    notify read
     return 1
 }
 
+# rawview::openFailed --
+#	Reports why path could not be opened and announces openFailed; the
+#	open file stays as it was. Returns 0.
+proc ::rawview::openFailed {path msg {detail {}}} {
+    reportError $msg $detail
+    notify openFailed $path
+    return 0
+}
+
 # rawview::readImage --
-#	Reads the open file into the photo with the current format list.
-#	Errors carry the format's message unchanged.
-proc ::rawview::readImage {} {
-    variable F
-    variable photo
-    variable exact
-    set exact {}
+#	Reads path into photo p with format list fmt; keeps what Tk tells of
+#	the range each channel was mapped from in lastRead(exact). Errors
+#	carry the format's message unchanged.
+proc ::rawview::readImage {p path fmt} {
+    variable lastRead
+    set lastRead(exact) {}
     if {[package vsatisfies [package provide Tk] 9.0-]} {
 	# Tk 9 keeps what the format read in -metadata, but only for image
 	# configure: among it the exact range each channel was mapped from.
-	$photo configure -file $F(path) -format [formatList]
-	set raw [dict get [$photo cget -metadata] raw]
+	$p configure -file $path -format $fmt
+	set raw [dict get [$p cget -metadata] raw]
 	if {[dict exists $raw min]} {
-	    set exact [list [dict get $raw min] [dict get $raw max]]
+	    set lastRead(exact) [list [dict get $raw min] [dict get $raw max]]
 	}
     } else {
-	$photo read $F(path) -format [formatList] -shrink
+	$p read $path -format $fmt -shrink
     }
+}
+
+# rawview::noteRead --
+#	Keeps the time since t0 and the format list of a read that worked.
+proc ::rawview::noteRead {t0 fmt} {
+    variable lastRead
+    variable lastFormat
+    set lastRead(ms) [expr {([clock microseconds] - $t0) / 1000}]
+    set lastFormat $fmt
 }
 
 # rawview::exactRange --
 #	The range each channel was mapped from by the last read, as text
 #	("21..65535 0..300 5..70"), where Tk tells it (Tk 9); else empty.
 proc ::rawview::exactRange {} {
-    variable exact
-    if {![info exists exact] || $exact eq ""} {
+    variable lastRead
+    if {$lastRead(exact) eq ""} {
 	return ""
     }
-    lassign $exact lo hi
+    lassign $lastRead(exact) lo hi
     join [lmap a $lo b $hi {
 	string cat [numberText $a] .. [numberText $b]
     }] " "
+}
+
+# rawview::allFinite --
+#	1 when every value of the lists given is a finite number.
+proc ::rawview::allFinite {args} {
+    foreach v [concat {*}$args] {
+	if {[catch {expr {entier($v)}}]} {
+	    return 0
+	}
+    }
+    return 1
 }
 
 # rawview::numberText --
@@ -195,17 +326,16 @@ proc ::rawview::numberText {v} {
 }
 
 # rawview::reload --
-#	Reads the file again when the format list changed (always with
-#	force), then refreshes the view. Returns 1, or 0 after reporting
-#	the error.
+#	Reads the open file again when the format list changed (always with
+#	force) and announces read. Returns 1, or 0 after reporting the error.
 proc ::rawview::reload {{force 0}} {
-    variable F
-    variable V
+    variable opened
+    variable photo
     variable lastFormat
     variable pending
     after cancel $pending
     set pending {}
-    if {$F(path) eq ""} {
+    if {$opened(path) eq ""} {
 	return 1
     }
     set fmt [formatList]
@@ -214,23 +344,16 @@ proc ::rawview::reload {{force 0}} {
     }
     set lastFormat {}
     set t0 [clock microseconds]
-    if {[catch readImage msg]} {
+    if {[catch {readImage $photo $opened(path) $fmt} msg]} {
 	set detail {}
-	if {$F(header)} {
-	    set detail "The file begins with these header lines:\n[join $F(headerLines) \n]"
+	if {$opened(header)} {
+	    set detail "The file begins with these header lines:\n[join $opened(headerLines) \n]"
 	}
 	reportError $msg $detail
 	return 0
     }
-    set ms [expr {([clock microseconds] - $t0) / 1000}]
-    set lastFormat $fmt
-    refreshView
-    drawMarkers
-    set V(status) "[file tail $F(path)]: $F(width)\u00d7$F(height), $F(nchan) channel[expr {$F(nchan) == 1 ? {} : {s}}], $F(type), $F(byteorder), $F(scanorder), [expr {$F(header) ? "header of $F(headerLen) bytes" : "no header"}]; read in $ms ms"
-    set range [exactRange]
-    if {$range ne ""} {
-	append V(status) "; mapped from $range"
-    }
+    noteRead $t0 $fmt
+    notify read
     return 1
 }
 
@@ -255,287 +378,72 @@ proc ::rawview::gText {digits v} {
 # rawview::fmtNumber --
 #	A number as short text: integers stay integers.
 proc ::rawview::fmtNumber {v} {
-    if {$v == entier($v) && abs($v) < 1e15} {
-	return [expr {entier($v)}]
+    if {[catch {expr {entier($v)}} whole]} {
+	# NaN and the infinities have no whole part: they stay as they are.
+	return $v
+    }
+    if {$v == $whole && abs($v) < 1e15} {
+	return $whole
     }
     return [gText 6 $v]
 }
 
-# --- the value readout ------------------------------------------------------
+# --- the mapping ------------------------------------------------------------
 
-# rawview::floatText --
-#	The shortest text that reads back as the same 32-bit float.
-proc ::rawview::floatText {v} {
-    set want [binary format r $v]
-    for {set p 6} {$p < 9} {incr p} {
-	set s [gText $p $v]
-	if {[binary format r $s] eq $want} {
-	    return $s
-	}
+# rawview::setMapping --
+#	Changes the mapping (key value ...: mode, gamma, min, max), announces
+#	it and reads again: at once, or with -later once the events queued
+#	now are handled (a slider that moves many steps costs one read).
+proc ::rawview::setMapping {args} {
+    variable mapping
+    set later [expr {[lindex $args 0] eq "-later"}]
+    if {$later} {
+	set args [lrange $args 1 end]
     }
-    return [gText 9 $v]
-}
-
-# rawview::decodeSamples --
-#	The values of n samples of type in byteorder held in bytes, exactly:
-#	integers, floats as their shortest text, NaN and Inf by name.
-proc ::rawview::decodeSamples {bytes n type byteorder} {
-    set intel [expr {$byteorder eq "Intel"}]
-    switch -- $type {
-	byte {
-	    binary scan $bytes cu$n values
-	}
-	short {
-	    binary scan $bytes [expr {$intel ? "su" : "Su"}]$n values
-	}
-	float {
-	    binary scan $bytes [expr {$intel ? "r" : "R"}]$n floats
-	    binary scan $bytes [expr {$intel ? "iu" : "Iu"}]$n bits
-	    set values {}
-	    foreach v $floats b $bits {
-		if {($b & 0x7f800000) == 0x7f800000} {
-		    if {$b & 0x7fffff} {
-			lappend values NaN
-		    } else {
-			lappend values [expr {$b & 0x80000000 ? "-Inf" : "Inf"}]
-		    }
-		} else {
-		    lappend values [floatText $v]
-		}
-	    }
-	}
-    }
-    return $values
-}
-
-# rawview::sampleAt --
-#	The stored samples of image pixel (col, row), read from the file at
-#	header + (stored row * width + col) * channels * sample size, where
-#	the stored row counts from the bottom for BottomUp data. {} outside
-#	the image or past the end of the data.
-proc ::rawview::sampleAt {col row} {
-    variable F
-    if {$F(chan) eq "" || $col < 0 || $row < 0 || $col >= $F(width) || $row >= $F(height)} {
-	return {}
-    }
-    set stored [expr {$F(scanorder) eq "BottomUp" ? $F(height) - 1 - $row : $row}]
-    set size [sampleSize $F(type)]
-    set count [expr {$F(nchan) * $size}]
-    seek $F(chan) [expr {$F(headerLen) + (wide($stored) * $F(width) + $col) * $count}]
-    set bytes [read $F(chan) $count]
-    if {[string length $bytes] < $count} {
-	return {}
-    }
-    return [decodeSamples $bytes $F(nchan) $F(type) $F(byteorder)]
-}
-
-# rawview::readout --
-#	The text of the readout for image pixel (col, row): position,
-#	stored samples and the 8-bit colour shown.
-proc ::rawview::readout {col row} {
-    variable photo
-    set values [sampleAt $col $row]
-    if {$values eq ""} {
-	return {}
-    }
-    lassign [$photo get $col $row] r g b
-    return "x $col  y $row\nstored: [join $values {  }]\nshown: $r $g $b"
-}
-
-# --- the histogram ----------------------------------------------------------
-
-# rawview::computeHistogram --
-#	Per-channel histogram of the stored samples, over the range of all
-#	channels together. Large images are subsampled: every step-th
-#	stored row and column, so that at most histLimit pixels are looked
-#	at. NaN and Inf samples are left out. Fills Hist.
-proc ::rawview::computeHistogram {} {
-    variable F
-    variable Hist
-    variable histLimit
-    variable histBins
-    variable V
-    set w $F(width)
-    set h $F(height)
-    set n $F(nchan)
-    set step 1
-    while {wide(($w + $step - 1) / $step) * (($h + $step - 1) / $step) > $histLimit} {
-	incr step
-    }
-    set size [sampleSize $F(type)]
-    set pixBytes [expr {$n * $size}]
-    set rowBytes [expr {wide($w) * $pixBytes}]
-    set intel [expr {$F(byteorder) eq "Intel"}]
-    set conv [dict get [list byte cu short [expr {$intel ? "su" : "Su"}] \
-	    float [expr {$intel ? "r" : "R"}]] $F(type)]
-    set bitsConv [expr {$intel ? "iu" : "Iu"}]
-    for {set c 0} {$c < $n} {incr c} {
-	set vals($c) {}
-    }
-    set sampled 0
-    for {set s 0} {$s < $h} {incr s $step} {
-	seek $F(chan) [expr {$F(headerLen) + $s * $rowBytes}]
-	set row [read $F(chan) $rowBytes]
-	set avail [expr {[string length $row] / $pixBytes}]
-	for {set x 0} {$x < $avail} {incr x $step} {
-	    set off [expr {$x * $pixBytes}]
-	    binary scan $row @$off$conv$n pix
-	    if {$F(type) eq "float"} {
-		binary scan $row @$off$bitsConv$n bits
-	    }
-	    set c 0
-	    foreach v $pix {
-		if {$F(type) ne "float" || ([lindex $bits $c] & 0x7f800000) != 0x7f800000} {
-		    lappend vals($c) $v
-		}
-		incr c
-	    }
-	    incr sampled
-	}
-	if {$avail < $w} {
-	    break
-	}
-    }
-    set all {}
-    for {set c 0} {$c < $n} {incr c} {
-	if {[llength $vals($c)]} {
-	    set lo($c) [tcl::mathfunc::min {*}$vals($c)]
-	    set hi($c) [tcl::mathfunc::max {*}$vals($c)]
-	    lappend all $lo($c) $hi($c)
-	} else {
-	    set lo($c) 0
-	    set hi($c) 0
-	}
-    }
-    if {$all eq ""} {
-	set all {0 0}
-    }
-    set Hist(lo) [tcl::mathfunc::min {*}$all]
-    set Hist(hi) [tcl::mathfunc::max {*}$all]
-    set span [expr {$Hist(hi) > $Hist(lo) ? double($Hist(hi) - $Hist(lo)) : 1.0}]
-    set Hist(bins) {}
-    set Hist(chanLo) {}
-    set Hist(chanHi) {}
-    for {set c 0} {$c < $n} {incr c} {
-	set bins [lrepeat $histBins 0]
-	foreach v $vals($c) {
-	    set i [expr {min($histBins - 1, int(($v - $Hist(lo)) / $span * $histBins))}]
-	    lset bins $i [expr {[lindex $bins $i] + 1}]
-	}
-	lappend Hist(bins) $bins
-	lappend Hist(chanLo) $lo($c)
-	lappend Hist(chanHi) $hi($c)
-    }
-    set Hist(sampled) $sampled
-    set Hist(total) [expr {wide($w) * $h}]
-    set Hist(step) $step
-    if {$step > 1} {
-	set V(histNote) "subsample: rows and columns in steps of $step, $sampled of $Hist(total) pixels"
+    array set mapping $args
+    notify mapping
+    if {$later} {
+	scheduleReload
     } else {
-	set V(histNote) "all $sampled pixels"
+	reload
     }
 }
 
-# --- saving -----------------------------------------------------------------
-
-# rawview::save --
-#	Writes the photo shown: kind raw (opts are the writer's format
-#	options, e.g. {-nchan 3 -scanorder BottomUp}) or png.
-proc ::rawview::save {path kind {opts {}}} {
-    variable photo
-    switch -- $kind {
-	raw {$photo write $path -format [list raw {*}$opts]}
-	png {$photo write $path -format png}
-	default {error "unknown kind \"$kind\": should be raw or png"}
-    }
+# rawview::setGamma, setRange, setMode --
+#	Change one part of the mapping. A range end given as {} takes the
+#	open file's own value there.
+proc ::rawview::setGamma {g} {
+    setMapping gamma $g
 }
-
-# --- remembered forms -------------------------------------------------------
-
-# rawview::settingsPath --
-#	The file that keeps the last form per extension.
-proc ::rawview::settingsPath {} {
-    variable settingsFile
-    if {$settingsFile ne ""} {
-	return $settingsFile
-    }
-    if {[info exists ::env(XDG_CONFIG_HOME)] && $::env(XDG_CONFIG_HOME) ne ""} {
-	set base $::env(XDG_CONFIG_HOME)
-    } else {
-	# Tcl 9 no longer expands "~" in file names.
-	set base [file join $::env(HOME) .config]
-    }
-    return [file join $base rawview forms]
-}
-
-# rawview::loadForms --
-#	The remembered forms, read once; a missing or broken file gives none.
-proc ::rawview::loadForms {} {
-    variable forms
-    if {[info exists forms]} {
-	return
-    }
-    set forms [dict create]
-    catch {
-	set f [open [settingsPath] r]
-	chan configure $f -encoding utf-8
-	set text [read $f]
-	close $f
-	if {[dict size $text] >= 0} {
-	    set forms $text
+proc ::rawview::setRange {lo hi} {
+    variable histogram
+    foreach end {lo hi} {
+	if {[set $end] eq ""} {
+	    set $end [expr {[info exists histogram($end)] ? [fmtNumber $histogram($end)] : 0}]
 	}
     }
+    setMapping min $lo max $hi mode given
+}
+proc ::rawview::setMode {mode} {
+    setMapping mode $mode
 }
 
-# rawview::recallForm --
-#	The last layout given for files with extension ext, or the format's
-#	defaults.
-proc ::rawview::recallForm {ext} {
-    variable forms
-    loadForms
-    set layout [dict create width 128 height 128 nchan 1 type byte \
-	    byteorder [hostOrder] scanorder TopDown]
-    if {[dict exists $forms $ext]} {
-	set layout [dict merge $layout [dict get $forms $ext]]
+# rawview::gammaProblem --
+#	Why g is no gamma the format takes ({} when it is one).
+proc ::rawview::gammaProblem {g} {
+    if {![string is double -strict $g] || $g <= 0.01 || $g > 100} {
+	return "should be a number above 0.01 and at most 100"
     }
-    return $layout
-}
-
-# rawview::rememberForm --
-#	Keeps layout for extension ext, in memory and in the settings file.
-#	Returns 0 when the file could not be written (the viewer goes on).
-proc ::rawview::rememberForm {ext layout} {
-    variable forms
-    loadForms
-    dict set forms $ext $layout
-    set path [settingsPath]
-    return [expr {![catch {
-	file mkdir [file dirname $path]
-	# The same bytes on every system: UTF-8, lines ended by LF alone.
-	set f [open $path.new w]
-	chan configure $f -encoding utf-8 -translation lf
-	puts $f $forms
-	close $f
-	file rename -force $path.new $path
-    }]}]
+    return {}
 }
 
 # --- errors -----------------------------------------------------------------
 
 # rawview::reportError --
-#	Shows a message exactly as given, in a dialog (kept in errors when
-#	testing). Without dialogs (-save, -screenshot) it goes to the
-#	standard error and the viewer exits with 1.
+#	Keeps a message exactly as given in errors and announces error;
+#	the window shows it (or prints it and exits, without dialogs).
 proc ::rawview::reportError {msg {detail {}}} {
     variable errors
-    variable batch
     lappend errors $msg
-    if {[info exists ::rawview::testing]} {
-	return
-    }
-    if {$batch} {
-	puts stderr "rawview: $msg[expr {$detail eq "" ? "" : "\n$detail"}]"
-	exit 1
-    }
-    tk_messageBox -parent . -icon error -title rawview -message $msg -detail $detail
+    notify error $msg $detail
 }

@@ -113,8 +113,8 @@ proc ::rawview::formSizeNote {args} {
 # rawview::openDialog, openPath --
 #	Choose a file; open it, asking for its layout when it has no header.
 proc ::rawview::openDialog {} {
-    variable F
-    set dir [expr {$F(path) ne "" ? [file dirname $F(path)] : [pwd]}]
+    variable opened
+    set dir [expr {$opened(path) ne "" ? [file dirname $opened(path)] : [pwd]}]
     set path [tk_getOpenFile -parent . -initialdir $dir -title "Open raw data" \
 	    -filetypes {{{Raw data} {.raw .bin .dat}} {{All files} *}}]
     if {$path ne ""} {
@@ -122,7 +122,7 @@ proc ::rawview::openDialog {} {
     }
 }
 proc ::rawview::openPath {path {layout {}}} {
-    if {$layout eq "" && ![catch {readHeader $path} hdr] && $hdr eq ""} {
+    if {$layout eq "" && ![catch {checkPath $path; readHeader $path} hdr] && $hdr eq ""} {
 	set layout [askLayout $path]
 	if {$layout eq ""} {
 	    return 0
@@ -133,17 +133,16 @@ proc ::rawview::openPath {path {layout {}}} {
 
 # rawview::saveDialog --
 #	Save the photo shown as raw (asking for channels and scan order) or
-#	PNG.
+#	PNG; the name's extension chooses among PNG, GIF and PPM then.
 proc ::rawview::saveDialog {kind} {
-    variable F
-    variable saveOpts
-    if {$F(path) eq ""} {
+    variable opened
+    if {$opened(path) eq ""} {
 	return
     }
-    set stem [file rootname [file tail $F(path)]]
+    set stem [file rootname [file tail $opened(path)]]
     if {$kind eq "png"} {
 	set path [tk_getSaveFile -parent . -initialfile $stem.png -defaultextension .png \
-		-filetypes {{PNG .png}}]
+		-filetypes {{PNG .png} {GIF .gif} {PPM .ppm}}]
 	set opts {}
     } else {
 	set path [tk_getSaveFile -parent . -initialfile $stem-8bit.raw -defaultextension .raw \
@@ -159,20 +158,25 @@ proc ::rawview::saveDialog {kind} {
     if {$path eq ""} {
 	return
     }
+    if {$kind eq "png" && [catch {saveKind $path} kind]} {
+	reportError "cannot save \"$path\": $kind"
+	return
+    }
     if {[catch {save $path $kind $opts} msg]} {
 	reportError $msg
     }
 }
 
 # rawview::askRawOpts --
-#	The writer's options: channels (1, 3 or 4) and scan order. Returns
-#	the option list, or {} when cancelled.
+#	The writer's options: channels (1, 3 or 4; the open file's own at
+#	first) and scan order. Returns the option list, or {} when
+#	cancelled.
 proc ::rawview::askRawOpts {} {
     variable saveOpts
-    variable F
-    if {![info exists saveOpts(nchan)]} {
-	array set saveOpts {nchan 3 scanorder TopDown}
+    if {![info exists saveOpts(scanorder)]} {
+	set saveOpts(scanorder) TopDown
     }
+    set saveOpts(nchan) [saveChannels]
     set saveOpts(ok) {}
     set t .saveopts
     destroy $t
@@ -182,9 +186,11 @@ proc ::rawview::askRawOpts {} {
     ttk::label $t.intro -text "The shown 8-bit pixels are written behind a header." -justify left
     grid $t.intro - -sticky w -padx 8 -pady {8 4}
     ttk::label $t.ln -text Channels
-    ttk::combobox $t.n -textvariable ::rawview::saveOpts(nchan) -values {1 3 4} -width 6 -state readonly
+    ttk::combobox $t.n -textvariable ::rawview::saveOpts(nchan) -values [layoutWords nchan] \
+	-width 6 -state readonly
     ttk::label $t.ls -text {Scan order}
-    ttk::combobox $t.s -textvariable ::rawview::saveOpts(scanorder) -values {TopDown BottomUp} -width 10 -state readonly
+    ttk::combobox $t.s -textvariable ::rawview::saveOpts(scanorder) -values [layoutWords scanorder] \
+	-width 10 -state readonly
     grid $t.ln $t.n -sticky w -padx 8 -pady 2
     grid $t.ls $t.s -sticky w -padx 8 -pady 2
     ttk::frame $t.b

@@ -17,6 +17,16 @@ unsigned char *VupGetObjBytes(Tcl_Obj *obj, int32_t *lengthPtr);
 int VupSplitList(Tcl_Interp *interp, Tcl_Obj *listObj, int *countPtr,
 	Tcl_Obj ***elemsPtr);
 
+/* Output files: opened in place (the table's OpenOutputChannel), their
+ * channel options, and opened and closed for a write that replaces them
+ * (outputFile.cpp). */
+Tcl_Channel VupOpenOutputChannel(Tcl_Interp *interp, const char *fileName,
+	int permissions);
+int VupConfigureOutput(Tcl_Interp *interp, Tcl_Channel chan);
+int VupOpenOutputFile(Tcl_Interp *interp, const char *fileName,
+	int permissions, OutputFile *file);
+int VupCloseOutputFile(Tcl_Interp *interp, OutputFile *file, int keep);
+
 /* MODE_BYTES: up to count bytes from memory; returns the number copied. */
 int VupReadMemory(DataHandle *handle, unsigned char *dest, int count);
 

@@ -16,7 +16,7 @@
 #include <stdint.h>
 #include <tcl.h>
 #include <tk.h>
-#include "tclCompat.h"
+#include "../compat/tclCompat.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -44,8 +44,24 @@ typedef struct DataHandle {
     int32_t length;	    /* bytes (or characters) left in source */
 } DataHandle;
 
+/*
+ * A file being written by OpenOutputFile, ended by CloseOutputFile. Where
+ * the target may be replaced the bytes go to a new temporary file beside
+ * it, renamed over the target when the write is kept.
+ */
+typedef struct OutputFile {
+    Tcl_Channel chan;	    /* where the bytes go */
+    Tcl_Obj *target;	    /* the file replaced (symbolic links followed);
+			     * NULL when written in place */
+    Tcl_Obj *temp;	    /* the temporary file; NULL when in place */
+} OutputFile;
+
 typedef Tcl_Channel (TkvupOpenOutputChannelProc)(Tcl_Interp *interp,
 	const char *fileName, int permissions);
+typedef int (TkvupOpenOutputFileProc)(Tcl_Interp *interp,
+	const char *fileName, int permissions, OutputFile *file);
+typedef int (TkvupCloseOutputFileProc)(Tcl_Interp *interp, OutputFile *file,
+	int keep);
 typedef int (TkvupInitStringReaderProc)(Tcl_Obj *dataObj, int rawChar,
 	DataHandle *handle);
 typedef int (TkvupInitStringWriterProc)(Tcl_DString *dString,
@@ -93,13 +109,20 @@ typedef struct TkvupStubs {
     TkvupSeekProc *Seek;				/* 9 */
     TkvupPutPhotoBlockProc *PutPhotoBlock;		/* 10 */
     TkvupExpandPhotoProc *ExpandPhoto;			/* 11 */
-    void *reserved12_30[19];
+    /* 12, 13, optional (may be null): a file write that replaces its
+     * target only once it is complete (see OutputFile). Open: TCL_OK, or
+     * TCL_ERROR with the message. Close with keep 1: TCL_OK once the file
+     * holds what was written; keep 0, or a close or rename that fails:
+     * TCL_ERROR, the target as it was. */
+    TkvupOpenOutputFileProc *OpenOutputFile;		/* 12 */
+    TkvupCloseOutputFileProc *CloseOutputFile;		/* 13 */
+    void *reserved14_30[17];
     TkvupGetObjBytesProc *GetObjBytes;			/* 31 */
     TkvupSplitListProc *SplitList;			/* 32 */
 } TkvupStubs;
 
 #define TKVUP_BASE_NAME "vup::base"
-#define TKVUP_BASE_VERSION "1.4.0.4"
+#define TKVUP_BASE_VERSION VUP_VERSION	/* the build's, from CMake */
 
 #ifdef __cplusplus
 }

@@ -17,13 +17,38 @@
 /*
  *----------------------------------------------------------------------
  *
+ * VupConfigureOutput --
+ *
+ *	Sets an output file's binary translation (which also sets the
+ *	encoding that writes bytes unchanged: Tcl 9 knows no "-encoding
+ *	binary") and a 64 KB buffer: Tcl's 4 KB default makes large images
+ *	cost one system call per 4 KB.
+ *
+ * Results:
+ *	TCL_OK, or TCL_ERROR with Tcl's message.
+ *
+ *----------------------------------------------------------------------
+ */
+
+int
+VupConfigureOutput(Tcl_Interp *interp, Tcl_Channel chan)
+{
+    if (Tcl_SetChannelOption(interp, chan, "-translation", "binary")
+	    != TCL_OK
+	    || Tcl_SetChannelOption(interp, chan, "-buffersize", "65536")
+	    != TCL_OK) {
+	return TCL_ERROR;
+    }
+    return TCL_OK;
+}
+
+/*
+ *----------------------------------------------------------------------
+ *
  * VupOpenOutputChannel --
  *
- *	Opens (creating or truncating) a file for writing, with the given
- *	permissions, binary translation (which also sets the encoding that
- *	writes bytes unchanged: Tcl 9 knows no "-encoding binary") and a
- *	64 KB buffer:
- *	Tcl's 4 KB default makes large images cost one system call per 4 KB.
+ *	Opens (creating or truncating) a file for writing in place, with the
+ *	given permissions, configured by VupConfigureOutput.
  *
  * Results:
  *	The channel, or NULL with Tcl's message in the interpreter result.
@@ -31,7 +56,7 @@
  *----------------------------------------------------------------------
  */
 
-static Tcl_Channel
+Tcl_Channel
 VupOpenOutputChannel(Tcl_Interp *interp, const char *fileName, int permissions)
 {
     Tcl_Channel chan = Tcl_OpenFileChannel(interp, fileName, "w",
@@ -40,10 +65,7 @@ VupOpenOutputChannel(Tcl_Interp *interp, const char *fileName, int permissions)
     if (chan == NULL) {
 	return NULL;
     }
-    if (Tcl_SetChannelOption(interp, chan, "-translation", "binary")
-	    != TCL_OK
-	    || Tcl_SetChannelOption(interp, chan, "-buffersize", "65536")
-	    != TCL_OK) {
+    if (VupConfigureOutput(interp, chan) != TCL_OK) {
 	Tcl_Close(NULL, chan);
 	return NULL;
     }
@@ -273,6 +295,8 @@ static const TkvupStubs vupBaseStubs = [] {
     table.Seek = VupSeek;
     table.PutPhotoBlock = VupPutPhotoBlock;
     table.ExpandPhoto = VupExpandPhoto;
+    table.OpenOutputFile = VupOpenOutputFile;
+    table.CloseOutputFile = VupCloseOutputFile;
     table.GetObjBytes = VupGetObjBytes;
     table.SplitList = VupSplitList;
     return table;

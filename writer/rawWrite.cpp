@@ -152,3 +152,43 @@ CommonWrite(Tcl_Interp *interp, const char *name, const FormatOpts *opts,
     }
     return TCL_OK;
 }
+
+/*
+ *----------------------------------------------------------------------
+ *
+ * WriteRawFile --
+ *
+ *	Writes the block as raw data to the file: to a temporary file beside
+ *	a regular one, renamed over it once written and closed; in place
+ *	where the base package writes in place (devices, FIFOs, files of
+ *	several links).
+ *
+ * Results:
+ *	TCL_OK, or TCL_ERROR: the file cannot be opened, the write fails, or
+ *	closing or renaming fails. The message stays in the result.
+ *
+ * Side effects:
+ *	Creates or replaces the file; a failure leaves a replaced file as it
+ *	was and a new one not at all.
+ *
+ *----------------------------------------------------------------------
+ */
+
+int
+WriteRawFile(Tcl_Interp *interp, const char *fileName,
+	const FormatOpts *opts, Tk_PhotoImageBlock *blockPtr)
+{
+    OutputFile file;
+
+    if (OpenOutputFile(interp, fileName, 0644, &file) != TCL_OK) {
+	return TCL_ERROR;
+    }
+
+    DataHandle handle = ChannelHandle(file.chan);
+    int status = CommonWrite(interp, fileName, opts, &handle, blockPtr);
+
+    if (CloseOutputFile(interp, &file, status == TCL_OK) != TCL_OK) {
+	return TCL_ERROR;
+    }
+    return status;
+}

@@ -8,7 +8,7 @@
  */
 
 #include "toneMapReference.h"
-#include "reader/toneSample.h"
+#include "tonemap/toneSample.h"
 
 /*
  * normalizeRaster --

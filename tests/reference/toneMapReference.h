@@ -14,7 +14,7 @@
 #ifndef VUPRAW_TONEMAPREFERENCE_H
 #define VUPRAW_TONEMAPREFERENCE_H
 
-#include "reader/toneMap.h"
+#include "tonemap/toneMap.h"
 
 #include <stdint.h>
 

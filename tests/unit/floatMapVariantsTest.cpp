@@ -14,8 +14,8 @@
  */
 
 #include "tclFixture.h"
-#include "reader/sampleMapRecord.h"
-#include "reader/toneMap.h"
+#include "tonemap/sampleMapRecord.h"
+#include "tonemap/toneMap.h"
 #include "format/layoutWords.h"
 #include "platform/system.h"
 

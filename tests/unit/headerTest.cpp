@@ -17,7 +17,9 @@
 #include "binding/baseCalls.h"
 #include "entry/photoProcs.h"
 
+#include <stdio.h>
 #include <string.h>
+#include <unistd.h>
 
 namespace {
 
@@ -145,6 +147,14 @@ TEST(Header, RefusedHeadersAndMessages)
 	 "\002)\nUnable to parse header field Magic\n"},
 	{"", "RAW handler: Error reading header line ()\n"
 	 "Unable to parse header field Magic\n"},
+	/* Bytes that are no text, or UTF-8 cut short, are quoted as \xNN. */
+	{"Magic=\xa7\xe9", "RAW handler: Error reading header line (Magic="
+	 "\\xa7\\xe9)\nUnable to parse header field Magic\n"},
+	{std::string("GIF\0\xc3\xa9\x80z", 8), "RAW handler: Error reading "
+	 "header line (GIF\\x00\\xc3\\xa9\\x80z)\nUnable to parse header "
+	 "field Magic\n"},
+	{header("RAW").substr(0, 10) + "\xf0\x9f", "RAW handler: Error reading "
+	 "header line (\\xf0\\x9f)\nUnable to parse header field Width\n"},
 	{header("RAW", "0"), "Invalid value for header field Width:Must be "
 	 "greater than zero\n"},
 	{header("RAW", "-3"), "Invalid value for header field Width:Must be "
@@ -230,6 +240,62 @@ TEST(Header, RefusedOptionsAnswerOneAndStoreNothing)
     EXPECT_EQ(height, 0);
     Tcl_DecrRefCount(fmt);
     Tcl_DecrRefCount(obj);
+}
+
+/* Writes bytes to the file at path, replacing what it held. */
+void
+writeFile(const std::string &path, const std::string &bytes)
+{
+    FILE *f = fopen(path.c_str(), "wb");
+
+    ASSERT_NE(f, nullptr);
+    fwrite(bytes.data(), 1, bytes.size(), f);
+    fclose(f);
+}
+
+/*
+ * A file whose header changes after Tk's match accepted it: the read's
+ * own look refuses it, and that is an error with the header's messages
+ * (no photo is touched: the handle given is none).
+ */
+TEST(Header, ReadRefusingWhatTheMatchAcceptedFails)
+{
+    Tcl_Interp *interp = testInterp();
+    const std::string path = "header-changed-" + std::to_string(getpid())
+	    + ".raw";
+    const struct { std::string now; const char *message; } cases[] = {
+	{"", "RAW handler: Error reading header line ()\nUnable to parse "
+	 "header field Magic\n"},
+	{header("RAW", "0"), "Invalid value for header field Width:Must be "
+	 "greater than zero\n"},
+	{"Magic=RAW\nWidth=4\xe9", "RAW handler: Error reading header line "
+	 "(Width=4\\xe9)\nUnable to parse header field Width\n"},
+    };
+    Tcl_Obj *fmt = Tcl_NewStringObj("raw", -1);
+
+    Tcl_IncrRefCount(fmt);
+    for (const auto &c : cases) {
+	SCOPED_TRACE(c.message);
+	writeFile(path, header("RAW", "2", "1", "1") + "ab");
+
+	Tcl_Channel chan = Tcl_OpenFileChannel(interp, path.c_str(), "r", 0);
+	int width = 0, height = 0;
+
+	ASSERT_NE(chan, nullptr);
+	Tcl_SetChannelOption(NULL, chan, "-translation", "binary");
+	EXPECT_EQ(ChnMatch(chan, path.c_str(), fmt, &width, &height, interp),
+		1);
+	EXPECT_EQ(width, 2);
+	writeFile(path, c.now);
+	Tcl_Seek(chan, 0, SEEK_SET);
+	EXPECT_EQ(ChnRead(interp, chan, path.c_str(), fmt, NULL, 0, 0, 2, 1,
+		0, 0), TCL_ERROR);
+	EXPECT_EQ(errorCode(interp), "VUPRAW HEADER");
+	EXPECT_EQ(takeResult(interp), c.message);
+	Tcl_Close(NULL, chan);
+    }
+    remove(path.c_str());
+    Tcl_DecrRefCount(fmt);
 }
 
 } // namespace

@@ -13,10 +13,10 @@
  */
 
 #include "tclFixture.h"
-#include "reader/parallelRows.h"
-#include "reader/rowPass.h"
-#include "reader/sampleMapRecord.h"
-#include "reader/workers.h"
+#include "workers/parallelRows.h"
+#include "workers/rowPass.h"
+#include "tonemap/sampleMapRecord.h"
+#include "workers/workers.h"
 #include "format/layoutWords.h"
 
 #include <gtest/gtest.h>

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "reader/rowPass.h"
+#include "workers/rowPass.h"
 
 #include <math.h>
 #include <random>

@@ -148,7 +148,7 @@ TEST(StringData, MessageNamesTheFirstCharacterAboveFF)
     for (const Case &c : cases) {
 	Tcl_Obj *obj = text(c.utf8);
 
-	appendNotBytes(interp, obj);
+	appendNotBytes(interp, obj, false);
 	EXPECT_EQ(takeResult(interp), c.message);
 	Tcl_DecrRefCount(obj);
     }
@@ -157,11 +157,36 @@ TEST(StringData, MessageNamesTheFirstCharacterAboveFF)
     Tcl_Obj *obj = Tcl_NewByteArrayObj((const unsigned char *) "\xff\x00", 2);
 
     Tcl_IncrRefCount(obj);
-    appendNotBytes(interp, obj);
+    appendNotBytes(interp, obj, false);
     EXPECT_EQ(takeResult(interp), "raw string data of 2 bytes is too long: "
 	    "at most 2147483647");
     EXPECT_EQ(obj->bytes, (char *) NULL);
     Tcl_DecrRefCount(obj);
+
+    /* Base64 text counts characters (not UTF-8 bytes), held as text or as
+     * bytes; data read as they stand (no uuencode, or an "M" first) count
+     * bytes. */
+    const struct {
+	Tcl_Obj *data;
+	bool uuencode;
+	const char *message;
+    } counts[] = {
+	{Tcl_NewStringObj("a\xc3\xa9" "b", -1), true, "raw string data of 3 "
+	 "characters is too long: at most 2147483647"},
+	{Tcl_NewByteArrayObj((const unsigned char *) "QUJD", 4), true,
+	 "raw string data of 4 characters is too long: at most 2147483647"},
+	{Tcl_NewStringObj("Magic", -1), true, "raw string data of 5 bytes is "
+	 "too long: at most 2147483647"},
+	{Tcl_NewStringObj("ab", -1), false, "raw string data of 2 bytes is too "
+	 "long: at most 2147483647"},
+    };
+
+    for (const auto &c : counts) {
+	Tcl_IncrRefCount(c.data);
+	appendNotBytes(interp, c.data, c.uuencode);
+	EXPECT_EQ(takeResult(interp), c.message);
+	Tcl_DecrRefCount(c.data);
+    }
 }
 
 } // namespace

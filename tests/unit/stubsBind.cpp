@@ -15,7 +15,7 @@ bool
 bindTestStubs(Tcl_Interp *interp)
 {
     return Tcl_InitStubs(interp, "8.6-", 0) != NULL
-	    && Tkvup_InitStubs(interp, "1.4.0.4", 0) != NULL;
+	    && Tkvup_InitStubs(interp, TKVUP_BASE_VERSION, 0) != NULL;
 }
 
 std::string

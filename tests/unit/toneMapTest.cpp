@@ -11,7 +11,7 @@
  */
 
 #include "tclFixture.h"
-#include "reader/toneMap.h"
+#include "tonemap/toneMap.h"
 #include "format/report.h"
 #include "reference/toneMapReference.h"
 #include "format/layoutWords.h"

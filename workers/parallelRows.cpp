@@ -15,8 +15,8 @@
 
 #include "parallelRows.h"
 #include "rowPass.h"
-#include "sampleMapRecord.h"
-#include "../format/layoutWords.h"
+#include "../tonemap/sampleMapRecord.h"
+#include "../format/rawImage.h"
 
 #include <math.h>
 

@@ -18,7 +18,7 @@
 
 #include <stdlib.h>
 
-#include "../vupbase/tclCompat.h"
+#include "../compat/tclCompat.h"
 #include "platform/system.h"
 
 static_assert(FLOAT_BUCKETS * (int64_t) sizeof(uint16_t) <= VUP_ALLOC_MAX,

@@ -58,13 +58,16 @@ BuildGammaTable(float gamma, float gammaTable[GAMMA_TABLE_SIZE])
  *	options' -min..-max when either is non-zero (-0.0 counts as zero, a
  *	NaN as non-zero); otherwise the gathered statistics stay.
  *
+ * Results:
+ *	True when the gathered statistics stay the range.
+ *
  * Side effects:
  *	Changes the first nChans entries (at most 4) of chanMin and chanMax.
  *
  *----------------------------------------------------------------------
  */
 
-void
+bool
 SetMapRange(const FormatOpts *opts, int nChans, float chanMin[4],
 	float chanMax[4])
 {
@@ -80,5 +83,8 @@ SetMapRange(const FormatOpts *opts, int nChans, float chanMin[4],
 	    chanMin[c] = opts->minVal;
 	    chanMax[c] = opts->maxVal;
 	}
+    } else {
+	return true;
     }
+    return false;
 }

@@ -12,9 +12,9 @@
 
 #include "sampleMapRecord.h"
 #include "toneSample.h"
-#include "../format/layoutWords.h"
+#include "../format/rawImage.h"
 
-#include "../vupbase/tclCompat.h"
+#include "../compat/tclCompat.h"
 #include <string.h>
 
 enum { SHORT_VALUES = 65536 };

@@ -13,7 +13,7 @@
 #ifndef VUPRAW_PARALLELROWS_H
 #define VUPRAW_PARALLELROWS_H
 
-#include "toneMap.h"
+#include "../tonemap/toneMap.h"
 #include "workers.h"
 
 #include <stdint.h>

@@ -31,10 +31,11 @@ bool BuildGammaTable(float gamma, float gammaTable[GAMMA_TABLE_SIZE]);
 /*
  * SetMapRange --
  *	The range to map per channel: 0..255 with nomap, the options' range
- *	when -min or -max is non-zero, else the gathered statistics.
+ *	when -min or -max is non-zero, else the gathered statistics. Returns
+ *	whether the statistics stay the range.
  */
 
-void SetMapRange(const FormatOpts *opts, int nChans, float chanMin[4],
+bool SetMapRange(const FormatOpts *opts, int nChans, float chanMin[4],
 	float chanMax[4]);
 
 /*

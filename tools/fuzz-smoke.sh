@@ -1,0 +1,44 @@
+#!/bin/sh
+# fuzz-smoke.sh -- a short run of the libFuzzer harness (fuzz/) for one Tcl
+# generation, built with clang (ASan and UBSan), starting from the seed
+# corpus and every input that once failed (fuzz/crashes/). New inputs go to
+# a scratch copy of the corpus; an input that fails is kept in
+# BUILD/fuzz-smoke/artifacts/ and fails the run.
+#
+#   sh tools/fuzz-smoke.sh 8.6 [SECONDS]      this machine, in build-fuzz/ (preset fuzz)
+#   sh tools/trixie-root.sh run sh tools/fuzz-smoke.sh 9.0 [SECONDS]
+#                                             the dev root, in build-fuzz-tk9/ (preset fuzz-tk9)
+#
+# SECONDS defaults to 60. JOBS (default: the processor count) limits the build.
+#
+# Copyright (c) 2026 The vup::raw developers.
+# See the file "LICENSE" for terms of use and redistribution.
+set -e
+cd "$(dirname "$0")/.."
+
+case ${1:-} in
+8.6) preset=fuzz build=build-fuzz ;;
+9.0) preset=fuzz-tk9 build=build-fuzz-tk9 ;;
+*)
+    echo "usage: sh tools/fuzz-smoke.sh 8.6|9.0 [SECONDS]" >&2
+    exit 2
+    ;;
+esac
+seconds=${2:-60}
+
+# clang and the runtime of its own version with libFuzzer in it.
+command -v clang++ >/dev/null 2>&1 || sh tools/install-missing.sh clang
+runtime="$(clang++ -print-resource-dir)/lib/linux/libclang_rt.fuzzer-x86_64.a"
+[ -f "$runtime" ] || sh tools/install-missing.sh "libclang-rt-$(clang++ -dumpversion | cut -d. -f1)-dev"
+
+echo "=== fuzz smoke, Tcl $1: $build, $seconds s"
+cmake --preset "$preset" >/dev/null
+cmake --build "$build" -j "${JOBS:-$(nproc)}" --target vupraw_fuzz
+
+work=$build/fuzz-smoke
+rm -rf "$work"
+mkdir -p "$work/corpus" "$work/artifacts"
+cp fuzz/corpus/* "$work/corpus/"
+"$build/fuzz/vupraw_fuzz" -max_total_time="$seconds" -max_len=4096 \
+    -dict=fuzz/raw.dict -artifact_prefix="$work/artifacts/" \
+    -print_final_stats=1 "$work/corpus" fuzz/crashes
