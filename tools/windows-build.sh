@@ -6,7 +6,7 @@
 #   sh tools/windows-build.sh [8.6|9.0]    (default 8.6)
 #
 # 1. installs what is missing (as root): the MinGW-w64 compilers with the
-#    posix thread model, Wine, Xvfb;
+#    posix thread model, Wine, Xvfb, a tclsh to write the samples;
 # 2. fetches tcl8.6/tk8.6 of this machine's Debian release (or tcl9.0/tk9.0
 #    of trixie) with apt-get source, through a private apt configuration
 #    whose deb-src entries come from this machine's own apt sources;
@@ -51,6 +51,7 @@ command -v xvfb-run >/dev/null 2>&1 || need="$need xvfb xauth"
 command -v dpkg-source >/dev/null 2>&1 || need="$need dpkg-dev"
 command -v cmake >/dev/null 2>&1 || need="$need cmake"
 command -v make >/dev/null 2>&1 || need="$need make"
+command -v tclsh >/dev/null 2>&1 || need="$need tcl"
 sh tools/install-missing.sh $need
 
 # --- 2. Tcl/Tk sources ---------------------------------------------------
