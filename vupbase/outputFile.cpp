@@ -182,7 +182,7 @@ openTemporary(Tcl_Obj *target, int permissions, Tcl_Obj **temp)
 
     const Tcl_Size chars = Tcl_GetCharLength(last);
     Tcl_Obj *tail = Tcl_GetRange(last, 0,
-	    (chars < TAIL_CHARS ? chars : TAIL_CHARS) - 1);
+	    (chars < TAIL_CHARS ? chars : (Tcl_Size) TAIL_CHARS) - 1);
     Tcl_Time now;
 
     Tcl_IncrRefCount(tail);
