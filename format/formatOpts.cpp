@@ -125,7 +125,9 @@ ParseFormatOpts(Tcl_Interp *interp, Tcl_Obj *format, FormatOpts *opts)
     }
     for (auto [option, field] : {std::pair{OPT_MIN, &opts->minVal},
 	    {OPT_MAX, &opts->maxVal}, {OPT_GAMMA, &opts->gamma}}) {
-	*field = given(option) ? (float) atof(values[option]) : *field;
+	/* strtod is atof by the C standard; MinGW's atof is the old one of
+	 * Windows' msvcrt.dll, which knows no "nan" and no "inf". */
+	*field = given(option) ? (float) strtod(values[option], NULL) : *field;
     }
     opts->byteOrder = given(OPT_BYTEORDER) ? keywords[0].code : opts->byteOrder;
     opts->verbose = given(OPT_VERBOSE) ? keywords[1].code : opts->verbose;

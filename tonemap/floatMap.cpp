@@ -19,6 +19,7 @@
 #include <stdlib.h>
 
 #include "../compat/tclCompat.h"
+#include "platform/system.h"
 
 static_assert(FLOAT_BUCKETS * (int64_t) sizeof(uint16_t) <= VUP_ALLOC_MAX,
 	"float buckets fit one allocation");
@@ -168,11 +169,7 @@ tableByte(const SampleMap *map, float s, int j)
 bool
 FloatMapAvx2Usable()
 {
-#if defined(__x86_64__) || defined(__i386__)
-    return __builtin_cpu_supports("avx2") && getenv("VUPRAW_NO_AVX2") == NULL;
-#else
-    return false;
-#endif
+    return SystemHasAvx2() && getenv("VUPRAW_NO_AVX2") == NULL;
 }
 
 void

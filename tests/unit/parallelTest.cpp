@@ -21,7 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__linux__)
 #include <sched.h>
+#endif
 #include <stdlib.h>
 #include <string.h>
 #include <sys/resource.h>
@@ -161,6 +163,7 @@ TEST(Workers, ThreadCountFromTheEnvironment)
     }
 }
 
+#if defined(__linux__)
 TEST(Workers, ProcessorsAreThoseOfTheAffinity)
 {
     cpu_set_t all, two;
@@ -187,6 +190,7 @@ TEST(Workers, ProcessorsAreThoseOfTheAffinity)
     }
     sched_setaffinity(0, sizeof(all), &all);
 }
+#endif /* __linux__: the affinity is Linux's */
 
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 TEST(Workers, NoThreadToBeHadLeavesTheWorkToTheCaller)
