@@ -207,10 +207,13 @@ proc threads {n} {
     } else {
 	set ::env(VUPRAW_THREADS) $n
     }
+    # The reads take their settings when the package loads: again now.
+    vupbench::loadSettings
 }
 threads ""
-# As the reads choose: up to 4, none below 3 processors (reader/workers.h).
-set defaultThreads [expr {[vupbench::cpus] < 3 ? 1 : min([vupbench::cpus], 4)}]
+# As the reads choose: up to 4, none besides the caller's on one processor
+# (workers/workers.h).
+set defaultThreads [expr {[vupbench::cpus] < 2 ? 1 : min([vupbench::cpus], 4)}]
 set dflt "default ($defaultThreads threads)"
 puts "processors: [vupbench::cpus], default threads $defaultThreads"
 
@@ -239,12 +242,12 @@ if {$opt(--set) eq "all"} {
 	t16 {set p [image create photo -file [path rgb16.raw] -format {raw -gamma 2.2}]} dropPhoto
     }
 }
-result "16-bit RGB, -gamma 2.2, own range, 1 thread" $t16one "Tk PPM read (P6, 8-bit)" $tPpm 1.10
-result "16-bit RGB, -gamma 2.2, own range, $dflt" $t16 "Tk PPM read (P6, 8-bit)" $tPpm 0.95
+result "16-bit RGB, -gamma 2.2, own range, 1 thread" $t16one "Tk PPM read (P6, 8-bit)" $tPpm 1.15
+result "16-bit RGB, -gamma 2.2, own range, $dflt" $t16 "Tk PPM read (P6, 8-bit)" $tPpm 1.0
 lappend rows [list "  Tk's empty ${N}^2 photo (new photo alone)" $tEmpty "" {} {} {} {} \
 	"in both of the above"]
 result "  our share (16-bit - empty), $dflt" [expr {$t16 - $tEmpty}] \
-	"Tk PPM's share (PPM - empty)" [expr {$tPpm - $tEmpty}] 0.9
+	"Tk PPM's share (PPM - empty)" [expr {$tPpm - $tEmpty}] 1.2
 
 # ImageMagick: the real one only (convert -version names ImageMagick).
 set convert ""
@@ -288,12 +291,34 @@ measureTogether {
     tReF {$p read [path rgbf.raw] -format {raw -gamma 2.2}} {}
 }
 result "16-bit RGB re-read, existing photo, 1 thread" $tRe16one "floor: 16-bit bytes + put per row" $tFloor16 1.5
-result "16-bit RGB re-read, existing photo, $dflt" $tRe16 "floor: 16-bit bytes + put per row" $tFloor16 1.5
+result "16-bit RGB re-read, existing photo, $dflt" $tRe16 "floor: 16-bit bytes + put per row" $tFloor16 1.0
 result "16-bit RGB re-read, existing photo, 2 threads" $tRe16two "floor: 16-bit bytes + put per row" $tFloor16 1.1
-result "float RGB re-read, existing photo, 1 thread" $tReFone "floor: float bytes + put per row" $tFloorF 1.45
+result "float RGB re-read, existing photo, 1 thread" $tReFone "floor: float bytes + put per row" $tFloorF 1.35
 result "float RGB re-read, existing photo, 2 threads" $tReFtwo "floor: float bytes + put per row" $tFloorF 1.0
-result "float RGB re-read, existing photo, $dflt" $tReF "floor: float bytes + put per row" $tFloorF 0.7
+result "float RGB re-read, existing photo, $dflt" $tReF "floor: float bytes + put per row" $tFloorF 0.9
 result "float RGB re-read, existing photo, $dflt" $tReF "floor: 8-bit bytes + put per row" $tFloorRows 1.5
+
+# --- 2b. a row at the end of a 5 GB file -------------------------------
+
+# A 50000x50000 16-bit grey file (sparse: only the header is written) read
+# with -nomap 1, one row into an existing photo: the last row costs what
+# the first does when the rows before it are skipped, not read.
+puts "a row at the end of a 50000^2 16-bit file"
+set big [path big16.raw]
+set fd [open $big wb]
+puts -nonewline $fd "Magic=RAW\nWidth=50000\nHeight=50000\nNumChan=1\nByteOrder=Intel\nScanOrder=TopDown\nPixelType=short\n"
+chan truncate $fd [expr {[tell $fd] + 50000 * 50000 * 2}]
+close $fd
+set q [image create photo -width 50000 -height 1]
+measureTogether {
+    tRowFirst {$q read $big -format {raw -nomap 1} -from 0 0 50000 1} {}
+    tRowLast {$q read $big -format {raw -nomap 1} -from 0 49999 50000 50000} {}
+}
+image delete $q
+file delete $big
+lappend rows [list "last row of a 50000^2 16-bit file, -nomap 1" $tRowLast "its first row" \
+	$tRowFirst [expr {$tRowLast / $tRowFirst}] "<= 20 ms" \
+	[expr {$tRowLast <= 0.020 ? "yes" : "NO"}] ""]
 
 if {$opt(--set) ne "all"} {
     dropPhoto

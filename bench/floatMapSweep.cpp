@@ -31,13 +31,14 @@ sweep(float gamma)
 {
     const uint32_t last = 0x3F800000u;	/* 1.0f */
     const int chunk = 1 << 20;
-    float table[GAMMA_TABLE_SIZE], lo[4] = {0}, hi[4] = {1};
+    float table[GAMMA_TABLE_SIZE];
+    ChannelRange range = {{0}, {1}};
     std::vector<float> samples(chunk);
     std::vector<unsigned char> want(chunk), got(chunk);
 
     BuildGammaTable(gamma, table);
 
-    SampleMap *map = PrepareSampleMap(TYPE_FLOAT, 1, lo, hi, gamma, table);
+    SampleMap *map = PrepareSampleMap(TYPE_FLOAT, 1, &range, gamma, true);
 
     if (map == NULL) {
 	fprintf(stderr, "no memory for the sample map\n");

@@ -7,7 +7,9 @@
  *	read through a Tcl channel in large blocks plus Tk_PhotoPutBlock of
  *	the finished 8-bit pixels, and the same bytes written through a
  *	channel. It also times plain channel reads against the base package's
- *	ReadBytes. Load it with [load path Vupbench].
+ *	ReadBytes, and reloads the settings of reads from the environment, so
+ *	that one process measures several thread counts. Load it with
+ *	[load path Vupbench].
  *
  * Copyright (c) 2026 The vup::raw developers.
  * See the file "LICENSE" for terms of use and redistribution.
@@ -15,6 +17,7 @@
 
 #include "vupbase/tkvupBase.h"
 #include "platform/system.h"
+#include "reader/settings.h"
 
 #include <tcl.h>
 #include <tk.h>
@@ -169,6 +172,41 @@ MakeCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
 }
 
 /*
+ * putPixels --
+ *	Puts the w x h pixels of n samples of size bytes each (the first byte
+ *	of each sample shown) into the photo: in one put when whole, else a
+ *	row at a time. Returns Tk's result.
+ */
+
+int
+putPixels(Tcl_Interp *interp, Tk_PhotoHandle photo, unsigned char *pixels,
+	int w, int h, int n, int size, bool whole)
+{
+    Tk_PhotoImageBlock block;
+    int status = TCL_OK;
+
+    block.pixelPtr = pixels;
+    block.width = w;
+    block.height = whole ? h : 1;
+    block.pitch = w * n * size;
+    block.pixelSize = n;
+    block.offset[0] = 0;
+    block.offset[1] = n > 1 ? 1 : 0;
+    block.offset[2] = n > 1 ? 2 : 0;
+    block.offset[3] = 0;
+    if (whole) {
+	return Tk_PhotoPutBlock(interp, photo, &block, 0, 0, w, h,
+		TK_PHOTO_COMPOSITE_SET);
+    }
+    for (int y = 0; y < h && status == TCL_OK; y++) {
+	block.pixelPtr = pixels + (int64_t) y * w * n * size;
+	status = Tk_PhotoPutBlock(interp, photo, &block, 0, y, w, 1,
+		TK_PHOTO_COMPOSITE_SET);
+    }
+    return status;
+}
+
+/*
  *----------------------------------------------------------------------
  *
  * FloorReadCmd --
@@ -243,29 +281,8 @@ FloorReadCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
 	}
     }
     if (done == total) {
-	Tk_PhotoImageBlock block;
-
-	block.pixelPtr = (unsigned char *) pixels;
-	block.width = w;
-	block.height = mode == 0 ? h : 1;
-	block.pitch = w * n * size;
-	block.pixelSize = n;
-	block.offset[0] = 0;
-	block.offset[1] = n > 1 ? 1 : 0;
-	block.offset[2] = n > 1 ? 2 : 0;
-	block.offset[3] = 0;
-	if (mode == 0) {
-	    status = Tk_PhotoPutBlock(interp, photo, &block, 0, 0, w, h,
-		    TK_PHOTO_COMPOSITE_SET);
-	} else {
-	    status = TCL_OK;
-	    for (int y = 0; y < h && status == TCL_OK; y++) {
-		block.pixelPtr = (unsigned char *) pixels
-			+ (int64_t) y * w * n * size;
-		status = Tk_PhotoPutBlock(interp, photo, &block, 0, y, w, 1,
-			TK_PHOTO_COMPOSITE_SET);
-	    }
-	}
+	status = putPixels(interp, photo, (unsigned char *) pixels, w, h, n,
+		size, mode == 0);
     } else {
 	Tcl_SetResult(interp, (char *) "short read", TCL_STATIC);
     }
@@ -342,6 +359,36 @@ CpusCmd(ClientData, Tcl_Interp *interp, int, Tcl_Obj *const[])
 }
 
 /*
+ * readAll --
+ *	Reads total bytes of chan into buffer in blocks of block bytes, the
+ *	way how names (ChannelReadCmd); returns the bytes read.
+ */
+
+int64_t
+readAll(Tcl_Channel chan, int how, const TkvupStubs *base, char *buffer,
+	int64_t total, int block)
+{
+    DataHandle handle;
+    int64_t done = 0;
+
+    memset(&handle, 0, sizeof(handle));
+    handle.source = chan;
+    handle.mode = MODE_CHANNEL;
+    while (done < total) {
+	int want = total - done < block ? (int) (total - done) : block;
+	int got = how == 1 ? base->ReadBytes(&handle, buffer + done, want)
+		: how == 3 ? Tcl_ReadRaw(chan, buffer + done, want)
+		: Tcl_Read(chan, buffer + done, want);
+
+	if (got <= 0) {
+	    break;
+	}
+	done += got;
+    }
+    return done;
+}
+
+/*
  *----------------------------------------------------------------------
  *
  * ChannelReadCmd --
@@ -414,30 +461,12 @@ ChannelReadCmd(ClientData, Tcl_Interp *interp, int objc,
 	return TCL_ERROR;
     }
 
-    DataHandle handle;
-    int64_t done = 0;
-
     if (how == 2) {
 	Tcl_SetChannelBufferSize(chan, 1 << 20);
     }
 
     double start = seconds();
-
-    memset(&handle, 0, sizeof(handle));
-    handle.source = chan;
-    handle.mode = MODE_CHANNEL;
-    while (done < total) {
-	int want = total - done < block ? (int) (total - done) : block;
-	int got = how == 1 ? base->ReadBytes(&handle, buffer + done, want)
-		: how == 3 ? Tcl_ReadRaw(chan, buffer + done, want)
-		: Tcl_Read(chan, buffer + done, want);
-
-	if (got <= 0) {
-	    break;
-	}
-	done += got;
-    }
-
+    int64_t done = readAll(chan, how, base, buffer, total, block);
     double elapsed = seconds() - start;
 
     Tcl_Close(NULL, chan);
@@ -447,6 +476,25 @@ ChannelReadCmd(ClientData, Tcl_Interp *interp, int objc,
 	return TCL_ERROR;
     }
     Tcl_SetObjResult(interp, Tcl_NewDoubleObj(elapsed));
+    return TCL_OK;
+}
+
+/*
+ *----------------------------------------------------------------------
+ *
+ * LoadSettingsCmd --
+ *
+ *	vupbench::loadSettings
+ *	The reads of this interpreter take their settings from ::env as it
+ *	is now, as at the package's load (VUPRAW_THREADS and the others).
+ *
+ *----------------------------------------------------------------------
+ */
+
+int
+LoadSettingsCmd(ClientData, Tcl_Interp *interp, int, Tcl_Obj *const[])
+{
+    LoadSettings(interp);
     return TCL_OK;
 }
 
@@ -466,6 +514,8 @@ Vupbench_Init(Tcl_Interp *interp)
     Tcl_CreateObjCommand(interp, "vupbench::floorWrite", FloorWriteCmd, NULL,
 	    NULL);
     Tcl_CreateObjCommand(interp, "vupbench::channelRead", ChannelReadCmd,
+	    NULL, NULL);
+    Tcl_CreateObjCommand(interp, "vupbench::loadSettings", LoadSettingsCmd,
 	    NULL, NULL);
     return TCL_OK;
 }

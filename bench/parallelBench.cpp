@@ -65,57 +65,10 @@ noWork(void *, int, int64_t, int64_t)
 {
 }
 
-}  // namespace
-
-int
-main(int argc, char **argv)
+/* Starting and stopping the helpers, and handing over empty passes. */
+void
+helperCosts(const std::vector<int> &counts)
 {
-    int size = argc > 1 ? atoi(argv[1]) : 4096;
-    std::vector<int> counts;
-    Tcl_Interp *interp = benchInterp();
-
-    for (int i = 2; i < argc; i++) {
-	counts.push_back(atoi(argv[i]));
-    }
-    if (counts.empty()) {
-	counts = {1, 2, 3, 4};
-    }
-    if (Tcl_InitStubs(interp, "8.6", 0) == NULL || size < 1) {
-	fprintf(stderr, "usage: parallelBench ?size? ?threads...?\n");
-	return 1;
-    }
-
-    const int64_t pixels = (int64_t) size * size;
-    const int64_t samples = pixels * CHANNELS;
-    const int64_t rowSamples = (int64_t) size * CHANNELS;
-    std::mt19937 rng(4096);
-    std::uniform_int_distribution<int> twelveBits(0, 4095);
-    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-    std::vector<uint16_t> shorts(samples);
-    std::vector<float> floats(samples);
-
-    for (int64_t k = 0; k < samples; k++) {
-	shorts[k] = (uint16_t) twelveBits(rng);
-	floats[k] = unit(rng) * 100.0f - 10.0f;
-    }
-
-    float table[GAMMA_TABLE_SIZE];
-    float lo[4] = {0, 0, 0, 0}, hi[4] = {4095, 4095, 4095, 0};
-    float flo[4] = {-10, -10, -10, 0}, fhi[4] = {90, 90, 90, 0};
-
-    BuildGammaTable(2.2f, table);
-
-    SampleMap *smap = PrepareSampleMap(TYPE_SHORT, CHANNELS, lo, hi, 2.2f,
-	    table);
-    SampleMap *fmap = PrepareSampleMap(TYPE_FLOAT, CHANNELS, flo, fhi, 2.2f,
-	    table);
-    std::vector<unsigned char> want(samples), got(samples);
-    bool same = true;
-
-    printf("%d x %d x %d samples, median of %d runs, %d processors\n", size,
-	    size, CHANNELS, ROUNDS, CpuCount());
-
-    /* Starting and stopping the helpers, and handing over empty passes. */
     for (int n : counts) {
 	double start = now();
 	const int reps = 200;
@@ -136,73 +89,116 @@ main(int argc, char **argv)
 	printf("threads %d: start+stop %.1f us, empty pass %.2f us\n", n,
 		perStart, (now() - start) / 10000 * 1e6);
     }
+}
 
-    /* Swap and statistics in 4 MiB chunks, as the loaders see them. */
-    for (int n : counts) {
-	Workers w(n);
-	const int64_t chunk = (4 << 20) / (rowSamples * 2) * rowSamples;
-	float cmin[4], cmax[4];
+/* Statistics of all samples of size bytes in chunks of 4 MiB of whole
+ * rows, as a first pass sees them; the median milliseconds. */
+double
+statisticsMs(Workers *w, unsigned char *samples, int64_t count, int size,
+	int64_t rowSamples, float cmin[4], float cmax[4])
+{
+    const int64_t chunk = (4 << 20) / (rowSamples * size) * rowSamples;
 
-	double ms = medianMs([&] {
-	    for (int c = 0; c < 4; c++) {
-		cmin[c] = 1e30f;
-		cmax[c] = -1e30f;
-	    }
-	    for (int64_t k = 0; k < samples; k += chunk) {
-		int64_t m = std::min(chunk, samples - k);
+    return medianMs([&] {
+	for (int c = 0; c < 4; c++) {
+	    cmin[c] = 1e30f;
+	    cmax[c] = -1e30f;
+	}
+	for (int64_t k = 0; k < count; k += chunk) {
+	    int64_t m = std::min(chunk, count - k);
 
-		PassSamples(&w, (unsigned char *) (shorts.data() + k), m, 2,
-			CHANNELS, false, true, cmin, cmax);
-	    }
-	});
-	printf("threads %d: 16-bit statistics %.2f ms (%.1f, %.1f)\n", n, ms,
-		(double) cmin[0], (double) cmax[0]);
+	    PassSamples(w, samples + k * size, m, size, CHANNELS, false, true,
+		    cmin, cmax);
+	}
+    });
+}
 
-	const int64_t fchunk = (4 << 20) / (rowSamples * 4) * rowSamples;
+/* The map of all rows in bands of band rows; the median milliseconds. */
+template <typename T>
+double
+mapMs(Workers *w, const SampleMap *map, const std::vector<T> &samples,
+	int size, int band, std::vector<unsigned char> &got)
+{
+    const int64_t rowSamples = (int64_t) size * CHANNELS;
 
-	ms = medianMs([&] {
-	    for (int c = 0; c < 4; c++) {
-		cmin[c] = 1e30f;
-		cmax[c] = -1e30f;
-	    }
-	    for (int64_t k = 0; k < samples; k += fchunk) {
-		int64_t m = std::min(fchunk, samples - k);
+    return medianMs([&] {
+	for (int64_t r = 0; r < size; r += band) {
+	    int64_t rows = std::min<int64_t>(band, size - r);
 
-		PassSamples(&w, (unsigned char *) (floats.data() + k), m, 4,
-			CHANNELS, false, true, cmin, cmax);
-	    }
-	});
-	printf("threads %d: float statistics %.2f ms\n", n, ms);
+	    MapRows(w, map, samples.data() + r * rowSamples, rowSamples, size,
+		    rows, got.data() + r * rowSamples, rowSamples);
+	}
+    });
+}
+
+}  // namespace
+
+int
+main(int argc, char **argv)
+{
+    int size = argc > 1 ? atoi(argv[1]) : 4096;
+    std::vector<int> counts;
+    Tcl_Interp *interp = benchInterp();
+
+    for (int i = 2; i < argc; i++) {
+	counts.push_back(atoi(argv[i]));
+    }
+    if (counts.empty()) {
+	counts = {1, 2, 3, 4};
+    }
+    if (Tcl_InitStubs(interp, "8.6", 0) == NULL || size < 1) {
+	fprintf(stderr, "usage: parallelBench ?size? ?threads...?\n");
+	return 1;
     }
 
-    /* The maps over bands of rows. */
+    const int64_t samples = (int64_t) size * size * CHANNELS;
+    const int64_t rowSamples = (int64_t) size * CHANNELS;
+    std::mt19937 rng(4096);
+    std::uniform_int_distribution<int> twelveBits(0, 4095);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    std::vector<uint16_t> shorts(samples);
+    std::vector<float> floats(samples);
+
+    for (int64_t k = 0; k < samples; k++) {
+	shorts[k] = (uint16_t) twelveBits(rng);
+	floats[k] = unit(rng) * 100.0f - 10.0f;
+    }
+
+    const ChannelRange shortRange = {{0, 0, 0, 0}, {4095, 4095, 4095, 0}};
+    const ChannelRange floatRange = {{-10, -10, -10, 0}, {90, 90, 90, 0}};
+    SampleMap *smap = PrepareSampleMap(TYPE_SHORT, CHANNELS, &shortRange,
+	    2.2f, true);
+    SampleMap *fmap = PrepareSampleMap(TYPE_FLOAT, CHANNELS, &floatRange,
+	    2.2f, true);
+    std::vector<unsigned char> want(samples), got(samples);
+    bool same = true;
+
+    printf("%d x %d x %d samples, median of %d runs, %d processors\n", size,
+	    size, CHANNELS, ROUNDS, CpuCount());
+    helperCosts(counts);
+    for (int n : counts) {
+	Workers w(n);
+	float cmin[4], cmax[4];
+	double ms = statisticsMs(&w, (unsigned char *) shorts.data(), samples,
+		2, rowSamples, cmin, cmax);
+
+	printf("threads %d: 16-bit statistics %.2f ms (%.1f, %.1f)\n", n, ms,
+		(double) cmin[0], (double) cmax[0]);
+	ms = statisticsMs(&w, (unsigned char *) floats.data(), samples, 4,
+		rowSamples, cmin, cmax);
+	printf("threads %d: float statistics %.2f ms\n", n, ms);
+    }
     for (int band : {1, 4, 16, 64, 256, size}) {
 	for (int n : counts) {
 	    Workers w(n);
-	    double shortMs = medianMs([&] {
-		for (int64_t r = 0; r < size; r += band) {
-		    int64_t rows = std::min<int64_t>(band, size - r);
-
-		    MapRows(&w, smap, shorts.data() + r * rowSamples,
-			    rowSamples, size, rows, got.data() + r * rowSamples,
-			    rowSamples);
-		}
-	    });
+	    double shortMs = mapMs(&w, smap, shorts, size, band, got);
 
 	    if (n == counts[0]) {
 		want = got;
 	    }
 	    same = same && want == got;
 
-	    double floatMs = medianMs([&] {
-		for (int64_t r = 0; r < size; r += band) {
-		    int64_t rows = std::min<int64_t>(band, size - r);
-
-		    MapRows(&w, fmap, floats.data() + r * rowSamples,
-			    rowSamples, size, rows, got.data() + r * rowSamples,
-			    rowSamples);
-		}
-	    });
+	    double floatMs = mapMs(&w, fmap, floats, size, band, got);
 
 	    printf("band %5d rows, threads %d: 16-bit map %6.2f ms, float map "
 		    "%6.2f ms\n", band, n, shortMs, floatMs);

@@ -78,7 +78,9 @@ template <typename T>
 Timing
 timeBoth(const std::vector<T> &data, int width, float gamma)
 {
-    float table[GAMMA_TABLE_SIZE], lo[4], hi[4];
+    float table[GAMMA_TABLE_SIZE];
+    ChannelRange range;
+    float *lo = range.min, *hi = range.max;
     int64_t rowLen = (int64_t) width * CHANNELS;
     std::vector<unsigned char> want(data.size()), got(data.size());
     std::vector<T> work;
@@ -113,7 +115,7 @@ timeBoth(const std::vector<T> &data, int width, float gamma)
 
 	start = now();
 	SampleMap *map = PrepareSampleMap(isShort ? TYPE_SHORT : TYPE_FLOAT,
-		CHANNELS, lo, hi, gamma, table);
+		CHANNELS, &range, gamma, true);
 
 	if (map == NULL) {
 	    fprintf(stderr, "no memory for the sample map\n");

@@ -14,6 +14,8 @@
 
 #include "../vupbase/tkvupBase.h"
 
+#include <errno.h>
+#include <stdint.h>
 #include <string.h>
 
 /* Bound by Tkvup_InitStubs; null until then. Not exported. */
@@ -121,6 +123,56 @@ SeekHandle(DataHandle *handle, int64_t offset, int whence)
 {
     return tkvupStubsPtr->Seek != NULL
 	    ? tkvupStubsPtr->Seek(handle, offset, whence) : -1;
+}
+
+/*
+ * ReadFailure --
+ *	After a read of the handle that delivered fewer bytes than asked: 0
+ *	when the data ended there, else the errno code of the failure (Tcl's,
+ *	Tcl_GetErrno). String data cannot fail.
+ */
+
+inline int
+ReadFailure(DataHandle *handle)
+{
+    if (handle->mode != MODE_CHANNEL || Tcl_Eof((Tcl_Channel) handle->source)) {
+	return 0;
+    }
+
+    int error = Tcl_GetErrno();
+
+    return error != 0 ? error : EIO;
+}
+
+/*
+ * PlainFile --
+ *	Whether the handle is a channel of a plain file that positional reads
+ *	may serve: its type is "file" and nothing is stacked on it. Then
+ *	*file is the system's file (Tcl_GetChannelHandle) and *place the
+ *	channel's place, its buffered input counted (Tcl_Tell).
+ */
+
+inline bool
+PlainFile(DataHandle *handle, intptr_t *file, int64_t *place)
+{
+    if (handle->mode != MODE_CHANNEL) {
+	return false;
+    }
+
+    Tcl_Channel chan = (Tcl_Channel) handle->source;
+    const Tcl_ChannelType *type = Tcl_GetChannelType(chan);
+    ClientData os = NULL;
+
+    if (type == NULL || type->typeName == NULL
+	    || strcmp(type->typeName, "file") != 0
+	    || Tcl_GetStackedChannel(chan) != NULL
+	    || Tcl_GetTopChannel(chan) != chan
+	    || Tcl_GetChannelHandle(chan, TCL_READABLE, &os) != TCL_OK) {
+	return false;
+    }
+    *file = (intptr_t) os;
+    *place = (int64_t) Tcl_Tell(chan);
+    return *place >= 0;
 }
 
 inline int

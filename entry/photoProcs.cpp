@@ -185,8 +185,8 @@ ReadChannel(Tcl_Interp *interp, Tcl_Channel chan, const char *fileName,
 
     DataHandle handle = ChannelHandle(chan);
 
-    return CommonRead(interp, &handle, fileName, &opts, imageHandle, destX,
-	    destY, width, height, srcX, srcY, outcome);
+    return CommonRead(interp, &handle, fileName, &opts, SettingsOf(interp),
+	    imageHandle, destX, destY, width, height, srcX, srcY, outcome);
 }
 
 int
@@ -207,8 +207,9 @@ ReadObj(Tcl_Interp *interp, Tcl_Obj *dataObj, Tcl_Obj *format,
 	appendNotBytes(interp, dataObj, opts.uuencode);
 	return TCL_ERROR;
     }
-    return CommonRead(interp, &handle, "InlineData", &opts, imageHandle,
-	    destX, destY, width, height, srcX, srcY, outcome);
+    return CommonRead(interp, &handle, "InlineData", &opts,
+	    SettingsOf(interp), imageHandle, destX, destY, width, height, srcX,
+	    srcY, outcome);
 }
 
 /*

@@ -10,6 +10,7 @@
 
 #include "photoProcs.h"
 #include "../binding/baseCalls.h"
+#include "../reader/settings.h"
 
 #define VUPRAW_VERSION VUP_VERSION	/* the build's, from CMake */
 
@@ -52,8 +53,9 @@ static Tk_PhotoImageFormat format = {
  *
  * Tkvupraw_Init --
  *
- *	Binds the three stubs tables, registers "raw" and provides the
- *	package. Each step runs only when the one before succeeded. Tcl and
+ *	Binds the three stubs tables, reads the settings of the
+ *	interpreter's reads from its environment, registers "raw" and
+ *	provides the package. Each step runs only when the one before succeeded. Tcl and
  *	Tk are asked for as "8.3-": 8.3 or later of any major, Tcl/Tk 9
  *	included (a plain "8.3" means 8.x only).
  *
@@ -75,6 +77,7 @@ Tkvupraw_Init(Tcl_Interp *interp)
     if (Tkvup_InitStubs(interp, VUPRAW_VERSION, 0) == NULL) {
 	return TCL_ERROR;
     }
+    LoadSettings(interp);
 #if TK_MAJOR_VERSION >= 9
     Tk_CreatePhotoImageFormatVersion3(&rawFormatVersion3);
     Tk_CreatePhotoImageFormat(&writer);

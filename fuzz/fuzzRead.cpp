@@ -228,6 +228,58 @@ struct Seen {
 };
 
 /*
+ * readAndCheck --
+ *	The read after the match (answer, with the size W x H it gave): of
+ *	chan or data, into photo, over the scenario's region; checks the
+ *	read's contract and, after a read that succeeded, that every pixel
+ *	of the region clipped to the image was put once. Returns the read's
+ *	status.
+ */
+
+int
+readAndCheck(const Scenario &s, Tcl_Channel chan, Tcl_Obj *data, int answer,
+	int W, int H, TestPhoto *photo)
+{
+    int r[6];
+
+    /* Tk raises a size below 1 to 1 before it reads. */
+    regionOf(s, W < 1 ? 1 : W, H < 1 ? 1 : H, r);
+    if (chan != NULL) {
+	Tcl_Seek(chan, 0, SEEK_SET);	/* as Tk does */
+
+	/* The file changes once the read is under way: the region it
+	 * covers is still the one the header gave. */
+	if (s.changeAt > 0) {
+	    changeMemChannel(chan, s.changeAt, s.keep, s.flip);
+	}
+    }
+
+    int status = s.source == 0
+	    ? ChnRead(interp, chan, "fuzz", s.format, (Tk_PhotoHandle) photo,
+		    r[0], r[1], r[2], r[3], r[4], r[5])
+	    : ObjRead(interp, data, s.format, (Tk_PhotoHandle) photo,
+		    r[0], r[1], r[2], r[3], r[4], r[5]);
+
+    if (status != TCL_OK && status != TCL_ERROR) {
+	contractFailure("read returned neither TCL_OK nor TCL_ERROR");
+    }
+    if (status == TCL_ERROR && *Tcl_GetStringResult(interp) == '\0') {
+	contractFailure("read failed without a message");
+    }
+    if (status == TCL_OK) {
+	int64_t iw = answer ? W : 0, ih = answer ? H : 0;
+	int64_t w = (int64_t) r[4] + r[2] > iw ? iw - r[4] : r[2];
+	int64_t h = (int64_t) r[5] + r[3] > ih ? ih - r[5] : r[3];
+
+	if (r[4] >= iw || r[5] >= ih) {
+	    w = h = 0;
+	}
+	checkCoverage(photo, r[0], r[1], w, h);
+    }
+    return status;
+}
+
+/*
  * runOnce --
  *	Match and read as Tk does (streaming as mode says), checking what
  *	the library promises. Returns digests of what the script could see.
@@ -264,45 +316,8 @@ runOnce(const Scenario &s, unsigned char fill, int mode)
 	contractFailure("a refusing match changed the interpreter result");
     }
 
-    int status = TCL_OK;
-    if (answer || s.readAlways) {
-	int r[6];
-
-	/* Tk raises a size below 1 to 1 before it reads. */
-	regionOf(s, W < 1 ? 1 : W, H < 1 ? 1 : H, r);
-	if (chan != NULL) {
-	    Tcl_Seek(chan, 0, SEEK_SET);	/* as Tk does */
-
-	    /* The file changes once the read is under way: the region it
-	     * covers is still the one the header gave. */
-	    if (s.changeAt > 0) {
-		changeMemChannel(chan, s.changeAt, s.keep, s.flip);
-	    }
-	}
-	status = s.source == 0
-		? ChnRead(interp, chan, "fuzz", s.format,
-			(Tk_PhotoHandle) &photo, r[0], r[1], r[2], r[3], r[4], r[5])
-		: ObjRead(interp, data, s.format, (Tk_PhotoHandle) &photo,
-			r[0], r[1], r[2], r[3], r[4], r[5]);
-	if (status != TCL_OK && status != TCL_ERROR) {
-	    contractFailure("read returned neither TCL_OK nor TCL_ERROR");
-	}
-	if (status == TCL_ERROR && *Tcl_GetStringResult(interp) == '\0') {
-	    contractFailure("read failed without a message");
-	}
-	if (status == TCL_OK) {
-	    /* The region clipped to the image, every pixel of it put once,
-	     * also when the data end early. */
-	    int64_t iw = answer ? W : 0, ih = answer ? H : 0;
-	    int64_t w = (int64_t) r[4] + r[2] > iw ? iw - r[4] : r[2];
-	    int64_t h = (int64_t) r[5] + r[3] > ih ? ih - r[5] : r[3];
-
-	    if (r[4] >= iw || r[5] >= ih) {
-		w = h = 0;
-	    }
-	    checkCoverage(&photo, r[0], r[1], w, h);
-	}
-    }
+    int status = answer || s.readAlways
+	    ? readAndCheck(s, chan, data, answer, W, H, &photo) : TCL_OK;
 
     const char *result = Tcl_GetStringResult(interp);
 

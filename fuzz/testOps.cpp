@@ -86,56 +86,32 @@ testReadBytes(DataHandle *handle, void *dest, int count)
 
 /*
  * testBytesLeft --
- *	As vup::base answers: the rest of a byte array, at most the decoded
- *	size of the rest of base64 text, the rest of a channel found by
- *	seeking; -1 for a channel whose size the scenario hides.
+ *	vup::base's own answer, but -1 for a channel whose size the scenario
+ *	hides, and a contract failure for a handle of no reading mode.
  */
 
 int64_t
 testBytesLeft(DataHandle *handle)
 {
-    switch (handle->mode) {
-    case MODE_BYTES:
-    case MODE_STRING_READ:
-	return VupStringBytesLeft(handle);
-    case MODE_CHANNEL: {
-	Tcl_Channel chan = (Tcl_Channel) handle->source;
-	Tcl_WideInt here = Tcl_Tell(chan);
-
-	if (!sizeKnown || here < 0) {
-	    return -1;
-	}
-	Tcl_WideInt end = Tcl_Seek(chan, 0, SEEK_END);
-
-	if (Tcl_Seek(chan, here, SEEK_SET) != here || end < here) {
-	    contractFailure("seeking the test channel failed");
-	}
-	return end - here;
-    }
-    default:
+    if (handle->mode != MODE_BYTES && handle->mode != MODE_STRING_READ
+	    && handle->mode != MODE_CHANNEL) {
 	contractFailure("BytesLeft on a handle of unknown mode");
     }
+    return handle->mode == MODE_CHANNEL && !sizeKnown ? -1
+	    : VupBytesLeft(handle);
 }
 
 /*
  * testSeek --
- *	As vup::base seeks: channels only, a tell for SEEK_CUR 0; -1 for a
- *	channel whose size the scenario hides (a pipe cannot seek).
+ *	vup::base's own seek, but -1 for a channel whose size the scenario
+ *	hides (a pipe cannot seek).
  */
 
 int64_t
 testSeek(DataHandle *handle, int64_t offset, int whence)
 {
-    if (handle->mode != MODE_CHANNEL || !sizeKnown
-	    || (whence != SEEK_SET && whence != SEEK_CUR)) {
-	return -1;
-    }
-
-    Tcl_Channel chan = (Tcl_Channel) handle->source;
-    Tcl_WideInt at = whence == SEEK_CUR && offset == 0 ? Tcl_Tell(chan)
-	    : Tcl_Seek(chan, offset, whence);
-
-    return at < 0 ? -1 : at;
+    return handle->mode == MODE_CHANNEL && !sizeKnown ? -1
+	    : VupSeek(handle, offset, whence);
 }
 
 void

@@ -1,19 +1,18 @@
 /*
  * commonRead.cpp --
  *
- *	The read driver: plan the region, load the raster (or stream it:
- *	streamRead.h), fix the mapping range, and put the region into the
- *	photo.
+ *	The read driver, one road for every read: plan the region, open the
+ *	row source, gather the statistics where the range needs them, fix
+ *	the range, prepare the map, and put the region into the photo.
  *
  * Copyright (c) 2026 The vup::raw developers.
  * See the file "LICENSE" for terms of use and redistribution.
  */
 
 #include "rawRead.h"
-#include "loaders.h"
 #include "putRegion.h"
 #include "readPlan.h"
-#include "streamRead.h"
+#include "rowSource.h"
 #include "../tonemap/toneMap.h"
 #include "../format/errors.h"
 #include "../format/layoutWords.h"
@@ -71,8 +70,8 @@ describe(const ReadPlan *plan, const FormatOpts *opts,
  *	TCL_OK also when the data end early or the region lies outside the
  *	image; TCL_ERROR with a message for a header refused (after Tk's
  *	match accepted it), a channel count other than 1, 3 or 4, a region
- *	too large for a photo, memory that cannot be had, or a failed
- *	expansion or put.
+ *	too large for a photo, memory that cannot be had, a failed read of
+ *	the data (its POSIX error code), or a failed expansion or put.
  *
  * Side effects:
  *	Consumes the data from the handle; may print the report and the
@@ -84,9 +83,9 @@ describe(const ReadPlan *plan, const FormatOpts *opts,
 
 int
 CommonRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
-	const FormatOpts *opts, Tk_PhotoHandle imageHandle, int destX,
-	int destY, int width, int height, int srcX, int srcY,
-	ReadOutcome *outcome)
+	const FormatOpts *opts, const Settings *settings,
+	Tk_PhotoHandle imageHandle, int destX, int destY, int width,
+	int height, int srcX, int srcY, ReadOutcome *outcome)
 {
     ReadPlan plan;
 
@@ -99,44 +98,37 @@ CommonRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
     }
 
     const RawImage *img = &plan.img;
-    Raster raster;
-    RowStream stream;
-    ChannelRange range;
-
-    ChooseStream(handle, &plan, &stream);
-
-    const bool streamed = stream.way != STREAM_NONE;
     Workers workers(ThreadsForRead((int64_t) img->width * img->height,
-	    streamed));
-    const LoadRequest req = {img->pixelType, img->width, img->height,
-	    img->nChans, plan.swap, plan.stats, &workers};
+	    settings->threads, settings->threadsMinPixels));
+    RowSource source;
+    ChannelRange range;
+    bool complete;
 
-    if ((streamed ? StreamStatistics(interp, handle, &req, &stream, &range)
-	    : LoadRaster(interp, handle, &req, &raster, &range)) != TCL_OK) {
+    if (OpenRowSource(interp, handle, name, &plan, settings, &workers,
+	    &source) != TCL_OK
+	    || FirstPass(interp, &source, plan.stats, &range, &complete)
+	    != TCL_OK) {
 	return TCL_ERROR;
     }
-    if (plan.reportStats && plan.stats
-	    && (streamed ? stream.rows : raster.rows) == img->height) {
+    if (plan.reportStats && plan.stats && complete) {
 	printStatistics(range.min, range.max, img->nChans,
 		img->pixelType == TYPE_FLOAT);
     }
 
-    const bool fromStatistics = SetMapRange(opts, img->nChans, range.min,
-	    range.max);
+    const bool fromStatistics = SetMapRange(opts, img->nChans, &range);
 
     SampleMapGuard mapGuard;
 
     if (img->pixelType != TYPE_BYTE) {
-	mapGuard.map = PrepareSampleMap(img->pixelType, img->nChans, range.min,
-		range.max, opts->gamma, plan.gammaTable);
+	mapGuard.map = PrepareSampleMap(img->pixelType, img->nChans, &range,
+		opts->gamma, settings->avx2);
 	if (mapGuard.map == NULL) {
 	    return rawError(interp, VUPRAW_MEMORY,
 		    "not enough memory to map the raw image", (char *) NULL);
 	}
     }
-    if ((streamed ? StreamRegion(interp, handle, imageHandle, &plan, &stream,
-	    mapGuard.map, &workers) : PutRegion(interp, imageHandle, &plan,
-	    &raster, mapGuard.map, &workers)) != TCL_OK) {
+    if (PutRegion(interp, imageHandle, &plan, &source, mapGuard.map,
+	    &workers) != TCL_OK) {
 	return TCL_ERROR;
     }
     if (outcome != NULL) {

@@ -1,7 +1,9 @@
 /*
  * putRegion.cpp --
  *
- *	Putting a read's region into the photo.
+ *	Putting a read's region into the photo: the source's runs of stored
+ *	rows, a chunk at a time, mapped to 8 bits in bands on every thread
+ *	and put by the calling thread.
  *
  * Copyright (c) 2026 The vup::raw developers.
  * See the file "LICENSE" for terms of use and redistribution.
@@ -10,12 +12,51 @@
 #include "putRegion.h"
 #include "../workers/parallelRows.h"
 #include "../format/errors.h"
-#include "../format/layoutWords.h"
 
 #include <limits.h>
 #include <string.h>
 
+/*
+ * bandRows --
+ *	Rows per band of a region of rows rows of rowBytes bytes: a small
+ *	region goes at once; a larger one in bands of BAND_ROWS rows (at most
+ *	BAND_BYTES, at least one row), small enough to stay in the caches
+ *	between their map and their put (bench/README.md: the band sizes).
+ */
+
+constexpr int64_t SMALL_REGION = 256 << 10;
+constexpr int64_t BAND_ROWS = 32;
+constexpr int64_t BAND_BYTES = 2 << 20;
+
+int64_t
+bandRows(int64_t rowBytes, int64_t rows)
+{
+    if (rowBytes * rows <= SMALL_REGION) {
+	return rows;
+    }
+
+    int64_t n = BAND_BYTES / rowBytes;
+
+    return n < 1 ? 1 : n > BAND_ROWS ? BAND_ROWS : n;
+}
+
 namespace {
+
+/* The puts of one read's region. */
+struct RegionPut {
+    Tcl_Interp *interp;
+    Tk_PhotoHandle photo;
+    const ReadPlan *plan;
+    const SampleMap *map;	/* 16-bit and float samples to bytes */
+    Workers *workers;
+    Tk_PhotoImageBlock block;	/* the region's block; pixels per put */
+    int64_t outPitch;		/* bytes of a row of the region's pixels */
+    int64_t band;		/* rows per band */
+    int64_t putRows;		/* rows per put: 1 for pixels of four bytes,
+				 * which Tk rescans after each put */
+    unsigned char *bandBytes;	/* a band of made rows */
+    unsigned char *zero;	/* the output of a missing row, once made */
+};
 
 /*
  * zeroRow --
@@ -41,183 +82,137 @@ zeroRow(const SampleMap *map, int pixelType, int nChans, int64_t count,
     }
 }
 
-/* What turns stored rows into rows of the region's 8-bit pixels. */
-struct RowMaker {
-    const ReadPlan *plan;	/* the region and the data's layout */
-    const Raster *raster;	/* the stored rows that arrived */
-    const SampleMap *map;	/* 16-bit and float samples to bytes */
-    unsigned char **zero;	/* the output of a missing row, once needed */
-};
-
 /*
- * regionRow --
- *	The 8-bit samples of the region's part of stored row s: in the raster
- *	itself for delivered byte rows, in the maker's zero row for rows the
- *	data never delivered (NULL when it cannot be had), else made in out.
- */
-
-const unsigned char *
-regionRow(RowMaker *m, int64_t s, unsigned char *out)
-{
-    const RawImage *img = &m->plan->img;
-    const int64_t N = img->nChans;
-    const int64_t pitch = N * img->width;
-    const int64_t from = m->plan->srcX * N;
-    const int64_t count = N * m->plan->width;
-
-    if (s < m->raster->rows) {
-	int64_t first = s * pitch + from;
-
-	switch (img->pixelType) {
-	case TYPE_BYTE:
-	    return m->raster->bytes + first;
-	case TYPE_SHORT:
-	    MapShortRow(m->map, (const uint16_t *) m->raster->bytes + first,
-		    count, out);
-	    return out;
-	default:
-	    MapFloatRow(m->map, (const float *) m->raster->bytes + first,
-		    count, out);
-	    return out;
-	}
-    }
-    if (s == m->raster->rows && m->raster->partialBytes > 0
-	    && img->pixelType == TYPE_BYTE) {
-	/* The partial last row of byte data keeps what arrived. */
-	int64_t have = m->raster->partialBytes > from
-		? m->raster->partialBytes - from : 0;
-
-	have = have < count ? have : count;
-	memcpy(out, m->raster->bytes + s * pitch + from, (size_t) have);
-	memset(out + have, 0, (size_t) (count - have));
-	return out;
-    }
-    if (*m->zero == NULL) {
-	*m->zero = (unsigned char *) attemptckalloc((size_t) count);
-	if (*m->zero != NULL) {
-	    zeroRow(m->map, img->pixelType, (int) N, count, *m->zero);
-	}
-    }
-    return *m->zero;
-}
-
-} // namespace
-
-/*
- * bandRows --
- *	Rows per band of a region of rows rows of rowBytes bytes: a small
- *	region goes at once; a larger one in bands of BAND_ROWS rows (at most
- *	BAND_BYTES, at least one row). Measured at 4096 x 4096: 32-row bands
- *	beat 16 rows by 5 to 10 ms on four threads, and 1-row puts cost about
- *	12 ms more on one.
- */
-
-constexpr int64_t SMALL_REGION = 256 << 10;
-constexpr int64_t BAND_ROWS = 32;
-constexpr int64_t BAND_BYTES = 2 << 20;
-
-int64_t
-bandRows(int64_t rowBytes, int64_t rows)
-{
-    if (rowBytes * rows <= SMALL_REGION) {
-	return rows;
-    }
-
-    int64_t n = BAND_BYTES / rowBytes;
-
-    return n < 1 ? 1 : n > BAND_ROWS ? BAND_ROWS : n;
-}
-
-namespace {
-
-/* Where the bands of a run of rows go. */
-struct BandPut {
-    Tcl_Interp *interp;
-    Tk_PhotoHandle photo;
-    Tk_PhotoImageBlock block;	/* the region's block; pixels per band */
-    int destX;			/* the photo's column of the region */
-    int64_t destY;		/* the photo's row of the run's first row */
-    int width;			/* the region's width */
-    int64_t putRows;		/* rows per put */
-};
-
-/*
- * putBand --
- *	Puts rows rows of 8-bit pixels (first the run's row of the first,
- *	bytes at the block's pitch) in puts of putRows rows: pixels of four
- *	bytes go a row at a time, as Tk rescans the photo after each put of
- *	them. Non-zero when a put fails. Called on the main thread only.
+ * putRows --
+ *	Puts rows rows of 8-bit pixels, pitch bytes apart, at the region's
+ *	row y (counted from its top), in puts of putRows rows. TCL_ERROR
+ *	when a put fails.
  */
 
 int
-putBand(void *clientData, int64_t first, int64_t rows, unsigned char *bytes)
+putRows(RegionPut *p, int64_t y, int64_t rows, const unsigned char *bytes,
+	int64_t pitch)
 {
-    BandPut *p = (BandPut *) clientData;
-
+    p->block.pitch = (int) pitch;
     for (int64_t done = 0; done < rows; done += p->putRows) {
 	int64_t n = rows - done < p->putRows ? rows - done : p->putRows;
 
-	p->block.pixelPtr = bytes + done * p->block.pitch;
+	p->block.pixelPtr = (unsigned char *) bytes + done * pitch;
 	p->block.height = (int) n;
-	if (PutPhotoBlock(p->interp, p->photo, &p->block, p->destX,
-		(int) (p->destY + first + done), p->width, (int) n, 0)
-		== TCL_ERROR) {
-	    return 1;
+	if (PutPhotoBlock(p->interp, p->photo, &p->block,
+		(int) p->plan->destX, (int) (p->plan->destY + y + done),
+		(int) p->plan->width, (int) n, 0) == TCL_ERROR) {
+	    return TCL_ERROR;
 	}
     }
-    return 0;
+    return TCL_OK;
 }
 
 /*
- * holdBand --
- *	Makes the buffers' band hold at least bytes. False when memory
- *	cannot be had (the band is then gone).
+ * makeRow --
+ *	The region's part of stored row t of the run (which starts at stored
+ *	row s) into out: mapped or copied where it arrived, what arrived of
+ *	the partial last row of byte data, else the zero row. False when the
+ *	zero row cannot be had.
  */
 
 bool
-holdBand(PutBuffers *buffers, int64_t bytes)
+makeRow(RegionPut *p, const RowRun *run, int64_t s, int64_t t,
+	unsigned char *out)
 {
-    if (buffers->bandBytes >= bytes) {
+    const ReadPlan *plan = p->plan;
+    const int64_t from = plan->srcX * plan->img.nChans;
+    const int64_t count = p->outPitch;
+    const unsigned char *row = run->bytes + (t - s) * plan->rowBytes;
+
+    if (t - s < run->rows) {
+	switch (plan->img.pixelType) {
+	case TYPE_BYTE:
+	    memcpy(out, row + from, (size_t) count);
+	    break;
+	case TYPE_SHORT:
+	    MapShortRow(p->map, (const uint16_t *) row + from, count, out);
+	    break;
+	default:
+	    MapFloatRow(p->map, (const float *) row + from, count, out);
+	    break;
+	}
 	return true;
     }
-    if (buffers->band != NULL) {
-	ckfree((char *) buffers->band);
+    if (t - s == run->rows && run->partialBytes > 0
+	    && plan->img.pixelType == TYPE_BYTE) {
+	int64_t have = run->partialBytes > from ? run->partialBytes - from : 0;
+
+	have = have < count ? have : count;
+	memcpy(out, row + from, (size_t) have);
+	memset(out + have, 0, (size_t) (count - have));
+	return true;
     }
-    buffers->bandBytes = 0;
-    buffers->band = bytes > VUP_ALLOC_MAX ? NULL
-	    : (unsigned char *) attemptckalloc((size_t) bytes);
-    if (buffers->band == NULL) {
-	return false;
+    if (p->zero == NULL) {
+	p->zero = (unsigned char *) attemptckalloc((size_t) count);
+	if (p->zero == NULL) {
+	    return false;
+	}
+	zeroRow(p->map, plan->img.pixelType, plan->img.nChans, count, p->zero);
     }
-    buffers->bandBytes = bytes;
+    memcpy(out, p->zero, (size_t) count);
     return true;
 }
 
 /*
- * makeBand --
- *	Makes rows rows of the region from row y on in band, rowBytes bytes
- *	apart. False when the zero row cannot be had.
+ * putChunk --
+ *	Puts the region's rows of stored rows s to s + n - 1, the run the
+ *	source gave of them, top to bottom in bands: delivered 16-bit and
+ *	float bands mapped on the workers, delivered top-down byte rows
+ *	from the run itself, others made a row at a time.
  */
 
-bool
-makeBand(RowMaker *maker, int64_t y, int64_t rows, unsigned char *band,
-	int64_t rowBytes)
+int
+putChunk(RegionPut *p, int64_t s, int64_t n, const RowRun *run)
 {
-    const ReadPlan *plan = maker->plan;
+    const ReadPlan *plan = p->plan;
+    const bool top = plan->topDown;
+    const int64_t N = plan->img.nChans;
+    const int64_t rowSamples = plan->rowBytes / plan->sampleBytes;
+    const int64_t from = plan->srcX * N * plan->sampleBytes;
+    const bool mapped = plan->img.pixelType != TYPE_BYTE;
+    const bool direct = !mapped && top && plan->rowBytes <= INT_MAX;
+    /* The region's row of the chunk's top row. */
+    const int64_t y0 = top ? s - plan->firstStored
+	    : plan->firstStored + plan->height - s - n;
 
-    for (int64_t i = 0; i < rows; i++) {
-	unsigned char *out = band + i * rowBytes;
-	const unsigned char *row = regionRow(maker,
-		plan->topDown ? y + i : plan->img.height - 1 - y - i, out);
+    if (direct && run->rows == n) {
+	return putRows(p, y0, n, run->bytes + from, plan->rowBytes);
+    }
+    for (int64_t b = 0; b < n; b += p->band) {
+	int64_t rows = n - b < p->band ? n - b : p->band;
+	/* The stored row of the band's top row. */
+	int64_t t = top ? s + b : s + n - 1 - b;
+	bool arrived = top ? b + rows <= run->rows : n - 1 - b < run->rows;
+	const unsigned char *src = run->bytes + (t - s) * plan->rowBytes + from;
 
-	if (row == NULL) {
-	    return false;
+	if (arrived && direct) {
+	    if (putRows(p, y0 + b, rows, src, plan->rowBytes) != TCL_OK) {
+		return TCL_ERROR;
+	    }
+	    continue;
 	}
-	if (row != out) {
-	    memcpy(out, row, (size_t) rowBytes);
+	if (arrived && mapped) {
+	    MapRows(p->workers, p->map, src, top ? rowSamples : -rowSamples,
+		    plan->width, rows, p->bandBytes, p->outPitch);
+	} else {
+	    for (int64_t i = 0; i < rows; i++) {
+		if (!makeRow(p, run, s, top ? t + i : t - i,
+			p->bandBytes + i * p->outPitch)) {
+		    return rowMemoryError(p->interp);
+		}
+	    }
+	}
+	if (putRows(p, y0 + b, rows, p->bandBytes, p->outPitch) != TCL_OK) {
+	    return TCL_ERROR;
 	}
     }
-    return true;
+    return TCL_OK;
 }
 
 /*
@@ -244,6 +239,15 @@ regionBlock(const ReadPlan *plan)
     return block;
 }
 
+/* Frees the buffers of the puts when the read ends. */
+struct PutBuffers {
+    RegionPut *put;
+    ~PutBuffers() {
+	if (put->bandBytes != NULL) ckfree((char *) put->bandBytes);
+	if (put->zero != NULL) ckfree((char *) put->zero);
+    }
+};
+
 } // namespace
 
 /*
@@ -254,137 +258,44 @@ regionBlock(const ReadPlan *plan)
  *	See putRegion.h.
  *
  * Results:
- *	TCL_OK, or TCL_ERROR with the message of Tk, of the base package
- *	or of the row buffer's allocation.
+ *	TCL_OK, or TCL_ERROR with the message of Tk, of the base package,
+ *	of a failed read or of a buffer's allocation.
  *
  * Side effects:
- *	The photo grows to hold the region and receives its pixels.
+ *	The photo grows to hold the region and receives its pixels; the
+ *	source reads what the region needs.
  *
  *----------------------------------------------------------------------
  */
 
 int
 PutRegion(Tcl_Interp *interp, Tk_PhotoHandle photo, const ReadPlan *plan,
-	const Raster *raster, const SampleMap *map, Workers *workers)
+	RowSource *source, const SampleMap *map, Workers *workers)
 {
-    const int destX = (int) plan->destX;
-    const int width = (int) plan->width;
-    const int64_t endRow = plan->srcY + plan->height;
-    int64_t y = plan->srcY;
-    Tk_PhotoImageBlock block = regionBlock(plan);
+    const int64_t outPitch = plan->img.nChans * plan->width;
+    const int64_t band = bandRows(outPitch, plan->height);
+    RegionPut put = {interp, photo, plan, map, workers, regionBlock(plan),
+	    outPitch, band, plan->img.nChans == 4 ? 1 : band, NULL, NULL};
+    PutBuffers buffers = {&put};
+    const int64_t end = plan->firstStored + plan->height;
 
-    if (ExpandPhoto(interp, photo, destX + width,
+    if (ExpandPhoto(interp, photo, (int) (plan->destX + plan->width),
 	    (int) (plan->destY + plan->height)) == TCL_ERROR) {
 	return TCL_ERROR;
     }
+    put.bandBytes = band * outPitch > VUP_ALLOC_MAX ? NULL
+	    : (unsigned char *) attemptckalloc((size_t) (band * outPitch));
+    if (put.bandBytes == NULL) {
+	return rowMemoryError(interp);
+    }
+    for (int64_t s = plan->firstStored; s < end; s += source->chunkRows) {
+	int64_t n = end - s < source->chunkRows ? end - s : source->chunkRows;
+	RowRun run;
 
-    /* Whole image: the rows that arrived are the block as they stand. */
-    if (plan->whole && raster->rows > 0) {
-	block.pixelPtr = raster->bytes;
-	block.height = (int) raster->rows;
-	if (PutPhotoBlock(interp, photo, &block, destX, (int) plan->destY,
-		width, block.height, 0) == TCL_ERROR) {
+	if (FetchRows(interp, source, s, n, &run) != TCL_OK
+		|| putChunk(&put, s, n, &run) != TCL_OK) {
 	    return TCL_ERROR;
 	}
-	y += raster->rows;
-	block.height = 1;
-    }
-    if (y >= endRow) {
-	return TCL_OK;
-    }
-
-    PutBuffers buffers;
-
-    return PutRows(interp, photo, plan, raster, map, workers, y, &buffers);
-}
-
-/*
- *----------------------------------------------------------------------
- *
- * PutRows --
- *
- *	See putRegion.h.
- *
- * Results:
- *	TCL_OK, or TCL_ERROR with the message of Tk, of the base package
- *	or of the band buffer's allocation.
- *
- * Side effects:
- *	The photo receives the rows; the buffers may be taken or grown.
- *
- *----------------------------------------------------------------------
- */
-
-int
-PutRows(Tcl_Interp *interp, Tk_PhotoHandle photo, const ReadPlan *plan,
-	const Raster *raster, const SampleMap *map, Workers *workers,
-	int64_t y, PutBuffers *buffers)
-{
-    const int destX = (int) plan->destX;
-    const int width = (int) plan->width;
-    const int64_t endRow = plan->srcY + plan->height;
-    const Tk_PhotoImageBlock block = regionBlock(plan);
-
-    /* Rows go in bands. Runs of delivered 16-bit or float rows are
-     * mapped on the workers while this thread puts; delivered top-down
-     * byte rows go from the raster as they stand; other rows are made in
-     * a band buffer of the region's width. */
-    const RawImage *img = &plan->img;
-    const int64_t N = img->nChans;
-    const int64_t rowBytes = block.pitch;
-    const int64_t storedPitch = N * img->width;
-    const int64_t H = img->height;
-    const int64_t band = bandRows(rowBytes, endRow - y);
-    const bool mapped = img->pixelType != TYPE_BYTE;
-    const bool direct = !mapped && plan->topDown && storedPitch <= INT_MAX;
-    const int64_t size = img->pixelType == TYPE_FLOAT ? 4 : mapped ? 2 : 1;
-    const int64_t bandBytes = band * rowBytes;
-    RowMaker maker = {plan, raster, map, &buffers->zero};
-    BandPut put = {interp, photo, block, destX, 0, width, N == 4 ? 1 : band};
-
-    while (y < endRow) {
-	int64_t s = plan->topDown ? y : H - 1 - y;
-	int64_t rows = endRow - y < band ? endRow - y : band;
-
-	const bool fromRaster = direct && y + rows <= raster->rows;
-
-	put.destY = plan->destY + y - plan->srcY;
-	if (!fromRaster && !holdBand(buffers, bandBytes)) {
-	    return rowMemoryError(interp);
-	}
-	if (mapped && s < raster->rows) {
-	    int64_t run = plan->topDown ? raster->rows - s : s + 1;
-
-	    run = run < endRow - y ? run : endRow - y;
-	    if (MapBands(workers, map, raster->bytes
-		    + (s * storedPitch + plan->srcX * N) * size,
-		    plan->topDown ? storedPitch : -storedPitch, plan->width,
-		    run, band, buffers->band, putBand, &put) != 0) {
-		return TCL_ERROR;
-	    }
-	    y += run;
-	    continue;
-	}
-	if (mapped && !plan->topDown && H - raster->rows - y < rows) {
-	    rows = H - raster->rows - y;	/* up to the delivered rows */
-	}
-
-	unsigned char *bytes = buffers->band;
-
-	if (fromRaster) {
-	    bytes = raster->bytes + y * storedPitch + plan->srcX * N;
-	    put.block.pitch = (int) storedPitch;
-	} else if (!makeBand(&maker, y, rows, buffers->band, rowBytes)) {
-	    return rowMemoryError(interp);
-	} else {
-	    put.block.pitch = (int) rowBytes;
-	}
-	if (putBand(&put, 0, rows, bytes) != 0) {
-	    return TCL_ERROR;
-	}
-	put.block.pitch = (int) rowBytes;
-	y += rows;
     }
     return TCL_OK;
 }
-

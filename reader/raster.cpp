@@ -3,9 +3,9 @@
  *
  *	The raster buffer of a read. When the stream tells how many bytes it
  *	still holds (a file, a byte array, base64 text) the buffer is taken
- *	once at the size that can be filled, backed by huge pages; otherwise it starts
- *	small, doubles as rows arrive (a large realloc moves pages, not
- *	bytes) and stops at the image size.
+ *	once at the size that can be filled, backed by huge pages; otherwise
+ *	it starts small, doubles as rows arrive (a large realloc moves pages,
+ *	not bytes) and stops at the image size.
  *
  * Copyright (c) 2026 The vup::raw developers.
  * See the file "LICENSE" for terms of use and redistribution.
@@ -68,11 +68,7 @@ grow(Tcl_Interp *interp, unsigned char **bufferPtr, int64_t *capacity,
 		(size_t) cap);
     }
     if (p == NULL) {
-	char size[64];
-
-	snprintf(size, sizeof(size), "%lld", (long long) total);
-	rawError(interp, VUPRAW_MEMORY, "not enough memory to read a raw image of ",
-		size, " bytes", (char *) NULL);
+	RasterMemoryError(interp, total);
 	return false;
     }
 
@@ -87,17 +83,30 @@ grow(Tcl_Interp *interp, unsigned char **bufferPtr, int64_t *capacity,
 
 } // namespace
 
+int
+RasterMemoryError(Tcl_Interp *interp, int64_t bytes)
+{
+    char size[64];
+
+    snprintf(size, sizeof(size), "%lld", (long long) bytes);
+    return rawError(interp, VUPRAW_MEMORY,
+	    "not enough memory to read a raw image of ", size, " bytes",
+	    (char *) NULL);
+}
+
 int64_t
-readFully(DataHandle *handle, unsigned char *dest, int64_t count)
+readFully(DataHandle *handle, unsigned char *dest, int64_t count, int *error)
 {
     int64_t done = 0;
 
+    *error = 0;
     while (done < count) {
 	int64_t piece = count - done < MAX_READ ? count - done : MAX_READ;
 	int got = ReadBytes(handle, dest + done, (int) piece);
 
 	done += got > 0 ? got : 0;
 	if (got != piece) {
+	    *error = ReadFailure(handle);
 	    break;
 	}
     }
@@ -116,6 +125,7 @@ readRaster(Tcl_Interp *interp, DataHandle *handle, int64_t rowBytes,
 
     raster->rows = 0;
     raster->partialBytes = 0;
+    raster->error = 0;
     for (int64_t row = 0; row < rows; row += chunkRows) {
 	int64_t n = rows - row < chunkRows ? rows - row : chunkRows;
 	int64_t offset = row * rowBytes;
@@ -131,7 +141,8 @@ readRaster(Tcl_Interp *interp, DataHandle *handle, int64_t rowBytes,
 		    total, known)) {
 		return TCL_ERROR;
 	    }
-	    int64_t in = readFully(handle, *bufferPtr + offset + got, piece);
+	    int64_t in = readFully(handle, *bufferPtr + offset + got, piece,
+		    &raster->error);
 
 	    got += in;
 	    if (in < piece) {
@@ -144,7 +155,7 @@ readRaster(Tcl_Interp *interp, DataHandle *handle, int64_t rowBytes,
 	    onRows(clientData, *bufferPtr + offset, complete);
 	}
 	raster->rows += complete;
-	if (complete < n) {
+	if (complete < n || raster->error != 0) {
 	    raster->partialBytes = got - complete * rowBytes;
 	    break;
 	}

@@ -18,6 +18,7 @@ struct Raster {
     unsigned char *bytes = NULL;	/* rows as stored, samples in host order */
     int64_t rows = 0;			/* complete stored rows */
     int64_t partialBytes = 0;		/* bytes of the next, incomplete row */
+    int error = 0;			/* errno code of a read that failed */
 
     Raster() = default;
     Raster(const Raster &) = delete;
@@ -30,8 +31,9 @@ struct Raster {
  *	Reads up to rows × rowBytes bytes into the raster's buffer (taken and
  *	grown here; the raster owns it even on failure) and counts the rows
  *	that arrived. After each chunk of complete rows, onRows(rows, count)
- *	is called on them. Returns TCL_OK, or TCL_ERROR with a message when
- *	memory runs out.
+ *	is called on them. A read that fails stops the loading with its
+ *	errno code in raster->error. Returns TCL_OK, or TCL_ERROR with a
+ *	message when memory runs out.
  */
 
 typedef void (RowsProc)(void *clientData, unsigned char *rows,
@@ -43,10 +45,19 @@ int readRaster(Tcl_Interp *interp, DataHandle *handle, int64_t rowBytes,
 /*
  * readFully --
  *	Reads count bytes into dest in pieces ReadBytes can take, stopping at
- *	the first piece that comes short (the end of the data). Returns the
- *	bytes read.
+ *	the first piece that comes short: *error is then 0 at the end of the
+ *	data, else the errno code of the failure. Returns the bytes read.
  */
 
-int64_t readFully(DataHandle *handle, unsigned char *dest, int64_t count);
+int64_t readFully(DataHandle *handle, unsigned char *dest, int64_t count,
+	int *error);
+
+/*
+ * RasterMemoryError --
+ *	Leaves the message of a raster of bytes bytes that memory cannot
+ *	hold, with its error code; returns TCL_ERROR.
+ */
+
+int RasterMemoryError(Tcl_Interp *interp, int64_t bytes);
 
 #endif /* VUPRAW_RASTER_H */

@@ -14,6 +14,7 @@
 #include "../binding/baseCalls.h"
 #include "../format/formatOpts.h"
 #include "../format/rawImage.h"
+#include "settings.h"
 
 /* What a read found and how it mapped the samples (Tk 9's metadata). */
 typedef struct ReadOutcome {
@@ -36,13 +37,14 @@ typedef struct ReadOutcome {
 /*
  * CommonRead --
  *	Reads the region (srcX, srcY, width, height) of the data at the
- *	handle into the photo at (destX, destY). When outcome is not NULL
- *	and the read succeeds with something read, it is filled.
+ *	handle into the photo at (destX, destY), with the interpreter's
+ *	settings. When outcome is not NULL and the read succeeds with
+ *	something read, it is filled.
  */
 
 int CommonRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
-	const FormatOpts *opts, Tk_PhotoHandle imageHandle, int destX,
-	int destY, int width, int height, int srcX, int srcY,
-	ReadOutcome *outcome);
+	const FormatOpts *opts, const Settings *settings,
+	Tk_PhotoHandle imageHandle, int destX, int destY, int width,
+	int height, int srcX, int srcY, ReadOutcome *outcome);
 
 #endif /* VUPRAW_RAWREAD_H */

@@ -12,6 +12,7 @@
 #include "../format/header.h"
 #include "../format/layoutWords.h"
 #include "../format/report.h"
+#include "../tonemap/toneMap.h"
 
 #include <limits.h>
 #include <stdio.h>
@@ -68,6 +69,7 @@ clipRegion(Tcl_Interp *interp, int64_t W, int64_t H, int64_t N, int destX,
     plan->srcY = srcY;
     plan->width = w;
     plan->height = h;
+    plan->firstStored = plan->topDown ? srcY : H - srcY - h;
     plan->destX = destX;
     plan->destY = destY;
     return TCL_OK;
@@ -123,6 +125,9 @@ PlanRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
 	return channelCountError(interp, N);
     }
 
+    plan->topDown = img->scanOrder == TOP_DOWN;
+    plan->sampleBytes = SampleBytes(img->pixelType);
+    plan->rowBytes = W * N * plan->sampleBytes;
     if (clipRegion(interp, W, H, N, destX, destY, width, height, srcX, srcY,
 	    plan) != TCL_OK) {
 	return TCL_ERROR;
@@ -133,15 +138,14 @@ PlanRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
 
     const int pixelType = img->pixelType;
 
-    plan->topDown = img->scanOrder == TOP_DOWN;
-    plan->swap = img->byteOrder != hostByteOrder();
+    plan->swap = img->byteOrder != hostByteOrder() && plan->sampleBytes > 1;
     plan->whole = opts->nomap && pixelType == TYPE_BYTE && plan->topDown
 	    && width == W && height == H && srcX == 0 && srcY == 0;
 
     /* Byte data only need the check, and gamma 1.0 always passes it. */
     plan->gammaAccepted = true;
     if (!plan->whole && (pixelType != TYPE_BYTE || opts->gamma != 1.0f)) {
-	plan->gammaAccepted = BuildGammaTable(opts->gamma, plan->gammaTable);
+	plan->gammaAccepted = GammaAccepted(opts->gamma);
 	if (!plan->gammaAccepted) {
 	    printGammaRefusal(opts->gamma);
 	}

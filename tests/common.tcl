@@ -30,6 +30,45 @@ testConstraint posixTools [expr {$::tcl_platform(platform) eq "unix"}]
 set ::testsDir [file dirname [file normalize [info script]]]
 source [file join $::testsDir rawData.tcl]
 
+# withSettings --
+#	Runs a script in a Tk interpreter of this thread into which vup::raw
+#	was loaded under the environment variables given as a dict (the
+#	package reads its settings when it is loaded): made once per dict,
+#	kept for the next call, with the helpers of rawData.tcl. The script
+#	may be a list {apply lambda arg...}. Returns the script's result.
+proc withSettings {settings script} {
+    if {![info exists ::settingsInterp($settings)]} {
+	set saved [array get ::env]
+	foreach {name value} $settings {
+	    set ::env($name) $value
+	}
+	set i [interp create]
+	try {
+	    load {} Tk $i
+	    $i eval {wm withdraw .}
+	    $i eval [list set auto_path $::auto_path]
+	    $i eval {package require vup::raw}
+	    $i eval [list set ::scratch $::scratch]
+	    $i eval [list source [file join $::testsDir rawData.tcl]]
+	} finally {
+	    foreach {name value} $settings {
+		if {[dict exists $saved $name]} {
+		    set ::env($name) [dict get $saved $name]
+		} else {
+		    unset ::env($name)
+		}
+	    }
+	}
+	set ::settingsInterp($settings) $i
+    }
+    # Tcl 9.0.1 fails, with an empty message, a lambda object that already
+    # ran in another interpreter: each run gets a fresh copy of it.
+    if {[lindex $script 0] eq "apply"} {
+	lset script 1 [string range " [lindex $script 1]" 1 end]
+    }
+    $::settingsInterp($settings) eval $script
+}
+
 # childRun --
 #	Runs a script in a fresh tclsh with Tk, vup::raw and the helpers of
 #	rawData.tcl; returns its standard output (stderr joined) and exit

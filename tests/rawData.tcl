@@ -32,6 +32,25 @@ proc readBin {path} {
     return $data
 }
 
+# readPixels --
+#	The pixels (as PPM data) of a photo of the size given that reads the
+#	file with the options and region arguments. The photo is filled with
+#	#123456 first (unless its size is 0 0), so a pixel that no put
+#	reaches shows.
+proc readPixels {file opts region {size {16 16}}} {
+    lassign $size w h
+    set p [image create photo -width $w -height $h]
+    if {$w > 0 && $h > 0} {
+	$p put #123456 -to 0 0 $w $h
+    }
+    try {
+	$p read $file -format [list raw {*}$opts] {*}$region
+	return [$p data -format ppm]
+    } finally {
+	image delete $p
+    }
+}
+
 # pixels --
 #	The photo's pixels as a flat list of {r g b} triples, row by row.
 proc pixels {photo} {

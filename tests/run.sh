@@ -28,15 +28,17 @@ suite() {
     [ -f "/usr/include/tcl$1/tk.h" ] || need="$need tcl$1-dev tk$1-dev"
     [ -d /usr/src/googletest ] || [ -f /usr/include/gtest/gtest.h ] || need="$need libgtest-dev"
     sh tools/install-missing.sh $need
-    # Optional on this machine (the trixie root keeps its own list): the
-    # tkinter example's test, the Debian package's test and the test of
-    # reads in several threads are skipped, saying why, without these;
-    # installed when run as root.
+    # Optional: the tkinter example's test, the Debian package's test (on
+    # this machine; the trixie root has dpkg-dev) and the tests of reads in
+    # several threads are skipped, saying why, without these; installed
+    # when run as root.
     optional=""
     if [ "$1" = 8.6 ]; then
 	/usr/bin/python3 -c 'import tkinter' >/dev/null 2>&1 || optional="$optional python3-tk"
 	command -v dpkg-shlibdeps >/dev/null 2>&1 || optional="$optional dpkg-dev"
 	echo 'package require Thread' | tclsh8.6 >/dev/null 2>&1 || optional="$optional tcl-thread"
+    else
+	echo 'package require Thread' | tclsh9.0 >/dev/null 2>&1 || optional="$optional tcl9.0-thread"
     fi
     if [ -n "$optional" ] && [ "$(id -u)" = 0 ]; then
 	sh tools/install-missing.sh $optional

@@ -16,8 +16,6 @@
 #include "sampleMapRecord.h"
 #include "toneSample.h"
 
-#include <stdlib.h>
-
 #include "../compat/tclCompat.h"
 #include "platform/system.h"
 
@@ -156,20 +154,17 @@ tableByte(const SampleMap *map, float s, int j)
 /*
  *----------------------------------------------------------------------
  *
- * FloatMapAvx2Usable --
+ * FloatMapAvx2Supported --
  *
- *	Whether the maps prepared now run the AVX2 float loops: the
- *	processor has AVX2 and VUPRAW_NO_AVX2 is not set in the environment
- *	(set, to anything, it keeps the portable loops: a hook for tests and
- *	comparisons).
+ *	Whether the processor has AVX2, which the AVX2 float loops need.
  *
  *----------------------------------------------------------------------
  */
 
 bool
-FloatMapAvx2Usable()
+FloatMapAvx2Supported()
 {
-    return SystemHasAvx2() && getenv("VUPRAW_NO_AVX2") == NULL;
+    return SystemHasAvx2();
 }
 
 void

@@ -4,7 +4,7 @@
  *	The float map's loops built for AVX2 (this file alone is compiled
  *	with -mavx2; still no FMA and no contraction, so every operation
  *	rounds as in the portable loops). Called only where the processor
- *	has AVX2 (FloatMapAvx2Usable).
+ *	has AVX2 (FloatMapAvx2Supported).
  *
  * Copyright (c) 2026 The vup::raw developers.
  * See the file "LICENSE" for terms of use and redistribution.

@@ -100,8 +100,8 @@ buildShortTables(SampleMap *map, const float scale[4], const float offset[4])
  *
  * PrepareSampleMap --
  *
- *	Scale and offset per channel, laid out per block position, a copy
- *	of the gamma table, and the byte tables for 16-bit samples or the
+ *	Scale and offset per channel, laid out per block position, the
+ *	gamma table, and the byte tables for 16-bit samples or the
  *	buckets for float samples.
  *
  * Results:
@@ -112,10 +112,11 @@ buildShortTables(SampleMap *map, const float scale[4], const float offset[4])
  */
 
 SampleMap *
-PrepareSampleMap(int pixelType, int nChans, const float chanMin[4],
-	const float chanMax[4], float gamma,
-	const float gammaTable[GAMMA_TABLE_SIZE])
+PrepareSampleMap(int pixelType, int nChans, const ChannelRange *range,
+	float gamma, bool avx2)
 {
+    const float *chanMin = range->min, *chanMax = range->max;
+
     if ((pixelType != TYPE_FLOAT && pixelType != TYPE_SHORT)
 	    || nChans < 1 || nChans > 4) {
 	return NULL;
@@ -130,8 +131,8 @@ PrepareSampleMap(int pixelType, int nChans, const float chanMin[4],
     map->pixelType = pixelType;
     map->nChans = nChans;
     map->useTable = usesGammaTable(gamma);
-    map->avx2 = pixelType == TYPE_FLOAT && FloatMapAvx2Usable();
-    memcpy(map->gammaTable, gammaTable, sizeof(map->gammaTable));
+    map->avx2 = avx2 && pixelType == TYPE_FLOAT && FloatMapAvx2Supported();
+    BuildGammaTable(gamma, map->gammaTable);
 
     float scale[4], offset[4];
 

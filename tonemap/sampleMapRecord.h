@@ -76,12 +76,12 @@ bucketByte(const SampleMap *map, float v)
 /*
  * The float map's two builds of the same loops, for tests and the
  * benchmarks; MapFloatRow picks one by map->avx2, set when the map is
- * prepared from FloatMapAvx2Usable. MapFloatRowAvx2 needs a processor with
- * AVX2. FloatSampleByte is the per-sample road of a stored float sample at
+ * prepared with AVX2 allowed on a processor that has it
+ * (FloatMapAvx2Supported). MapFloatRowAvx2 needs AVX2. FloatSampleByte is the per-sample road of a stored float sample at
  * block position j.
  */
 
-bool FloatMapAvx2Usable();
+bool FloatMapAvx2Supported();
 void MapFloatRowPortable(const SampleMap *map, const float *row,
 	int64_t count, unsigned char *out);
 void MapFloatRowAvx2(const SampleMap *map, const float *row, int64_t count,

@@ -29,10 +29,15 @@
  */
 
 bool
+GammaAccepted(float gamma)
+{
+    return !((double) gamma < 0.01 || gamma > 100.0f) && !isnan(gamma);
+}
+
+bool
 BuildGammaTable(float gamma, float gammaTable[GAMMA_TABLE_SIZE])
 {
-    bool accepted = !((double) gamma < 0.01 || gamma > 100.0f)
-	    && !isnan(gamma);
+    bool accepted = GammaAccepted(gamma);
 
     if (!accepted) {
 	gamma = 1.0f;
@@ -49,6 +54,15 @@ BuildGammaTable(float gamma, float gammaTable[GAMMA_TABLE_SIZE])
     return accepted;
 }
 
+void
+StartRange(ChannelRange *range)
+{
+    for (int c = 0; c < 4; c++) {
+	range->min[c] = 1e30f;
+	range->max[c] = -1e30f;
+    }
+}
+
 /*
  *----------------------------------------------------------------------
  *
@@ -62,15 +76,16 @@ BuildGammaTable(float gamma, float gammaTable[GAMMA_TABLE_SIZE])
  *	True when the gathered statistics stay the range.
  *
  * Side effects:
- *	Changes the first nChans entries (at most 4) of chanMin and chanMax.
+ *	Changes the first nChans entries (at most 4) of the range.
  *
  *----------------------------------------------------------------------
  */
 
 bool
-SetMapRange(const FormatOpts *opts, int nChans, float chanMin[4],
-	float chanMax[4])
+SetMapRange(const FormatOpts *opts, int nChans, ChannelRange *range)
 {
+    float *chanMin = range->min, *chanMax = range->max;
+
     int n = nChans < 4 ? nChans : 4;
 
     if (opts->nomap) {

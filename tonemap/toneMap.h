@@ -21,6 +21,13 @@
 enum { GAMMA_TABLE_SIZE = 257 };
 
 /*
+ * GammaAccepted --
+ *	Whether a gamma passes the check: from just above 0.01 to 100.
+ */
+
+bool GammaAccepted(float gamma);
+
+/*
  * BuildGammaTable --
  *	Fills the 257-entry table for an accepted gamma, or that of gamma
  *	1.0 for a refused one. Returns whether the gamma was accepted.
@@ -29,14 +36,33 @@ enum { GAMMA_TABLE_SIZE = 257 };
 bool BuildGammaTable(float gamma, float gammaTable[GAMMA_TABLE_SIZE]);
 
 /*
+ * The per-channel range of a read: first the extremes gathered from its
+ * samples, then, once SetMapRange has fixed it, the range each channel is
+ * mapped from. Pixel types mapped in double precision would add their
+ * double extremes here beside these.
+ */
+
+typedef struct ChannelRange {
+    float min[4];		/* lowest sample of each channel */
+    float max[4];		/* highest sample of each channel */
+} ChannelRange;
+
+/*
+ * StartRange --
+ *	The range before any sample: 1e30 and -1e30 in every channel, which
+ *	an image without rows keeps.
+ */
+
+void StartRange(ChannelRange *range);
+
+/*
  * SetMapRange --
  *	The range to map per channel: 0..255 with nomap, the options' range
  *	when -min or -max is non-zero, else the gathered statistics. Returns
  *	whether the statistics stay the range.
  */
 
-bool SetMapRange(const FormatOpts *opts, int nChans, float chanMin[4],
-	float chanMax[4]);
+bool SetMapRange(const FormatOpts *opts, int nChans, ChannelRange *range);
 
 /*
  * A sample map: everything one read needs to turn stored samples into
@@ -48,14 +74,15 @@ typedef struct SampleMap SampleMap;
 /*
  * PrepareSampleMap --
  *	Prepares the map for pixelType (0 float, 1 short), nChans channels,
- *	the final range, the options' gamma and the table. Returns NULL when
- *	memory cannot be had (no message), and for any other pixel type or a
- *	channel count outside 1 to 4.
+ *	the final range and the options' gamma, with its gamma table (that of
+ *	1.0 for a refused gamma). avx2 lets float rows take the AVX2 loops
+ *	where the processor has them. Returns NULL when memory cannot be had
+ *	(no message), and for any other pixel type or a channel count outside
+ *	1 to 4.
  */
 
-SampleMap *PrepareSampleMap(int pixelType, int nChans, const float chanMin[4],
-	const float chanMax[4], float gamma,
-	const float gammaTable[GAMMA_TABLE_SIZE]);
+SampleMap *PrepareSampleMap(int pixelType, int nChans,
+	const ChannelRange *range, float gamma, bool avx2);
 
 void FreeSampleMap(SampleMap *map);
 

@@ -39,6 +39,10 @@ int VupReadLines(DataHandle *handle, char *dest, int max, int count);
 /* Lines from memory or base64 text. */
 int VupReadStringLines(DataHandle *handle, char *dest, int max, int count);
 
+/* BytesLeft and Seek of the table: any reading handle (channels.cpp). */
+int64_t VupBytesLeft(DataHandle *handle);
+int64_t VupSeek(DataHandle *handle, int64_t offset, int whence);
+
 /* Bytes a memory or base64 handle can still deliver (base64: at most). */
 int64_t VupStringBytesLeft(const DataHandle *handle);
 

@@ -2,8 +2,9 @@
  * channels.cpp --
  *
  *	The "vup::base" reads of channels: large reads straight from the
- *	driver where that gives Tcl_Read's bytes, and header lines read in one
- *	block with what follows them given back.
+ *	driver where that gives Tcl_Read's bytes, header lines read in one
+ *	block with what follows them given back, and the bytes left and the
+ *	place of any reading handle (which the fuzz harness wraps).
  *
  * Copyright (c) 2026 The vup::raw developers.
  * See the file "LICENSE" for terms of use and redistribution.
@@ -163,4 +164,82 @@ VupReadLines(DataHandle *handle, char *dest, int max, int count)
 	Tcl_Ungets(chan, dest + n, got - n, 0);
     }
     return n;
+}
+
+/*
+ *----------------------------------------------------------------------
+ *
+ * VupBytesLeft --
+ *
+ *	How many bytes a reading handle still holds, found without reading
+ *	them: the rest of a byte array, at most the decoded size of the rest
+ *	of base64 text, or the rest of a seekable channel (its end found by
+ *	seeking, then the position put back).
+ *
+ * Results:
+ *	The count, or -1 when it cannot be known.
+ *
+ *----------------------------------------------------------------------
+ */
+
+int64_t
+VupBytesLeft(DataHandle *handle)
+{
+    switch (handle->mode) {
+    case MODE_BYTES:
+    case MODE_STRING_READ:
+	return VupStringBytesLeft(handle);
+    case MODE_CHANNEL: {
+	Tcl_Channel chan = (Tcl_Channel) handle->source;
+	Tcl_WideInt here = Tcl_Tell(chan);
+
+	if (here < 0) {
+	    return -1;
+	}
+
+	Tcl_WideInt end = Tcl_Seek(chan, 0, SEEK_END);
+
+	if (Tcl_Seek(chan, here, SEEK_SET) != here || end < here) {
+	    return -1;
+	}
+	return end - here;
+    }
+    default:
+	return -1;
+    }
+}
+
+/*
+ *----------------------------------------------------------------------
+ *
+ * VupSeek --
+ *
+ *	Moves a reading channel to offset bytes from its start (SEEK_SET)
+ *	or from its place (SEEK_CUR). SEEK_CUR with offset 0 is a tell
+ *	(Tcl_Tell), which keeps the channel's buffered input; a real seek
+ *	drops it, as Tcl_Seek does. Memory and base64 handles cannot seek.
+ *
+ * Results:
+ *	The new place, or -1 when the handle cannot seek (a pipe, a socket,
+ *	string data) or the seek fails.
+ *
+ * Side effects:
+ *	The handle moves; later reads start at the new place.
+ *
+ *----------------------------------------------------------------------
+ */
+
+int64_t
+VupSeek(DataHandle *handle, int64_t offset, int whence)
+{
+    if (handle->mode != MODE_CHANNEL
+	    || (whence != SEEK_SET && whence != SEEK_CUR)) {
+	return -1;
+    }
+
+    Tcl_Channel chan = (Tcl_Channel) handle->source;
+    Tcl_WideInt at = whence == SEEK_CUR && offset == 0 ? Tcl_Tell(chan)
+	    : Tcl_Seek(chan, (Tcl_WideInt) offset, whence);
+
+    return at < 0 ? -1 : (int64_t) at;
 }

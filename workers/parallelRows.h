@@ -51,10 +51,8 @@ void MapRows(Workers *workers, const SampleMap *map, const void *src,
  *	handed in order to put on the calling thread as soon as it is mapped:
  *	put(clientData, first, rows, bytes) gets rows rows starting at row
  *	first of the run, pitch pixels × nChans. Every thread maps a band,
- *	the caller included, then the caller puts it: measured at 4096 x 4096
- *	against helpers mapping the next band while the caller puts, this is
- *	as fast with four threads and much faster with two (the lone helper
- *	cannot keep up with the puts). buffers holds a band. Stops at the
+ *	the caller included, then the caller puts it (bench/README.md: why
+ *	not a helper mapping ahead). buffers holds a band. Stops at the
  *	first put that returns non-zero and returns that value; returns 0
  *	when all are put.
  */

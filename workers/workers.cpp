@@ -14,35 +14,13 @@
 
 #include "platform/system.h"
 
-#include <stdlib.h>
-
 int64_t
-wholeNumber(const char *name)
-{
-    const char *text = getenv(name);
-    int64_t value = 0;
-    int digits = 0;
-
-    if (text == NULL || *text == '\0') {
-	return -1;
-    }
-    for (; *text != '\0'; text++, digits++) {
-	if (*text < '0' || *text > '9' || digits == 18) {
-	    return -1;
-	}
-	value = value * 10 + (*text - '0');
-    }
-    return value;
-}
-
-namespace {
-
-/* Items from the start of the range to the start of part p. */
-int64_t
-partStart(int64_t items, int parts, int p)
+PartStart(int64_t items, int parts, int p)
 {
     return items / parts * p + items % parts * p / parts;
 }
+
+namespace {
 
 /*
  * helperLoop --
@@ -71,8 +49,8 @@ helperLoop(Workers *w, int index)
 
 	PartProc *proc = w->proc;
 	void *clientData = w->clientData;
-	int64_t begin = partStart(w->items, w->parts, part);
-	int64_t end = partStart(w->items, w->parts, part + 1);
+	int64_t begin = PartStart(w->items, w->parts, part);
+	int64_t end = PartStart(w->items, w->parts, part + 1);
 
 	hold.unlock();
 	proc(clientData, part, begin, end);
@@ -132,23 +110,19 @@ CpuCount()
 }
 
 int
-ThreadsForRead(int64_t pixels, bool streamed)
+ThreadsForRead(int64_t pixels, int64_t asked, int64_t leastPixels)
 {
-    int64_t least = wholeNumber("VUPRAW_THREADS_MIN_PIXELS");
-
-    if (pixels < (least >= 0 ? least : (int64_t) THREADS_MIN_PIXELS)) {
+    if (pixels < (leastPixels >= 0 ? leastPixels
+	    : (int64_t) THREADS_MIN_PIXELS)) {
 	return 1;
     }
-
-    int64_t asked = wholeNumber("VUPRAW_THREADS");
-
     if (asked >= 1 && asked <= MAX_THREADS) {
 	return (int) asked;
     }
 
     int cpus = CpuCount();
 
-    if (cpus < DEFAULT_MIN_CPUS || streamed) {
+    if (cpus < DEFAULT_MIN_CPUS) {
 	return 1;
     }
     return cpus < DEFAULT_MAX_THREADS ? cpus : DEFAULT_MAX_THREADS;
@@ -205,7 +179,7 @@ RunParts(Workers *w, int64_t items, PartProc *proc, void *clientData)
 	return 1;
     }
     handOver(w, items, parts, proc, clientData);
-    proc(clientData, 0, 0, partStart(items, parts, 1));
+    proc(clientData, 0, 0, PartStart(items, parts, 1));
     waitParts(w);
     return parts;
 }

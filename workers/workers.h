@@ -19,24 +19,18 @@
 #include <mutex>
 #include <thread>
 
-/* Most threads a read uses, whatever VUPRAW_THREADS asks. */
+/* Most threads a read uses, whatever its settings ask. */
 enum { MAX_THREADS = 64 };
 
 /* Threads a read uses by default, at most: more buy little (memory bound). */
 enum { DEFAULT_MAX_THREADS = 4 };
 
-/*
- * Fewest processors on which a read uses helpers by default: on two
- * (taskset -c 0,1) a helper made 16-bit and float reads of 1 to 16 Mpx
- * no faster and float reads up to 30% slower, measured.
- */
-enum { DEFAULT_MIN_CPUS = 3 };
+/* Fewest processors on which a read uses helpers by default: on one, a
+ * helper would only take turns with the caller (bench/README.md). */
+enum { DEFAULT_MIN_CPUS = 2 };
 
-/*
- * Reads of fewer pixels than this run on the calling thread alone. At
- * 1 Mpx four threads still saved 10 to 15% of a 16-bit or float read,
- * measured; smaller reads were not.
- */
+/* Reads of fewer pixels than this run on the calling thread alone: below
+ * it, waking the helpers costs about what they save (bench/README.md). */
 enum { THREADS_MIN_PIXELS = 1024 * 1024 };
 
 /*
@@ -84,29 +78,23 @@ struct Workers {
 int CpuCount();
 
 /*
- * wholeNumber --
- *	The value of an environment variable made of decimal digits only (at
- *	most 18 of them), or -1 when it is unset or anything else.
+ * ThreadsForRead --
+ *	The threads a read of pixels pixels uses: asked when it is from 1 to
+ *	MAX_THREADS (other values, -1 among them, are ignored), else
+ *	min(CpuCount(), DEFAULT_MAX_THREADS), or 1 on fewer than
+ *	DEFAULT_MIN_CPUS processors; and 1 for reads below leastPixels
+ *	(THREADS_MIN_PIXELS when it is -1).
  */
 
-int64_t wholeNumber(const char *name);
+int ThreadsForRead(int64_t pixels, int64_t asked, int64_t leastPixels);
 
 /*
- * ThreadsForRead --
- *	The threads a read of pixels pixels uses: VUPRAW_THREADS from the
- *	environment when it is a whole number from 1 to MAX_THREADS (other
- *	values are ignored), else min(CpuCount(), DEFAULT_MAX_THREADS), or 1
- *	on fewer than DEFAULT_MIN_CPUS processors or for a streamed read (its
- *	rows come a chunk at a time: measured at 4096 x 4096, helpers made
- *	such reads 5 to 20 % slower, where a held raster gained up to 10 %
- *	on four threads); and 1
- *	for reads below THREADS_MIN_PIXELS, or below VUPRAW_THREADS_MIN_PIXELS
- *	when that is set to a whole number (a hook for tests, which lower it
- *	so that small images use the helpers). Reads the environment, so it
- *	is called once per read.
+ * PartStart --
+ *	The first item of part p when items items are cut into parts parts,
+ *	as RunParts cuts them (p = parts gives items).
  */
 
-int ThreadsForRead(int64_t pixels, bool streamed = false);
+int64_t PartStart(int64_t items, int parts, int p);
 
 /*
  * RunParts --

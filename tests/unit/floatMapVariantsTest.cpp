@@ -13,11 +13,14 @@
  * See the file "LICENSE" for terms of use and redistribution.
  */
 
+#include <gtest/gtest.h>
+
 #include "tclFixture.h"
 #include "tonemap/sampleMapRecord.h"
 #include "tonemap/toneMap.h"
 #include "format/layoutWords.h"
 #include "platform/system.h"
+#include "reader/settings.h"
 
 #include <gtest/gtest.h>
 
@@ -98,22 +101,28 @@ const RangeCase ranges[] = {
 };
 
 SampleMap *
-prepare(const Road &road, const RangeCase &range, int n)
+prepare(const Road &road, const RangeCase &range, int n, bool avx2 = true)
 {
-    float table[GAMMA_TABLE_SIZE], lo[4], hi[4];
+    ChannelRange r;
 
     testInterp();
-    BuildGammaTable(road.gamma, table);
-    if (road.spoilTable) {
-	table[100] = 1.5f;
-    }
     for (int c = 0; c < 4; c++) {
-	lo[c] = range.lo;
-	hi[c] = c == 1 && std::isfinite(range.hi) ? range.hi * 2.0f : range.hi;
+	r.min[c] = range.lo;
+	r.max[c] = c == 1 && std::isfinite(range.hi) ? range.hi * 2.0f
+		: range.hi;
     }
 
-    SampleMap *map = PrepareSampleMap(TYPE_FLOAT, n, lo, hi, road.gamma,
-	    table);
+    SampleMap *map = PrepareSampleMap(TYPE_FLOAT, n, &r, road.gamma, avx2);
+
+    /* A table with an entry outside 0..1 leaves the map without buckets. */
+    if (map != NULL && road.spoilTable) {
+	map->gammaTable[100] = 1.5f;
+	if (map->buckets != NULL) {
+	    ckfree((char *) map->buckets);
+	    map->buckets = NULL;
+	}
+	EXPECT_TRUE(PrepareFloatBuckets(map));
+    }
 
     if (map != NULL) {
 	EXPECT_EQ(map->buckets == NULL, !map->useTable || road.spoilTable)
@@ -201,22 +210,17 @@ TEST(FloatMapVariants, DenseSweepOfNormalisedFractions)
     }
 }
 
-TEST(FloatMapVariants, TheEnvironmentKeepsThePortableBuild)
+TEST(FloatMapVariants, TheSettingsKeepThePortableBuild)
 {
-    SampleMap *map;
+    /* VUPRAW_NO_AVX2 unset, and set (to anything). */
+    for (const char *value : {(const char *) NULL, "1", ""}) {
+	Settings s = ParseSettings(NULL, NULL, NULL, NULL, NULL, value);
+	SampleMap *map = prepare(roads[1], ranges[0], 3, s.avx2);
 
-    unsetenv("VUPRAW_NO_AVX2");
-    map = prepare(roads[1], ranges[0], 3);
-    ASSERT_NE(map, nullptr);
-    EXPECT_EQ(map->avx2, haveAvx2());
-    FreeSampleMap(map);
-
-    setenv("VUPRAW_NO_AVX2", "1", 1);
-    map = prepare(roads[1], ranges[0], 3);
-    ASSERT_NE(map, nullptr);
-    EXPECT_FALSE(map->avx2);
-    FreeSampleMap(map);
-    unsetenv("VUPRAW_NO_AVX2");
+	ASSERT_NE(map, nullptr);
+	EXPECT_EQ(map->avx2, value == NULL && haveAvx2());
+	FreeSampleMap(map);
+    }
 }
 
 }  // namespace

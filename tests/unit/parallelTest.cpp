@@ -12,14 +12,15 @@
  * See the file "LICENSE" for terms of use and redistribution.
  */
 
+#include <gtest/gtest.h>
+
 #include "tclFixture.h"
 #include "workers/parallelRows.h"
 #include "workers/rowPass.h"
 #include "tonemap/sampleMapRecord.h"
 #include "workers/workers.h"
+#include "reader/settings.h"
 #include "format/layoutWords.h"
-
-#include <gtest/gtest.h>
 
 #if defined(__linux__)
 #include <sched.h>
@@ -42,19 +43,6 @@ namespace {
 const float NaN = std::numeric_limits<float>::quiet_NaN();
 const float Inf = std::numeric_limits<float>::infinity();
 const int threadCounts[] = {2, 3, 4, 7};
-
-/* Sets or clears an environment variable for the life of the record. */
-struct EnvSetting {
-    std::string name;
-    EnvSetting(const char *n, const char *value) : name(n) {
-	if (value == NULL) {
-	    unsetenv(n);
-	} else {
-	    setenv(n, value, 1);
-	}
-    }
-    ~EnvSetting() { unsetenv(name.c_str()); }
-};
 
 /* What each part of a pass saw. */
 struct Seen {
@@ -119,7 +107,7 @@ TEST(Workers, PartsCoverEveryItemOnceInOrder)
     }, NULL), 1);
 }
 
-TEST(Workers, ThreadCountFromTheEnvironment)
+TEST(Workers, ThreadCountFromTheSettings)
 {
     const int cpus = CpuCount();
     const int standard = cpus < DEFAULT_MIN_CPUS ? 1
@@ -154,10 +142,10 @@ TEST(Workers, ThreadCountFromTheEnvironment)
     };
 
     for (const Case &c : cases) {
-	EnvSetting t("VUPRAW_THREADS", c.threads);
-	EnvSetting m("VUPRAW_THREADS_MIN_PIXELS", c.least);
+	Settings s = ParseSettings(c.threads, c.least, NULL, NULL, NULL, NULL);
 
-	EXPECT_EQ(ThreadsForRead(c.pixels), c.want == 0 ? standard : c.want)
+	EXPECT_EQ(ThreadsForRead(c.pixels, s.threads, s.threadsMinPixels),
+		c.want == 0 ? standard : c.want)
 		<< (c.threads ? c.threads : "unset") << " / "
 		<< (c.least ? c.least : "unset") << ", " << c.pixels;
     }
@@ -182,12 +170,8 @@ TEST(Workers, ProcessorsAreThoseOfTheAffinity)
     }
     ASSERT_EQ(sched_setaffinity(0, sizeof(two), &two), 0);
     EXPECT_EQ(CpuCount(), 2);
-    {
-	EnvSetting t("VUPRAW_THREADS", NULL);
-
-	EXPECT_EQ(ThreadsForRead(THREADS_MIN_PIXELS),
-		DEFAULT_MIN_CPUS > 2 ? 1 : 2);
-    }
+    EXPECT_EQ(ThreadsForRead(THREADS_MIN_PIXELS, -1, -1),
+	    DEFAULT_MIN_CPUS > 2 ? 1 : 2);
     sched_setaffinity(0, sizeof(all), &all);
 }
 #endif /* __linux__: the affinity is Linux's */
@@ -377,15 +361,14 @@ TEST(ParallelRows, FirstZeroWinsAcrossParts)
 SampleMap *
 prepare(int type, int n, float lo, float hi, float gamma)
 {
-    float table[GAMMA_TABLE_SIZE], mins[4], maxs[4];
+    ChannelRange r;
 
     testInterp();
-    BuildGammaTable(gamma, table);
     for (int c = 0; c < 4; c++) {
-	mins[c] = lo + (float) c;
-	maxs[c] = hi - (float) c;
+	r.min[c] = lo + (float) c;
+	r.max[c] = hi - (float) c;
     }
-    return PrepareSampleMap(type, n, mins, maxs, gamma, table);
+    return PrepareSampleMap(type, n, &r, gamma, true);
 }
 
 /* One-thread bytes of rows rows, row i at src + i × stride samples. */

@@ -1,7 +1,7 @@
 /*
  * streamReadTest.cpp --
  *
- *	Streaming reads (reader/streamRead.h) where the Tk tests cannot reach:
+ *	Streaming reads (reader/rowSource.h) where the Tk tests cannot reach:
  *	vup::base's Seek on every source, which way a read takes, and a file
  *	that changes between the two passes over it (the fuzz harness's
  *	memory channel, told to shrink, grow or flip its bytes at the second
@@ -15,176 +15,23 @@
 /* gtest first: X11 headers under tk.h define None. */
 #include <gtest/gtest.h>
 
+#include "pictureTable.h"
 #include "tclFixture.h"
 #include "binding/baseCalls.h"
 #include "entry/photoProcs.h"
 #include "format/layoutWords.h"
 #include "fuzz/memChannel.h"
-#include "reader/streamRead.h"
+#include "reader/rowSource.h"
+#include "reader/settings.h"
 
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
 namespace {
-
-/* A photo that keeps its pixels (RGB, 0 where no put reached). */
-struct Picture {
-    int64_t width = 0, height = 0;
-    std::vector<unsigned char> rgb;
-    std::vector<bool> put;
-    int puts = 0;
-};
-
-int
-pictureExpand(Tcl_Interp *, Tk_PhotoHandle handle, int width, int height)
-{
-    Picture *p = (Picture *) handle;
-    int64_t w = width > p->width ? width : p->width;
-    int64_t h = height > p->height ? height : p->height;
-    std::vector<unsigned char> rgb((size_t) (3 * w * h), 0);
-    std::vector<bool> put((size_t) (w * h), false);
-
-    for (int64_t y = 0; y < p->height; y++) {
-	for (int64_t x = 0; x < p->width; x++) {
-	    memcpy(&rgb[(size_t) (3 * (y * w + x))],
-		    &p->rgb[(size_t) (3 * (y * p->width + x))], 3);
-	    put[(size_t) (y * w + x)] = p->put[(size_t) (y * p->width + x)];
-	}
-    }
-    p->rgb.swap(rgb);
-    p->put.swap(put);
-    p->width = w;
-    p->height = h;
-    return TCL_OK;
-}
-
-int
-picturePut(Tcl_Interp *, Tk_PhotoHandle handle, Tk_PhotoImageBlock *b,
-	int x, int y, int width, int height, int)
-{
-    Picture *p = (Picture *) handle;
-
-    if (x < 0 || y < 0 || x + width > p->width || y + height > p->height) {
-	ADD_FAILURE() << "a put outside the photo";
-	return TCL_ERROR;
-    }
-    for (int r = 0; r < height; r++) {
-	for (int c = 0; c < width; c++) {
-	    const unsigned char *px = b->pixelPtr + (int64_t) r * b->pitch
-		    + (int64_t) c * b->pixelSize;
-	    size_t at = (size_t) ((y + r) * p->width + x + c);
-
-	    for (int k = 0; k < 3; k++) {
-		p->rgb[3 * at + k] = px[b->offset[k]];
-	    }
-	    p->put[at] = true;
-	}
-    }
-    p->puts++;
-    return TCL_OK;
-}
-
-/* vup::base's table with the photo operations of Picture, while alive. */
-struct PictureTable {
-    const TkvupStubs *saved;
-    TkvupStubs table;
-
-    PictureTable() {
-	testInterp();
-	saved = tkvupStubsPtr;
-	table = *saved;
-	table.PutPhotoBlock = picturePut;
-	table.ExpandPhoto = pictureExpand;
-	tkvupStubsPtr = &table;
-    }
-    ~PictureTable() { tkvupStubsPtr = saved; }
-};
-
-/* An environment variable set (or unset: NULL) while alive. */
-struct EnvSetting {
-    std::string name;
-    std::string old;
-    bool had;
-
-    EnvSetting(const char *n, const char *value) : name(n) {
-	const char *was = getenv(n);
-
-	had = was != NULL;
-	old = had ? was : "";
-	if (value != NULL) {
-	    setenv(n, value, 1);
-	} else {
-	    unsetenv(n);
-	}
-    }
-    ~EnvSetting() {
-	if (had) {
-	    setenv(name.c_str(), old.c_str(), 1);
-	} else {
-	    unsetenv(name.c_str());
-	}
-    }
-};
-
-/* The region of a read: source corner and size. */
-struct Region {
-    int x, y, width, height;
-};
-
-/*
- * readChannel --
- *	The picture ChnRead makes of the channel with the format and region,
- *	streamed in chunks of chunk bytes ("held": the raster held whole).
- */
-
-Picture
-readChannel(Tcl_Channel chan, const std::string &format, Region r,
-	const char *chunk)
-{
-    Tcl_Interp *interp = testInterp();
-    bool held = strcmp(chunk, "held") == 0;
-    EnvSetting least("VUPRAW_STREAM_MIN_BYTES", held ? "999999999999" : "0");
-    EnvSetting size("VUPRAW_STREAM_CHUNK_BYTES", held ? NULL : chunk);
-    Tcl_Obj *fmt = Tcl_NewStringObj(format.c_str(), -1);
-    Picture pic;
-
-    Tcl_IncrRefCount(fmt);
-    EXPECT_EQ(ChnRead(interp, chan, "test", fmt, (Tk_PhotoHandle) &pic, 0, 0,
-	    r.width, r.height, r.x, r.y), TCL_OK) << takeResult(interp);
-    Tcl_DecrRefCount(fmt);
-    return pic;
-}
-
-/* The seven header lines. */
-std::string
-header(int w, int h, int nchan, const char *type, const char *scan)
-{
-    char text[200];
-
-    snprintf(text, sizeof(text), "Magic=RAW\nWidth=%d\nHeight=%d\n"
-	    "NumChan=%d\nByteOrder=Intel\nScanOrder=%s\nPixelType=%s\n",
-	    w, h, nchan, scan, type);
-    return text;
-}
-
-/* 16-bit grey samples from 100 to 60000 (each once), as Intel bytes. */
-std::string
-greyRamp(int count)
-{
-    std::string bytes;
-
-    for (int i = 0; i < count; i++) {
-	int v = i == 0 ? 60000 : i == count / 2 ? 100
-		: 100 + (i * 7919) % 59900;
-
-	bytes.push_back((char) (v & 0xFF));
-	bytes.push_back((char) (v >> 8));
-    }
-    return bytes;
-}
 
 TEST(StreamRead, SeekTellsAndMovesChannelsOnly)
 {
@@ -229,66 +76,83 @@ TEST(StreamRead, SeekTellsAndMovesChannelsOnly)
     EXPECT_EQ(Tcl_UnregisterChannel(interp, (Tcl_Channel) h.source), TCL_OK);
 }
 
-TEST(StreamRead, WayOfEachRead)
+TEST(StreamRead, KindOfEachSource)
 {
-    testInterp();
-
+    Tcl_Interp *interp = testInterp();
     const std::string data = header(1000, 1000, 3, "short", "TopDown");
-    Tcl_Obj *obj = Tcl_NewStringObj(data.c_str(), -1);
     Tcl_Channel chan = openMemChannel((const unsigned char *) data.data(),
 	    data.size());
-    DataHandle file, bytes;
+    char path[] = "/tmp/vupraw-kind-XXXXXX";
+    int fd = mkstemp(path);
 
-    Tcl_IncrRefCount(obj);
-    file = ChannelHandle(chan);
-    memset(&bytes, 0, sizeof(bytes));
-    bytes.source = GetObjBytes(obj, &bytes.length);
-    bytes.mode = MODE_BYTES;
+    ASSERT_GE(fd, 0);
+    close(fd);
 
-    /* width x height x channels, type, statistics, source, way. */
+    std::string open = std::string("open ") + path + " rb";
+
+    ASSERT_EQ(Tcl_EvalEx(interp, open.c_str(), -1, 0), TCL_OK);
+
+    Tcl_Channel plain = Tcl_GetChannel(interp, takeResult(interp).c_str(),
+	    NULL);
+
+    ASSERT_EQ(Tcl_EvalEx(interp, "open |[list cat] r+b", -1, 0), TCL_OK);
+
+    Tcl_Channel pipe = Tcl_GetChannel(interp, takeResult(interp).c_str(),
+	    NULL);
+    DataHandle memory = ChannelHandle(chan), file = ChannelHandle(plain),
+	    piped = ChannelHandle(pipe);
+    const Settings standard = ParseSettings(NULL, NULL, NULL, NULL, NULL,
+	    NULL);
+    const Settings noPositional = ParseSettings(NULL, NULL, NULL, NULL, "0",
+	    NULL);
+    const Settings heldBelow = ParseSettings(NULL, NULL, "99999999999", NULL,
+	    NULL, NULL);
+
+    /* width x height x channels, type, statistics, source, settings, kind. */
     const struct {
 	int width, height, nchan, type;
 	bool stats;
 	DataHandle *handle;
-	int way;
+	const Settings *settings;
+	int kind;
     } cases[] = {
-	{4096, 4096, 3, TYPE_SHORT, true, &file, STREAM_TWICE},
-	{4096, 4096, 3, TYPE_SHORT, true, &bytes, STREAM_NONE},
-	{4096, 4096, 3, TYPE_SHORT, false, &bytes, STREAM_ONCE},
-	{2048, 2048, 3, TYPE_FLOAT, false, &file, STREAM_ONCE},
-	{2048, 2048, 3, TYPE_FLOAT, true, &file, STREAM_NONE},
-	{2896, 2896, 3, TYPE_FLOAT, true, &file, STREAM_TWICE},
-	{1024, 1024, 3, TYPE_FLOAT, false, &file, STREAM_NONE},
-	{8192, 8192, 3, TYPE_BYTE, false, &file, STREAM_ONCE},
-	{8192, 8192, 1, TYPE_BYTE, true, &file, STREAM_TWICE},
-	{2000000, 64, 3, TYPE_FLOAT, false, &file, STREAM_NONE},
+	{4096, 4096, 3, TYPE_SHORT, true, &memory, &standard, SOURCE_CHANNEL},
+	{4096, 4096, 3, TYPE_SHORT, true, &file, &standard, SOURCE_FILE},
+	{4096, 4096, 3, TYPE_SHORT, true, &file, &noPositional, SOURCE_CHANNEL},
+	{4096, 4096, 3, TYPE_SHORT, true, &piped, &standard, SOURCE_HELD},
+	{4096, 4096, 3, TYPE_SHORT, false, &piped, &standard, SOURCE_CHANNEL},
+	{64, 64, 3, TYPE_FLOAT, true, &memory, &heldBelow, SOURCE_HELD},
+	{6000000, 4, 3, TYPE_BYTE, false, &file, &standard, SOURCE_HELD},
     };
 
     for (const auto &c : cases) {
 	ReadPlan plan;
-	RowStream stream;
+	Workers workers(1);
+	RowSource source;
 
 	memset(&plan, 0, sizeof(plan));
 	plan.img.width = c.width;
 	plan.img.height = c.height;
 	plan.img.nChans = c.nchan;
 	plan.img.pixelType = c.type;
+	plan.sampleBytes = SampleBytes(c.type);
+	plan.rowBytes = (int64_t) c.width * c.nchan * plan.sampleBytes;
 	plan.width = c.width;
 	plan.height = c.height;
 	plan.topDown = true;
 	plan.stats = c.stats;
-	ChooseStream(c.handle, &plan, &stream);
-	EXPECT_EQ(stream.way, c.way) << c.width << "x" << c.height << "x"
+	ASSERT_EQ(OpenRowSource(interp, c.handle, "test", &plan, c.settings,
+		&workers, &source), TCL_OK);
+	EXPECT_EQ(source.kind, c.kind) << c.width << "x" << c.height << "x"
 		<< c.nchan << " type " << c.type << " stats " << c.stats;
-	if (c.way == STREAM_TWICE) {
-	    EXPECT_EQ(stream.start, 0);
-	}
-	if (c.way != STREAM_NONE) {
-	    EXPECT_GE(stream.chunkRows, 1);
+	if (c.kind != SOURCE_HELD) {
+	    EXPECT_GE(source.chunkRows, 1);
 	}
     }
     Tcl_Close(NULL, chan);
-    Tcl_DecrRefCount(obj);
+    Tcl_UnregisterChannel(interp, plain);
+    Tcl_UnregisterChannel(interp, pipe);
+    unlink(path);
 }
 
 /*
@@ -309,7 +173,8 @@ TEST(StreamRead, FileThatChangesBetweenThePasses)
     const int W = 40, H = 30;
     const std::string samples = greyRamp(W * H);
     const Region regions[] = {{0, 0, W, H}, {3, 5, 20, 18}, {0, 22, W, 8}};
-    const char *chunks[] = {"1", "200", "5000"};
+    /* Chunks smaller than the image: one that holds it all reads it once. */
+    const char *chunks[] = {"1", "200", "2000"};
 
     for (const char *scan : {"TopDown", "BottomUp"}) {
 	const std::string file = header(W, H, 1, "short", scan) + samples;
@@ -430,6 +295,62 @@ TEST(StreamRead, SecondPassFindsMoreRows)
 	    EXPECT_TRUE(got.put == want.put);
 	}
     }
+}
+
+TEST(StreamRead, PlainFileLeftAtTheEndOfWhatWasRead)
+{
+    /* A plain file read at its offsets by the workers: the channel is
+     * left after the last row read (the region's last stored row; the end
+     * of the data where one chunk holds them all, read by the first pass,
+     * or where they end early), as a read through it would leave it. */
+    PictureTable table;
+    Tcl_Interp *interp = testInterp();
+    const int W = 30, H = 20, rowBytes = 2 * W;
+    const std::string file = header(W, H, 1, "short", "TopDown")
+	    + greyRamp(W * H) + std::string(100, 'x');
+    const int64_t head = (int64_t) file.size() - 100 - rowBytes * H;
+    char path[] = "/tmp/vupraw-place-XXXXXX";
+    int fd = mkstemp(path);
+
+    ASSERT_GE(fd, 0);
+    close(fd);
+
+    const struct {
+	const char *format;
+	Region region;
+	int64_t keep;		/* bytes of the file, -1 all */
+	const char *chunk;
+	int64_t place;		/* where the channel is left */
+    } cases[] = {
+	{"raw -gamma 2.2", {0, 0, W, H}, -1, "100", head + rowBytes * H},
+	{"raw -nomap 1", {0, 5, W, 5}, -1, "100", head + rowBytes * 10},
+	{"raw -nomap 1", {0, 5, W, 5}, -1, "100000", head + rowBytes * 10},
+	{"raw", {3, 2, 10, 4}, -1, "100", head + rowBytes * 6},
+	{"raw", {3, 2, 10, 4}, -1, "100000", head + rowBytes * H},
+	{"raw -min 0 -max 9", {0, 0, W, H}, head + rowBytes * 7 + 5, "100",
+		head + rowBytes * 7 + 5},
+	{"raw -gamma 2.2", {0, 0, W, H}, head + rowBytes * 7 + 5, "100000",
+		head + rowBytes * 7 + 5},
+    };
+
+    for (const auto &c : cases) {
+	SCOPED_TRACE(std::string(c.format) + ", chunks of " + c.chunk);
+	FILE *f = fopen(path, "wb");
+	size_t n = c.keep < 0 ? file.size() : (size_t) c.keep;
+
+	ASSERT_NE(f, nullptr);
+	fwrite(file.data(), 1, n, f);
+	fclose(f);
+
+	Tcl_Channel chan = Tcl_OpenFileChannel(interp, path, "r", 0);
+
+	ASSERT_NE(chan, nullptr);
+	Tcl_SetChannelOption(interp, chan, "-translation", "binary");
+	readChannel(chan, c.format, c.region, c.chunk);
+	EXPECT_EQ((int64_t) Tcl_Tell(chan), c.place);
+	Tcl_Close(NULL, chan);
+    }
+    unlink(path);
 }
 
 } // namespace

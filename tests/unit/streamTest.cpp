@@ -16,7 +16,7 @@
 #include "tclFixture.h"
 #include "binding/baseCalls.h"
 #include "format/layoutWords.h"
-#include "reader/loaders.h"
+#include "reader/raster.h"
 
 #include <errno.h>
 #include <stdio.h>
@@ -217,16 +217,14 @@ TEST(Stream, RasterOfAStreamOfUnknownLengthGrowsPastItsFirstBuffer)
     EXPECT_EQ(BytesLeft(&h), -1);
 
     /* A request for more rows than there are: the rows that came. */
-    LoadRequest req = {TYPE_BYTE, width, rows + 7, 1, false, true, NULL};
     Raster raster;
-    ChannelRange range;
 
-    ASSERT_EQ(LoadRaster(interp, &h, &req, &raster, &range), TCL_OK);
+    ASSERT_EQ(readRaster(interp, &h, width, rows + 7, &raster, NULL, NULL),
+	    TCL_OK);
     EXPECT_EQ(raster.rows, rows);
     EXPECT_EQ(raster.partialBytes, 0);
+    EXPECT_EQ(raster.error, 0);
     EXPECT_EQ(0, memcmp(raster.bytes, file.bytes.data(), file.bytes.size()));
-    EXPECT_EQ(range.min[0], 0.0f);
-    EXPECT_EQ(range.max[0], 255.0f);
     ASSERT_EQ(Tcl_UnregisterChannel(interp, chan), TCL_OK);
 }
 

@@ -60,15 +60,16 @@ referenceBytes(std::vector<T> data, int nChans, int width, const Range &range,
 	const float stats[2][4], float gamma)
 {
     float table[GAMMA_TABLE_SIZE];
-    float lo[4], hi[4];
+    ChannelRange range_;
+    float *lo = range_.min, *hi = range_.max;
     FormatOpts opts = optsFor(range);
     int64_t rowLen = (int64_t) nChans * width;
     std::vector<unsigned char> out(data.size());
 
     BuildGammaTable(gamma, table);
-    memcpy(lo, stats[0], sizeof(lo));
-    memcpy(hi, stats[1], sizeof(hi));
-    SetMapRange(&opts, nChans, lo, hi);
+    memcpy(lo, stats[0], sizeof(range_.min));
+    memcpy(hi, stats[1], sizeof(range_.max));
+    SetMapRange(&opts, nChans, &range_);
     if constexpr (sizeof(T) == 2) {
 	NormalizeShortData(data.data(), (int64_t) data.size(), nChans, lo, hi);
     } else {
@@ -94,7 +95,8 @@ mappedBytes(const std::vector<T> &data, int nChans, int width,
 	const Range &range, const float stats[2][4], float gamma)
 {
     float table[GAMMA_TABLE_SIZE];
-    float lo[4], hi[4];
+    ChannelRange range_;
+    float *lo = range_.min, *hi = range_.max;
     FormatOpts opts = optsFor(range);
     int64_t rowLen = (int64_t) nChans * width;
     std::vector<unsigned char> out(data.size());
@@ -102,11 +104,11 @@ mappedBytes(const std::vector<T> &data, int nChans, int width,
 
     testInterp();
     BuildGammaTable(gamma, table);
-    memcpy(lo, stats[0], sizeof(lo));
-    memcpy(hi, stats[1], sizeof(hi));
-    SetMapRange(&opts, nChans, lo, hi);
+    memcpy(lo, stats[0], sizeof(range_.min));
+    memcpy(hi, stats[1], sizeof(range_.max));
+    SetMapRange(&opts, nChans, &range_);
 
-    SampleMap *map = PrepareSampleMap(type, nChans, lo, hi, gamma, table);
+    SampleMap *map = PrepareSampleMap(type, nChans, &range_, gamma, true);
 
     EXPECT_NE(map, nullptr);
     if (map == nullptr) {
@@ -166,12 +168,13 @@ firstDifference(const std::vector<T> &data, int nChans, int width,
 	    referenceBytes(data, nChans, width, range, stats, gamma);
     std::vector<unsigned char> got =
 	    mappedBytes(data, nChans, width, range, stats, gamma);
-    float lo[4], hi[4];
+    ChannelRange range_;
+    float *lo = range_.min, *hi = range_.max;
     FormatOpts opts = optsFor(range);
 
-    memcpy(lo, stats[0], sizeof(lo));
-    memcpy(hi, stats[1], sizeof(hi));
-    SetMapRange(&opts, nChans, lo, hi);
+    memcpy(lo, stats[0], sizeof(range_.min));
+    memcpy(hi, stats[1], sizeof(range_.max));
+    SetMapRange(&opts, nChans, &range_);
 
     for (size_t k = 0; k < data.size(); k++) {
 	if (want[k] != got[k]) {
@@ -281,10 +284,11 @@ TEST(MapRange, Rules)
     };
 
     for (const Case &c : cases) {
-	float lo[4] = {3, 3, 3, 42}, hi[4] = {9, 9, 9, 42};
+	ChannelRange r = {{3, 3, 3, 42}, {9, 9, 9, 42}};
+	float *lo = r.min, *hi = r.max;
 	FormatOpts opts = optsFor(c.range);
 
-	SetMapRange(&opts, 3, lo, hi);
+	SetMapRange(&opts, 3, &r);
 	for (int ch = 0; ch < 3; ch++) {
 	    EXPECT_EQ(lo[ch], c.lo) << c.range.what;
 	    EXPECT_EQ(hi[ch], c.hi) << c.range.what;
@@ -292,12 +296,12 @@ TEST(MapRange, Rules)
 	EXPECT_EQ(lo[3], 42.0f) << c.range.what;
     }
 
-    float lo[4] = {3}, hi[4] = {9};
+    ChannelRange r = {{3}, {9}};
     FormatOpts opts = optsFor({"NaN min", false, NaN, 0.0f});
 
-    SetMapRange(&opts, 1, lo, hi);
-    EXPECT_TRUE(std::isnan(lo[0]));
-    EXPECT_EQ(hi[0], 0.0f);
+    SetMapRange(&opts, 1, &r);
+    EXPECT_TRUE(std::isnan(r.min[0]));
+    EXPECT_EQ(r.max[0], 0.0f);
 }
 
 /*
@@ -375,13 +379,12 @@ TEST(ToneMap, KnownBytes)
 
 TEST(ToneMap, MapRefusesWhatItCannotServe)
 {
-    float table[GAMMA_TABLE_SIZE], lo[4] = {0}, hi[4] = {1};
+    ChannelRange r = {{0}, {1}};
 
     testInterp();
-    BuildGammaTable(1.0f, table);
-    EXPECT_EQ(PrepareSampleMap(TYPE_SHORT, 5, lo, hi, 1.0f, table), nullptr);
-    EXPECT_EQ(PrepareSampleMap(TYPE_FLOAT, 0, lo, hi, 1.0f, table), nullptr);
-    EXPECT_EQ(PrepareSampleMap(TYPE_BYTE, 1, lo, hi, 1.0f, table), nullptr);
+    EXPECT_EQ(PrepareSampleMap(TYPE_SHORT, 5, &r, 1.0f, true), nullptr);
+    EXPECT_EQ(PrepareSampleMap(TYPE_FLOAT, 0, &r, 1.0f, true), nullptr);
+    EXPECT_EQ(PrepareSampleMap(TYPE_BYTE, 1, &r, 1.0f, true), nullptr);
 }
 
 /*

@@ -1,0 +1,301 @@
+/*
+ * readFailureTest.cpp --
+ *
+ *	Reads whose data fail or change under them, where the Tk tests
+ *	cannot reach: a reflected channel (chan create) whose reads fail
+ *	after so many bytes, on every way of taking the rows and in either
+ *	pass; and a plain file, read at its offsets by the workers, that is
+ *	cut, grown or rewritten between the two passes over it.
+ *
+ * Copyright (c) 2026 The vup::raw developers.
+ * See the file "LICENSE" for terms of use and redistribution.
+ */
+
+/* gtest first: X11 headers under tk.h define None. */
+#include <gtest/gtest.h>
+
+#include "pictureTable.h"
+#include "tclFixture.h"
+#include "fuzz/memChannel.h"
+#include "reader/putRegion.h"
+#include "reader/readPlan.h"
+#include "reader/rowSource.h"
+#include "tonemap/toneMap.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+#include <string>
+
+namespace {
+
+/* failing::open data limit -- a readable, seekable channel over data whose
+ * reads fail (the handler errors) once limit bytes in all were delivered. */
+const char FAILING_CHANNEL[] = R"(
+namespace eval failing {
+    variable state
+}
+proc failing::open {data limit} {
+    variable state
+    set chan [chan create read failing::handler]
+    fconfigure $chan -translation binary
+    set state($chan) [dict create data $data at 0 left $limit]
+    return $chan
+}
+proc failing::handler {cmd chan args} {
+    variable state
+    switch -- $cmd {
+	initialize {return {initialize finalize watch read seek}}
+	finalize {unset state($chan)}
+	watch {}
+	read {
+	    set s $state($chan)
+	    if {[dict get $s left] <= 0} {
+		error "the device failed"
+	    }
+	    set n [expr {min([lindex $args 0], [dict get $s left])}]
+	    set at [dict get $s at]
+	    set bytes [string range [dict get $s data] $at [expr {$at + $n - 1}]]
+	    dict set state($chan) at [expr {$at + [string length $bytes]}]
+	    dict incr state($chan) left [expr {-[string length $bytes]}]
+	    return $bytes
+	}
+	seek {
+	    lassign $args offset base
+	    set at [dict get $state($chan) at]
+	    set end [string length [dict get $state($chan) data]]
+	    set to [dict get [dict create start $offset current \
+		    [expr {$at + $offset}] end [expr {$end + $offset}]] $base]
+	    dict set state($chan) at $to
+	    return $to
+	}
+    }
+}
+)";
+
+/* A channel of the failing kind over data, failing after limit bytes. */
+Tcl_Channel
+failingChannel(const std::string &data, int64_t limit)
+{
+    Tcl_Interp *interp = testInterp();
+    static bool defined = false;
+
+    if (!defined) {
+	EXPECT_EQ(Tcl_EvalEx(interp, FAILING_CHANNEL, -1, 0), TCL_OK)
+		<< takeResult(interp);
+	defined = true;
+    }
+
+    Tcl_Obj *cmd[3] = {Tcl_NewStringObj("failing::open", -1),
+	    Tcl_NewByteArrayObj((const unsigned char *) data.data(),
+	    (int) data.size()), Tcl_NewWideIntObj(limit)};
+    Tcl_Obj *list = Tcl_NewListObj(3, cmd);
+
+    Tcl_IncrRefCount(list);
+    EXPECT_EQ(Tcl_EvalObjEx(interp, list, 0), TCL_OK) << takeResult(interp);
+    Tcl_DecrRefCount(list);
+
+    Tcl_Channel chan = Tcl_GetChannel(interp, Tcl_GetStringResult(interp),
+	    NULL);
+
+    Tcl_ResetResult(interp);
+    return chan;
+}
+
+TEST(ReadFailure, ChannelThatFailsIsAnErrorOnEveryWay)
+{
+    PictureTable table;
+    const int W = 100, H = 60;
+    const std::string file = header(W, H, 1, "short", "TopDown")
+	    + greyRamp(W * H);
+    const int64_t head = (int64_t) file.size() - 2 * W * H;
+    const int64_t all = (int64_t) file.size();
+
+    /* What fails where: the raster held whole, chunks in one pass (a
+     * range given), in the first pass of two (the own range) and in the
+     * second, once the first read every byte. Tcl reads the channel in
+     * blocks of 4096 bytes, and a Tcl_Read that meets the failure fails
+     * whole: a limit past the header's block of 700 bytes fails the data. */
+    const struct {
+	const char *what;
+	const char *format;
+	const char *chunk;
+	int64_t limit;
+    } cases[] = {
+	{"held", "raw", "held", head + 5000},
+	{"held, a range given", "raw -min 0 -max 9", "held", 4096},
+	{"one pass", "raw -min 100 -max 60000", "2000", head + 5000},
+	{"one pass, -nomap", "raw -nomap 1", "2000", 4097},
+	{"first pass", "raw -gamma 2.2", "2000", head + 9000},
+	{"second pass", "raw -gamma 2.2", "2000", all + 500},
+	{"second pass, later chunks", "raw", "5000", all + 9000},
+    };
+
+    for (const auto &c : cases) {
+	SCOPED_TRACE(c.what);
+	Tcl_Channel chan = failingChannel(file, c.limit);
+	int code = TCL_OK;
+	std::string message;
+
+	readChannel(chan, c.format, {0, 0, W, H}, c.chunk, true, &code,
+		&message);
+	Tcl_UnregisterChannel(testInterp(), chan);
+	EXPECT_EQ(code, TCL_ERROR);
+	/* Tcl gives a handler's error as EINVAL. */
+	EXPECT_EQ(message, "POSIX EINVAL {invalid argument} | error reading"
+		" raw image \"test\": invalid argument");
+    }
+
+    /* The same channel with room for every read is read whole. */
+    Tcl_Channel chan = failingChannel(file, 3 * all);
+    Tcl_Channel mem = openMemChannel((const unsigned char *) file.data(),
+	    file.size());
+    Picture got = readChannel(chan, "raw -gamma 2.2", {0, 0, W, H}, "2000");
+    Picture want = readChannel(mem, "raw -gamma 2.2", {0, 0, W, H}, "held");
+
+    Tcl_UnregisterChannel(testInterp(), chan);
+    Tcl_Close(NULL, mem);
+    EXPECT_TRUE(got.rgb == want.rgb);
+    EXPECT_TRUE(got.put == want.put);
+}
+
+/*
+ * readChangingFile --
+ *	Reads the plain file at path as CommonRead does, with the range of
+ *	its own samples (two passes, chunks of chunk bytes, positional), and
+ *	between the passes makes the file later (the same name, rewritten in
+ *	place: the read's descriptor sees it). The picture it puts.
+ */
+
+Picture
+readChangingFile(const char *path, const std::string &later, Region r,
+	const char *chunk)
+{
+    Tcl_Interp *interp = testInterp();
+    Tcl_Channel chan = Tcl_OpenFileChannel(interp, path, "r", 0);
+    Picture pic;
+
+    EXPECT_NE(chan, nullptr);
+    Tcl_SetChannelOption(interp, chan, "-translation", "binary");
+
+    DataHandle handle = ChannelHandle(chan);
+    FormatOpts opts;
+    Tcl_Obj *fmt = Tcl_NewStringObj("raw -gamma 2.2", -1);
+
+    Tcl_IncrRefCount(fmt);
+    EXPECT_EQ(ParseFormatOpts(interp, fmt, &opts), TCL_OK);
+    Tcl_DecrRefCount(fmt);
+
+    const Settings settings = ParseSettings(NULL, NULL, "0", chunk, NULL,
+	    NULL);
+    ReadPlan plan;
+    ChannelRange range;
+    bool complete;
+    Workers workers(3);
+    RowSource source;
+
+    EXPECT_EQ(PlanRead(interp, &handle, "test", &opts, 0, 0, r.width,
+	    r.height, r.x, r.y, &plan), TCL_OK);
+    EXPECT_EQ(OpenRowSource(interp, &handle, "test", &plan, &settings,
+	    &workers, &source), TCL_OK);
+    EXPECT_EQ(source.kind, SOURCE_FILE);
+    EXPECT_EQ(FirstPass(interp, &source, plan.stats, &range, &complete),
+	    TCL_OK);
+
+    FILE *f = fopen(path, "r+b");
+
+    EXPECT_NE(f, nullptr);
+    EXPECT_EQ(fwrite(later.data(), 1, later.size(), f), later.size());
+    fflush(f);
+    EXPECT_EQ(ftruncate(fileno(f), (off_t) later.size()), 0);
+    fclose(f);
+
+    SetMapRange(&opts, plan.img.nChans, &range);
+
+    SampleMap *map = PrepareSampleMap(plan.img.pixelType, plan.img.nChans,
+	    &range, opts.gamma, true);
+
+    EXPECT_EQ(PutRegion(interp, (Tk_PhotoHandle) &pic, &plan, &source, map,
+	    &workers), TCL_OK) << takeResult(interp);
+    FreeSampleMap(map);
+    CloseRowSource(&source);
+    Tcl_Close(NULL, chan);
+    return pic;
+}
+
+TEST(ReadFailure, PlainFileThatChangesBetweenThePasses)
+{
+    /* The second pass maps what it finds with the first pass's range:
+     * rows that no longer arrive are zero samples, bytes added are not
+     * read. The held read of the changed file with that range given is
+     * what it shows. */
+    PictureTable table;
+    const int W = 40, H = 30;
+    const std::string samples = greyRamp(W * H);
+    const Region regions[] = {{0, 0, W, H}, {3, 5, 20, 18}};
+    char path[] = "/tmp/vupraw-change-XXXXXX";
+    int fd = mkstemp(path);
+
+    ASSERT_GE(fd, 0);
+    close(fd);
+    for (const char *scan : {"TopDown", "BottomUp"}) {
+	const std::string file = header(W, H, 1, "short", scan) + samples;
+	const size_t head = file.size() - samples.size();
+	std::string flipped = samples;
+
+	for (char &c : flipped) {
+	    c = (char) (c ^ 0x5A);
+	}
+
+	const struct {
+	    const char *what;
+	    std::string later;
+	} changes[] = {
+	    {"cut in row 17", file.substr(0, head + 17 * 2 * W + 33)},
+	    {"no rows", file.substr(0, head)},
+	    {"into the header", file.substr(0, 10)},
+	    {"grown", file + std::string(5000, '\x7F')},
+	    {"flipped", file.substr(0, head) + flipped},
+	    {"flipped and cut", file.substr(0, head) + flipped.substr(0, 6 * W)},
+	};
+
+	for (const auto &change : changes) {
+	    /* What the second pass finds: the header as it was, the
+	     * samples as they became; a chunk of all rows is not read again. */
+	    const std::string seen = file.substr(0, head)
+		    + (change.later.size() > head
+		    ? change.later.substr(head, 2 * W * H) : "");
+
+	    for (const Region &r : regions) {
+		for (const char *chunk : {"200", "100000"}) {
+		    const std::string &shown = strcmp(chunk, "200") == 0
+			    ? seen : file;
+		    SCOPED_TRACE(std::string(scan) + ", " + change.what
+			    + ", chunks of " + chunk + ", region from "
+			    + std::to_string(r.x));
+		    FILE *f = fopen(path, "wb");
+
+		    ASSERT_NE(f, nullptr);
+		    fwrite(file.data(), 1, file.size(), f);
+		    fclose(f);
+
+		    Picture got = readChangingFile(path, change.later, r, chunk);
+		    Tcl_Channel mem = openMemChannel(
+			    (const unsigned char *) shown.data(), shown.size());
+		    Picture want = readChannel(mem,
+			    "raw -min 100 -max 60000 -gamma 2.2", r, "held");
+
+		    Tcl_Close(NULL, mem);
+		    EXPECT_EQ(got.width, want.width);
+		    EXPECT_EQ(got.height, want.height);
+		    EXPECT_TRUE(got.rgb == want.rgb);
+		    EXPECT_TRUE(got.put == want.put);
+		}
+	    }
+	}
+    }
+    unlink(path);
+}
+
+} // namespace
