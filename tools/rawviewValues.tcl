@@ -136,12 +136,12 @@ proc ::rawview::namedFloats {values bits size} {
 proc ::rawview::floatText {v} {
     set want [binary format r $v]
     for {set p 6} {$p < 9} {incr p} {
-	set s [format %.${p}g $v]
+	set s [gText $p $v]
 	if {[binary format r $s] eq $want} {
 	    return $s
 	}
     }
-    return [format %.9g $v]
+    return [gText 9 $v]
 }
 
 # rawview::sampleAt --
