@@ -73,8 +73,7 @@ proc ::rawview::layoutFormat {layout} {
 #	message says which line and why.
 proc ::rawview::inspectFile {path {layout {}}} {
     if {$layout ne ""} {
-	return [placedFrames [::vup::raw::inspect -file $path -format [layoutFormat $layout]] \
-	    $layout]
+	return [::vup::raw::inspect -file $path -format [layoutFormat $layout]]
     }
     if {[catch {::vup::raw::inspect -file $path} info opts]} {
 	# The first line is no Magic line: the file has no header at all.
@@ -84,33 +83,6 @@ proc ::rawview::inspectFile {path {layout {}}} {
 	}
 	return -options $opts $info
     }
-    return $info
-}
-
-# rawview::placedFrames --
-#	What inspect said (info) of a header-less layout, with its offset
-#	and interleave as given where inspect leaves them at their defaults
-#	(a library that describes them without taking them into account):
-#	then the data's bytes, whole frames, rows and surplus count from the
-#	offset.
-proc ::rawview::placedFrames {info layout} {
-    set offset [expr {[dict exists $layout offset] ? [dict get $layout offset] : 0}]
-    if {[dict exists $layout interleave]} {
-	dict set info interleave [dict get $layout interleave]
-    }
-    if {$offset == 0 || [dict get $info offset] == $offset || ![dict exists $info databytes]} {
-	return $info
-    }
-    set data [expr {max(0, [dict get $info databytes] - $offset)}]
-    set frame [dict get $info framebytes]
-    set rowBytes [expr {$frame / [dict get $info height]}]
-    set frames [expr {$frame > 0 ? $data / $frame : 0}]
-    dict set info offset $offset
-    dict set info databytes $data
-    dict set info frames $frames
-    dict set info complete [expr {$frames > 0}]
-    dict set info rows [expr {min([dict get $info height], $rowBytes > 0 ? $data / $rowBytes : 0)}]
-    dict set info surplus [expr {$data - $frames * $frame}]
     return $info
 }
 
