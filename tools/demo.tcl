@@ -4,7 +4,7 @@
 #	display: a header-less stack of frames opened from the best layout
 #	in the form, a later frame chosen, a profile line drawn across the
 #	moving spot; then the screen (the window and the profile beside it)
-#	saved as PNG.
+#	saved as PNG, and the form as it was shown beside it (SHOT-form.png).
 #
 #	Usage: tclsh demo.tcl STACK SHOT.png
 #
@@ -23,6 +23,7 @@ update
 after 1000 {
     .form.cands.c0 invoke
     update
+    exec import -window [wm frame .form] [file rootname $shot]-form.png
     .form.b.ok invoke
 }
 rawview::openPath $stack
