@@ -18,8 +18,6 @@
 #include <algorithm>
 #include <math.h>
 #include <string.h>
-#include <stdio.h>
-#include <stdlib.h>
 
 namespace {
 
@@ -44,6 +42,15 @@ constexpr size_t FRAMES_WEIGHED = 16;
  * boundaries break are rows cut into pieces by too small a width. */
 constexpr int64_t MIN_PLAIN = 8;
 constexpr int64_t MAX_PIECES = 16;
+
+/* Equal neighbours at one phase more often than this by chance (flat or
+ * symmetric parts of a picture) say nothing of halves of wider samples. */
+constexpr double REPEATS_NOISE = 0.1;
+
+/* What a side under MIN_PLAIN costs: bytes repeated in pairs (8-bit
+ * pictures widened to 16 bits) look alike in rows two samples wide. */
+constexpr double NARROW_COST = 0.3;
+
 
 /* Channels whose mean ranks differ less are taken as alike in level. */
 constexpr double LEVELS_ALIKE = 0.02;
@@ -233,9 +240,15 @@ likelyStrides(const ByteSample &sample, const std::vector<TypeInfo> &types,
 	    }
 	}
     }
+    /* Rows of fewer than MIN_PLAIN bytes rank after the others: their
+     * bytes are alike wherever samples repeat, whatever the picture. */
     std::sort(strides.begin(), strides.end(), [](const Stride &a,
-	    const Stride &b) { return a.cost < b.cost
-	    || (a.cost == b.cost && a.header < b.header); });
+	    const Stride &b) {
+	bool na = a.bytes < MIN_PLAIN, nb = b.bytes < MIN_PLAIN;
+
+	return na != nb ? nb : a.cost < b.cost
+		|| (a.cost == b.cost && a.header < b.header);
+    });
     if (strides.size() > KEPT_STRIDES) {
 	strides.resize(KEPT_STRIDES);
     }
@@ -263,8 +276,8 @@ readingScore(const ReadingCost &c, int64_t height)
     return 1.0 - c.vertical - c.horizontal
 	    - 3.0 * std::max(0.0, levels - own - LEVELS_ALIKE)
 	    - 0.01 * (r.channels - 1) - 2.0 * c.implausible
-	    - 1.5 * c.repeats - c.head - (r.offset > 0 ? 0.03 : 0.0)
-	    - (r.width < MIN_PLAIN || height < MIN_PLAIN ? 0.05 : 0.0)
+	    - 1.5 * std::max(0.0, c.repeats - REPEATS_NOISE) - c.head - (r.offset > 0 ? 0.03 : 0.0)
+	    - (r.width < MIN_PLAIN || height < MIN_PLAIN ? NARROW_COST : 0.0)
 	    - 0.02 * std::max(0.0, aspect - 2.0) - 0.001 * aspect;
 }
 
@@ -316,11 +329,21 @@ addFrameCounts(const ByteSample &sample, const Measured &m, bool frames,
 {
     const Reading &r = m.reading;
     const size_t first = out->size();
-    ReadingCost c;
+    ReadingCost c, other;
     bool pieces = false;
 
     if (frames && !MeasureReading(sample, r, &c)) {
 	return;
+    }
+
+    /* Integers read with the other signedness: a break that reading lacks
+     * is a wrap of this one's values, not the edge of a frame. */
+    Reading twin = r;
+    bool twinHeld = false;
+
+    if (frames && r.kind != KIND_IEEE && r.sampleBytes > 1) {
+	twin.kind = r.kind == KIND_SIGNED ? KIND_UNSIGNED : KIND_SIGNED;
+	twinHeld = MeasureReading(sample, twin, &other);
     }
 
     const std::vector<int64_t> heights = DivisorsOf(r.rows);
@@ -336,6 +359,11 @@ addFrameCounts(const ByteSample &sample, const Measured &m, bool frames,
 	double score = f == 1 ? m.score : readingScore(c, height);
 	double e = f > 1 ? frameEvidence(sample, c, height) : 0.0;
 	bool breaks = e > std::max(0.1, 3.0 * c.vertical);
+
+	if (breaks && twinHeld) {
+	    breaks = frameEvidence(sample, other, height)
+		    > std::max(0.1, 3.0 * other.vertical);
+	}
 
 	pieces = pieces || (breaks && height <= MAX_PIECES);
 	if (f > 1) {
@@ -408,7 +436,6 @@ GuessLayouts(const ByteSample &sample, const GuessNarrowing &narrow,
 		    if (MeasureReading(sample, r, &cost)) {
 			measured.push_back({r, t.code, order,
 				readingScore(cost, rows)});
-			if (getenv("GDEBUG")) fprintf(stderr, "W %lld c %d b %d h %lld: v %.4f h %.4f lv3 %.4f lv4 %.4f imp %.3f rep %.3f head %.3f score %.4f\n", (long long) width, c, t.bytes, (long long) s.header, cost.vertical, cost.horizontal, cost.channelLevels[3], cost.channelLevels[4], cost.implausible, cost.repeats, cost.head, measured.back().score);
 		    }
 		}
 	    }

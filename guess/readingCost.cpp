@@ -243,7 +243,6 @@ MeasureReading(const ByteSample &sample, const Reading &reading,
 {
     const int64_t count = std::min(reading.width, SEGMENT_PIXELS)
 	    * reading.channels;
-    std::vector<std::vector<double>> values;
     int64_t odd = 0, total = 0;
 
     c->reading = reading;
@@ -255,35 +254,53 @@ MeasureReading(const ByteSample &sample, const Reading &reading,
     if (c->rowIndex.empty()) {
 	return false;
     }
-    for (int64_t row : c->rowIndex) {
-	const unsigned char *p = segmentOf(sample, *c, row);
+    /* Each finite sample with its place, sorted once: equal samples share
+     * the middle of their ranks, as rankOf gives them. */
+    std::vector<std::pair<double, uint32_t>> order;
+    const size_t rows = c->rowIndex.size();
 
-	values.emplace_back((size_t) count);
+    order.reserve(rows * (size_t) count);
+    for (size_t k = 0; k < rows; k++) {
+	const unsigned char *p = segmentOf(sample, *c, c->rowIndex[k]);
+
 	for (int64_t i = 0; i < count; i++) {
 	    double v = decode(p + i * reading.sampleBytes, reading);
 	    bool finite = v - v == 0.0;
 
-	    values.back()[(size_t) i] = finite ? v : NAN;
 	    odd += !finite || (reading.kind == KIND_IEEE && v != 0.0
 		    && (fabs(v) < TINY || fabs(v) > HUGE_SAMPLE));
 	    total++;
 	    if (finite) {
-		c->sorted.push_back(v);
+		order.push_back({v, (uint32_t) (k * (size_t) count
+			+ (size_t) i)});
 	    }
 	}
     }
-    std::sort(c->sorted.begin(), c->sorted.end());
+    std::sort(order.begin(), order.end());
 
-    c->ranks.assign(values.size(), {});
-    for (size_t k = 0; k < values.size(); k++) {
-	c->ranks[k].resize(values[k].size());
-	for (size_t i = 0; i < values[k].size(); i++) {
-	    c->ranks[k][i] = rankOf(c->sorted, values[k][i]);
+    const size_t n = order.size();
+
+    c->ranks.assign(rows, std::vector<float>((size_t) count, NAN));
+    c->sorted.resize(n);
+    for (size_t i = 0; i < n; ) {
+	size_t j = i;
+
+	while (j < n && order[j].first == order[i].first) {
+	    j++;
 	}
+
+	const float rank = (float) ((double) (i + j) / 2.0 / (double) n);
+
+	for (size_t k = i; k < j; k++) {
+	    c->sorted[k] = order[k].first;
+	    c->ranks[order[k].second / (size_t) count]
+		    [order[k].second % (size_t) count] = rank;
+	}
+	i = j;
     }
 
     double vsum = 0.0, hsum = 0.0;
-    const size_t pairs = c->ranks.size() / 2;
+    const size_t pairs = rows / 2;
 
     for (size_t k = 0; k < pairs; k++) {
 	vsum += rowDistance(c->ranks[2 * k], c->ranks[2 * k + 1]);

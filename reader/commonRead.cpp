@@ -30,12 +30,15 @@ struct SampleMapGuard {
 /*
  * describe --
  *	The outcome of a read that put its region: layout, range (and
- *	whether it is one: fromStatistics says where it came from), gamma.
+ *	whether it is one: fromStatistics says where it came from), gamma,
+ *	and whether the frame is all there where sizeExact says the data's
+ *	size is known exactly.
  */
 
 void
 describe(const ReadPlan *plan, const FormatOpts *opts,
-	const ChannelRange *range, bool fromStatistics, ReadOutcome *outcome)
+	const ChannelRange *range, bool fromStatistics, bool sizeExact,
+	ReadOutcome *outcome)
 {
     const RawImage *img = &plan->img;
 
@@ -57,8 +60,9 @@ describe(const ReadPlan *plan, const FormatOpts *opts,
     outcome->offset = opts->offset;
     outcome->index = opts->frameIndex;
     outcome->interleave = opts->interleave;
-    outcome->frames = plan->frames;
-    outcome->complete = plan->known < 0 ? -1
+    outcome->frames = sizeExact ? plan->frames : -1;
+    /* Base64 text tells only an upper bound of its bytes. */
+    outcome->complete = plan->known < 0 || !sizeExact ? -1
 	    : plan->known >= plan->rowBytes * img->height;
     outcome->ownRange = fromStatistics;
     outcome->rangeOf = opts->rangeOf;
@@ -176,7 +180,8 @@ CommonRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
 	return TCL_ERROR;
     }
     if (outcome != NULL) {
-	describe(&plan, opts, &range, fromStatistics, outcome);
+	describe(&plan, opts, &range, fromStatistics,
+		handle->mode != MODE_STRING_READ, outcome);
     }
     return TCL_OK;
 }
