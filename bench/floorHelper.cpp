@@ -20,8 +20,6 @@
 #include "reader/settings.h"
 
 #include <tcl.h>
-#include <sched.h>
-#include <unistd.h>
 #include <tk.h>
 
 #include <chrono>
@@ -356,15 +354,7 @@ FloorWriteCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
 int
 CpusCmd(ClientData, Tcl_Interp *interp, int, Tcl_Obj *const[])
 {
-    cpu_set_t set;
-    long online = sysconf(_SC_NPROCESSORS_ONLN);
-    int cpus = sched_getaffinity(0, sizeof(set), &set) == 0
-	    ? CPU_COUNT(&set) : 0;
-
-    if (cpus <= 0 || (online > 0 && cpus > online)) {
-	cpus = online > 0 ? (int) online : 1;
-    }
-    Tcl_SetObjResult(interp, Tcl_NewIntObj(cpus));
+    Tcl_SetObjResult(interp, Tcl_NewIntObj(SystemProcessors()));
     return TCL_OK;
 }
 

@@ -25,8 +25,18 @@ install(FILES tools/rawview tools/rawviewData.tcl tools/rawviewValues.tcl
 # build time into samples/ of the build tree and installed beside the viewer.
 set(VUPRAW_SAMPLES ${CMAKE_BINARY_DIR}/samples/scene.raw
     ${CMAKE_BINARY_DIR}/samples/field.raw ${CMAKE_BINARY_DIR}/samples/frame.bin)
+# A cross build's tclsh runs on its own system only: any tclsh of the build
+# machine writes the same bytes.
+set(_vupraw_sample_tclsh ${TCLSH})
+if(CMAKE_CROSSCOMPILING)
+  find_program(VUPRAW_BUILD_TCLSH NAMES tclsh tclsh8.6 tclsh9.0 NO_CMAKE_FIND_ROOT_PATH)
+  if(NOT VUPRAW_BUILD_TCLSH)
+    message(FATAL_ERROR "a tclsh of the build machine writes the samples: install tcl")
+  endif()
+  set(_vupraw_sample_tclsh ${VUPRAW_BUILD_TCLSH})
+endif()
 add_custom_command(OUTPUT ${VUPRAW_SAMPLES}
-    COMMAND ${TCLSH} ${CMAKE_CURRENT_SOURCE_DIR}/tools/makesample.tcl ${CMAKE_BINARY_DIR}/samples
+    COMMAND ${_vupraw_sample_tclsh} ${CMAKE_CURRENT_SOURCE_DIR}/tools/makesample.tcl ${CMAKE_BINARY_DIR}/samples
     DEPENDS tools/makesample.tcl
     COMMENT "Writing the samples into samples/"
     VERBATIM)

@@ -242,7 +242,9 @@ ParseFormatOpts(Tcl_Interp *interp, Tcl_Obj *format, FormatOpts *opts)
     }
     for (auto [option, field] : {std::pair{OPT_MIN, &opts->minVal},
 	    {OPT_MAX, &opts->maxVal}, {OPT_GAMMA, &opts->gamma}}) {
-	*field = given(option) ? (float) atof(values[option]) : *field;
+	/* strtod is atof by the C standard; MinGW's atof is the old one of
+	 * Windows' msvcrt.dll, which knows no "nan" and no "inf". */
+	*field = given(option) ? (float) strtod(values[option], NULL) : *field;
     }
     for (auto [option, field] : {std::pair{OPT_BYTEORDER, &opts->byteOrder},
 	    {OPT_SCANORDER, &opts->scanOrder},

@@ -12,6 +12,10 @@
 #include <errno.h>
 
 #if defined(_WIN32)
+#define WIN32_LEAN_AND_MEAN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
 #include <windows.h>
 #else
 #include <fcntl.h>
@@ -21,6 +25,19 @@
 #include <sched.h>
 #endif
 #endif
+
+bool
+SystemHasAvx2()
+{
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+    /* libgcc fills the table in a constructor; a DLL loaded late or a
+     * static libgcc may run this first, and a second init costs nothing. */
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+#else
+    return false;
+#endif
+}
 
 #if !defined(_WIN32)
 
@@ -135,6 +152,12 @@ errnoOfWindowsError(DWORD code)
 	return EACCES;
     case ERROR_INVALID_HANDLE:
 	return EBADF;
+    case ERROR_INVALID_PARAMETER:
+    case ERROR_NEGATIVE_SEEK:
+	return EINVAL;
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_SHARING_VIOLATION:
+	return EACCES;
     case ERROR_NOT_ENOUGH_MEMORY:
     case ERROR_OUTOFMEMORY:
 	return ENOMEM;
@@ -149,24 +172,39 @@ int64_t
 SystemReadAt(SystemFile file, void *buffer, int64_t bytes, int64_t offset,
 	int *error)
 {
+    HANDLE handle = (HANDLE) file;
     char *at = (char *) buffer;
     int64_t done = 0;
+    /* Only a handle opened for overlapped I/O waits on it; every read of
+     * this call has it, so that reads of other threads are not waited for. */
+    HANDLE event = CreateEventW(NULL, TRUE, FALSE, NULL);
 
+    if (event == NULL) {
+	*error = errnoOfWindowsError(GetLastError());
+	return -1;
+    }
     while (done < bytes) {
 	int64_t want = bytes - done < ((int64_t) 1 << 30)
 		? bytes - done : ((int64_t) 1 << 30);
 	OVERLAPPED where = {};
 	DWORD got = 0;
 	uint64_t place = (uint64_t) (offset + done);
+	BOOL ok;
 
 	where.Offset = (DWORD) (place & 0xffffffffu);
 	where.OffsetHigh = (DWORD) (place >> 32);
-	if (!ReadFile((HANDLE) file, at + done, (DWORD) want, &got, &where)) {
+	where.hEvent = event;
+	ok = ReadFile(handle, at + done, (DWORD) want, &got, &where);
+	if (!ok && GetLastError() == ERROR_IO_PENDING) {
+	    ok = GetOverlappedResult(handle, &where, &got, TRUE);
+	}
+	if (!ok) {
 	    DWORD code = GetLastError();
 
-	    if (code == ERROR_HANDLE_EOF) {
+	    if (code == ERROR_HANDLE_EOF || code == ERROR_BROKEN_PIPE) {
 		break;
 	    }
+	    CloseHandle(event);
 	    *error = errnoOfWindowsError(code);
 	    return -1;
 	}
@@ -175,6 +213,7 @@ SystemReadAt(SystemFile file, void *buffer, int64_t bytes, int64_t offset,
 	}
 	done += got;
     }
+    CloseHandle(event);
     return done;
 }
 

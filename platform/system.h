@@ -2,9 +2,9 @@
  * system.h --
  *
  *	The few services of the operating system that neither standard C++
- *	nor Tcl offers: how many processors this process may use, reads of a
- *	file at an offset that leave no shared position behind, and advice on
- *	pages. One branch for POSIX systems (Linux, macOS) and one for
+ *	nor Tcl offers: how many processors this process may use and what
+ *	they can do, reads of a file at an offset that leave no shared
+ *	position behind, and advice on pages. One branch for POSIX systems (Linux, macOS) and one for
  *	Windows; nothing here calls Tcl, so worker threads may use all of it.
  *
  * Copyright (c) 2026 The vup::raw developers.
@@ -24,6 +24,10 @@ typedef intptr_t SystemFile;
 
 /* Processors this process may run on; at least 1. */
 int SystemProcessors();
+
+/* Whether the processor runs AVX2 instructions (and the system keeps
+ * their registers); false on processors of other families. */
+bool SystemHasAvx2();
 
 /*
  * Reads up to bytes bytes at offset of file into buffer, retrying after

@@ -23,6 +23,10 @@ set ::tk9 [package vsatisfies [package provide Tk] 9.0-]
 testConstraint tk9 $::tk9
 testConstraint tk8 [expr {!$::tk9}]
 
+# The tools of a POSIX machine some tests run (sh, env, ulimit, find, cmake
+# --install): Windows has none of them.
+testConstraint posixTools [expr {$::tcl_platform(platform) eq "unix"}]
+
 set ::testsDir [file dirname [file normalize [info script]]]
 source [file join $::testsDir rawData.tcl]
 

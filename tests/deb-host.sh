@@ -38,7 +38,6 @@
 # See the file "LICENSE" for terms of use and redistribution.
 set -e
 cd "$(dirname "$0")/.."
-version=$(sh tools/version.sh)
 src=$PWD
 
 apt=0
@@ -55,6 +54,12 @@ if [ $apt = 1 ] && [ -z "$deb" ]; then
     exit 2
 fi
 [ -z "$deb" ] || [ -f "$deb" ] || { echo "deb-host.sh: no package $deb" >&2; exit 2; }
+# A package given brings its version (in a clean root there is no tree).
+if [ -n "$deb" ]; then
+    version=$(dpkg-deb -f "$deb" Version)
+else
+    version=$(sh tools/version.sh)
+fi
 
 [ "$(id -u)" = 0 ] || { echo "deb-host.sh: run as root (it installs the package)" >&2; exit 2; }
 if dpkg-query -W -f '${Status}' vupraw 2>/dev/null | grep -q installed; then

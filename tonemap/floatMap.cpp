@@ -17,6 +17,7 @@
 #include "toneSample.h"
 
 #include "../compat/tclCompat.h"
+#include "platform/system.h"
 
 static_assert(FLOAT_BUCKETS * (int64_t) sizeof(uint16_t) <= VUP_ALLOC_MAX,
 	"float buckets fit one allocation");
@@ -163,11 +164,7 @@ tableByte(const SampleMap *map, float s, int j)
 bool
 FloatMapAvx2Supported()
 {
-#if defined(__x86_64__) || defined(__i386__)
-    return __builtin_cpu_supports("avx2");
-#else
-    return false;
-#endif
+    return SystemHasAvx2();
 }
 
 void

@@ -387,6 +387,14 @@ proc ::rawview::scheduleReload {args} {
     }
 }
 
+# rawview::gText --
+#	format %.<digits>g of v with two exponent digits at least, as on
+#	every system: Windows' C library writes three.
+proc ::rawview::gText {digits v} {
+    regsub {e([-+])0(\d\d)$} [format %.${digits}g $v] {e\1\2} s
+    return $s
+}
+
 # rawview::fmtNumber --
 #	A number as short text: integers stay integers.
 proc ::rawview::fmtNumber {v} {
@@ -397,7 +405,7 @@ proc ::rawview::fmtNumber {v} {
     if {$v == $whole && abs($v) < 1e15} {
 	return $whole
     }
-    return [format %.6g $v]
+    return [gText 6 $v]
 }
 
 # --- the mapping ------------------------------------------------------------

@@ -132,7 +132,7 @@ proc ::rawview::statsText {stats} {
 	    continue
 	}
 	append text [format "\n%-2s %9s %9s %9s %9s" [string range $name 0 1] \
-	    [numberText $lo] [numberText $hi] [format %.6g $mean] [format %.6g $sd]]
+	    [numberText $lo] [numberText $hi] [gText 6 $mean] [gText 6 $sd]]
     }
     return $text
 }

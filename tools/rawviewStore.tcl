@@ -82,6 +82,7 @@ proc ::rawview::loadForms {} {
     set forms [dict create]
     catch {
 	set f [open [settingsPath] r]
+	chan configure $f -encoding utf-8
 	set text [read $f]
 	close $f
 	if {[dict size $text] >= 0} {
@@ -114,7 +115,9 @@ proc ::rawview::rememberForm {ext layout} {
     set path [settingsPath]
     return [expr {![catch {
 	file mkdir [file dirname $path]
+	# The same bytes on every system: UTF-8, lines ended by LF alone.
 	set f [open $path.new w]
+	chan configure $f -encoding utf-8 -translation lf
 	puts $f $forms
 	close $f
 	file rename -force $path.new $path

@@ -95,12 +95,12 @@ proc ::rawview::storedPixels {col row count {step 1}} {
 proc ::rawview::floatText {v} {
     set want [binary format r $v]
     for {set p 6} {$p < 9} {incr p} {
-	set s [format %.${p}g $v]
+	set s [gText $p $v]
 	if {[binary format r $s] eq $want} {
 	    return $s
 	}
     }
-    return [format %.9g $v]
+    return [gText 9 $v]
 }
 
 # rawview::sampleAt --

@@ -14,13 +14,16 @@
  * See the file "LICENSE" for terms of use and redistribution.
  */
 
+/* Before tcl.h: Tcl 8.6 for Windows names its stat buffer struct __stat64,
+ * a name this header makes (a macro for _stat64). */
+#include <sys/stat.h>
+
 #include "baseInternal.h"
 
 #include <atomic>
 #include <errno.h>
 #include <stdio.h>
 #include <string.h>
-#include <sys/stat.h>
 #ifndef W_OK
 #   define W_OK 2		/* access(): may be written */
 #endif
@@ -179,7 +182,7 @@ openTemporary(Tcl_Obj *target, int permissions, Tcl_Obj **temp)
 
     const Tcl_Size chars = Tcl_GetCharLength(last);
     Tcl_Obj *tail = Tcl_GetRange(last, 0,
-	    (chars < TAIL_CHARS ? chars : TAIL_CHARS) - 1);
+	    (chars < TAIL_CHARS ? chars : (Tcl_Size) TAIL_CHARS) - 1);
     Tcl_Time now;
 
     Tcl_IncrRefCount(tail);

@@ -19,6 +19,7 @@
 #include "tonemap/sampleMapRecord.h"
 #include "tonemap/toneMap.h"
 #include "format/layoutWords.h"
+#include "platform/system.h"
 #include "reader/settings.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +41,7 @@ const float Inf = std::numeric_limits<float>::infinity();
 bool
 haveAvx2()
 {
-    return __builtin_cpu_supports("avx2");
+    return SystemHasAvx2();
 }
 
 /* Samples around the range lo..hi, with the special values among them. */

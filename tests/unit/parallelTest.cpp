@@ -22,7 +22,9 @@
 #include "reader/settings.h"
 #include "format/layoutWords.h"
 
+#if defined(__linux__)
 #include <sched.h>
+#endif
 #include <stdlib.h>
 #include <string.h>
 #include <sys/resource.h>
@@ -149,6 +151,7 @@ TEST(Workers, ThreadCountFromTheSettings)
     }
 }
 
+#if defined(__linux__)
 TEST(Workers, ProcessorsAreThoseOfTheAffinity)
 {
     cpu_set_t all, two;
@@ -171,6 +174,7 @@ TEST(Workers, ProcessorsAreThoseOfTheAffinity)
 	    DEFAULT_MIN_CPUS > 2 ? 1 : 2);
     sched_setaffinity(0, sizeof(all), &all);
 }
+#endif /* __linux__: the affinity is Linux's */
 
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 TEST(Workers, NoThreadToBeHadLeavesTheWorkToTheCaller)
