@@ -384,9 +384,19 @@ measureTogether {
     tLine16 {set p [image create photo -file [path rgb16.raw] -format {raw -gamma 2.2 -interleave line}]} dropPhoto
     tShort16 {set p [image create photo -file [path rgb16.raw] -format [list raw {*}$bare -pixeltype short]]} dropPhoto
     tInt16 {set p [image create photo -file [path rgb16.raw] -format [list raw {*}$bare -pixeltype int16]]} dropPhoto
-    tFrame0 {set p [image create photo -file [path stack.raw] -format [list {*}$stack -index 0]]} dropPhoto
-    tFrame15 {set p [image create photo -file [path stack.raw] -format [list {*}$stack -index 15]]} dropPhoto
 }
+# The read after another costs more than the first (measured: whichever
+# frame comes second), so the frames take both orders.
+measureTogether {
+    tFrame0a {set p [image create photo -file [path stack.raw] -format [list {*}$stack -index 0]]} dropPhoto
+    tFrame15a {set p [image create photo -file [path stack.raw] -format [list {*}$stack -index 15]]} dropPhoto
+}
+measureTogether {
+    tFrame15b {set p [image create photo -file [path stack.raw] -format [list {*}$stack -index 15]]} dropPhoto
+    tFrame0b {set p [image create photo -file [path stack.raw] -format [list {*}$stack -index 0]]} dropPhoto
+}
+set tFrame0 [expr {($tFrame0a + $tFrame0b) / 2}]
+set tFrame15 [expr {($tFrame15a + $tFrame15b) / 2}]
 result "16-bit RGB planes, -gamma 2.2, own range" $tPlane16 "the same bytes pixel-interleaved" $tPixel16 1.15
 result "16-bit RGB line-interleaved, -gamma 2.2" $tLine16 "the same bytes pixel-interleaved" $tPixel16 1.15
 result "int16 RGB, -gamma 2.2, own range" $tInt16 "the same bytes as short" $tShort16 1.15

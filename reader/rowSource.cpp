@@ -164,14 +164,23 @@ fillChunk(Tcl_Interp *interp, RowSource *source, int64_t first,
     source->first = first;
     buffer->rows = buffer->partialBytes = 0;
 
+    /* A file's line and plane rows give their statistics as stored, in
+     * the pass of an image of several chunks, which reads them again. */
+    ChannelRange *stored = source->kind == SOURCE_FILE
+	    && source->plan->interleave != INTERLEAVE_PIXEL
+	    && source->chunkRows < source->plan->img.height ? range : NULL;
     int error = source->kind == SOURCE_FILE
-	    ? ReadFileChunk(source, first, count)
+	    ? ReadFileChunk(source, first, count, stored)
 	    : ReadChannelChunk(source, first, count);
 
     if (error != 0) {
 	return readError(interp, source, error);
     }
     source->ended = buffer->rows < count;
+    if (stored != NULL) {
+	source->first = -1;
+	return TCL_OK;
+    }
 
     /* The workers swapped the rows of a file as they read them. */
     const bool swap = source->plan->swap && source->kind != SOURCE_FILE;

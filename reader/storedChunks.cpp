@@ -27,8 +27,46 @@ struct FilePart {
 struct FileChunk {
     RowSource *source;
     int64_t first;		/* stored row of the chunk's first */
+    bool statsOnly;		/* line or plane rows: only their statistics */
     FilePart part[MAX_THREADS];
+    ChannelRange range[MAX_THREADS];	/* each part's statistics */
 };
+
+/*
+ * gatherStored --
+ *	Swaps rows rows of line- or plane-interleaved samples in place and
+ *	folds each channel's samples, a run at a time, into range.
+ */
+
+void
+gatherStored(const ReadPlan *plan, const StoredRows *stored, int64_t rows,
+	unsigned char *scratch, ChannelRange *range)
+{
+    const int N = plan->img.nChans;
+    const int64_t W = plan->img.width;
+    ChannelRange run;
+
+    if (plan->swap) {
+	PassSamples(NULL, scratch, rows * W * N, plan->img.pixelType, 1, true,
+		NULL);
+    }
+    for (int c = 0; c < N; c++) {
+	StartRange(&run);
+	for (int64_t i = 0; i < rows; i++) {
+	    PassSamples(NULL, (unsigned char *) stored->base + c
+		    * stored->chanStride + i * stored->rowStride, W,
+		    plan->img.pixelType, 1, false, &run);
+	}
+	range->min[c] = run.min[0] < range->min[c] ? run.min[0]
+		: range->min[c];
+	range->max[c] = run.max[0] > range->max[c] ? run.max[0]
+		: range->max[c];
+	range->wideMin[c] = run.wideMin[0] < range->wideMin[c]
+		? run.wideMin[0] : range->wideMin[c];
+	range->wideMax[c] = run.wideMax[0] > range->wideMax[c]
+		? run.wideMax[0] : range->wideMax[c];
+    }
+}
 
 /* Line and plane rows are read and converted in blocks of about this
  * many bytes, which stay in the caches between the two. */
@@ -72,13 +110,14 @@ readStoredBlock(const RowSource *source, int64_t first, int64_t rows,
  * readStoredPart --
  *	Rows begin..end of a line- or plane-interleaved chunk made pixel
  *	rows at dest, a block at a time through the part's own room of the
- *	stored bytes. Returns the rows of which every sample arrived (the
- *	first block that comes short ends them), and *error.
+ *	stored bytes; or, statsOnly, their statistics into range. Returns
+ *	the rows of which every sample arrived (the first block that comes
+ *	short ends them), and *error.
  */
 
 int64_t
 readStoredPart(const FileChunk *c, int64_t begin, int64_t end,
-	unsigned char *dest, int *error)
+	unsigned char *dest, ChannelRange *range, int *error)
 {
     const RowSource *source = c->source;
     const ReadPlan *plan = source->plan;
@@ -94,7 +133,12 @@ readStoredPart(const FileChunk *c, int64_t begin, int64_t end,
 	StoredRows stored = plan->interleave == INTERLEAVE_LINE
 		? LineRows(plan, scratch) : PlaneRows(plan, scratch, rows);
 
-	ToPixelRows(NULL, plan, &stored, 0, got, dest + done * plan->rowBytes);
+	if (c->statsOnly) {
+	    gatherStored(plan, &stored, got, scratch, range);
+	} else {
+	    ToPixelRows(NULL, plan, &stored, 0, got, dest + done
+		    * plan->rowBytes);
+	}
 	done += got;
 	if (got < rows || *error != 0) {
 	    break;
@@ -125,15 +169,16 @@ readPart(void *clientData, int p, int64_t begin, int64_t end)
 		* plan->rowBytes, source->start + (c->first + begin)
 		* plan->rowBytes, &part->error);
     } else {
-	part->got = readStoredPart(c, begin, end, dest, &part->error)
-		* plan->rowBytes;
+	StartRange(&c->range[p]);
+	part->got = readStoredPart(c, begin, end, dest, &c->range[p],
+		&part->error) * plan->rowBytes;
     }
     if (part->got < 0) {
 	part->got = 0;
 	part->error = part->error != 0 ? part->error : EIO;
 	return;
     }
-    if (plan->swap) {
+    if (plan->swap && !c->statsOnly) {
 	PassSamples(NULL, dest, part->got / plan->rowBytes
 		* (plan->rowBytes / plan->sampleBytes), plan->img.pixelType,
 		plan->img.nChans, true, NULL);
@@ -212,13 +257,15 @@ readPlaneChunk(RowSource *source, int64_t first, int64_t count, int *error)
  */
 
 int
-ReadFileChunk(RowSource *source, int64_t first, int64_t count)
+ReadFileChunk(RowSource *source, int64_t first, int64_t count,
+	ChannelRange *range)
 {
     const int64_t rowBytes = source->plan->rowBytes;
     FileChunk c;
 
     c.source = source;
     c.first = first;
+    c.statsOnly = range != NULL;
 
     int parts = RunParts(source->workers, count, readPart, &c);
     int64_t got = 0;
@@ -231,6 +278,18 @@ ReadFileChunk(RowSource *source, int64_t first, int64_t count)
 	    return c.part[p].error;
 	}
 	got += c.part[p].got;
+	for (int ch = 0; c.statsOnly && ch < source->plan->img.nChans; ch++) {
+	    const ChannelRange *r = &c.range[p];
+
+	    range->min[ch] = r->min[ch] < range->min[ch] ? r->min[ch]
+		    : range->min[ch];
+	    range->max[ch] = r->max[ch] > range->max[ch] ? r->max[ch]
+		    : range->max[ch];
+	    range->wideMin[ch] = r->wideMin[ch] < range->wideMin[ch]
+		    ? r->wideMin[ch] : range->wideMin[ch];
+	    range->wideMax[ch] = r->wideMax[ch] > range->wideMax[ch]
+		    ? r->wideMax[ch] : range->wideMax[ch];
+	}
 	if (c.part[p].got < rows * rowBytes) {
 	    break;
 	}

@@ -18,11 +18,15 @@
  * ReadFileChunk --
  *	Stored rows first..first + count - 1 of a plain file read by the
  *	workers at their offsets, swapped. Sets the buffer's rows and partial
- *	bytes and the place the channel is left at. Returns 0, or the errno
- *	code of a failed read before the end of the data.
+ *	bytes and the place the channel is left at. With range (line and
+ *	plane data only) the rows are not made pixel rows: only their
+ *	statistics are folded into range, and the buffer's bytes are not
+ *	theirs. Returns 0, or the errno code of a failed read before the end
+ *	of the data.
  */
 
-int ReadFileChunk(RowSource *source, int64_t first, int64_t count);
+int ReadFileChunk(RowSource *source, int64_t first, int64_t count,
+	ChannelRange *range);
 
 /*
  * ReadChannelChunk --
