@@ -57,7 +57,9 @@ proc withSettings {settings script} {
 	}
 	set ::settingsInterp($settings) $i
     }
-    $::settingsInterp($settings) eval $script
+    # The script as new text: Tcl 9.0 fails an apply, without a message,
+    # whose lambda object another interpreter has run before.
+    $::settingsInterp($settings) eval "$script "
 }
 
 # childRun --
