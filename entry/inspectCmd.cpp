@@ -16,6 +16,7 @@
 #include "../format/header.h"
 #include "../format/layoutWords.h"
 
+#include <stdio.h>
 #include <string.h>
 #include <vector>
 
@@ -26,6 +27,44 @@ constexpr int HEADER_MAX = 700;
 
 /* Bytes counted at a time in string data of unknown decoded size. */
 constexpr int COUNT_PIECE = 1 << 16;
+
+/* The header's fields, one a line, in their order. */
+const char *const HEADER_FIELDS[] = {"Magic", "Width", "Height", "NumChan",
+    "ByteOrder", "ScanOrder", "PixelType"};
+
+/*
+ * appendHeaderLine --
+ *	Appends " (line N of the header)" to a header message that names a
+ *	field, so that the line is told by number too.
+ */
+
+void
+appendHeaderLine(Tcl_Obj *msg)
+{
+    const char *text = Tcl_GetString(msg);
+    const char *at = strstr(text, "header field ");
+
+    for (const char *next = at; next != NULL; next = strstr(next + 1,
+	    "header field ")) {
+	at = next;
+    }
+    if (at == NULL) {
+	return;
+    }
+    at += strlen("header field ");
+    for (int line = 0; line < 7; line++) {
+	size_t n = strlen(HEADER_FIELDS[line]);
+	char number[32];
+
+	if (strncmp(at, HEADER_FIELDS[line], n) == 0
+		&& (at[n] == '\0' || at[n] == ':' || at[n] == '\n')) {
+	    snprintf(number, sizeof(number), " (line %d of the header)",
+		    line + 1);
+	    Tcl_AppendToObj(msg, number, -1);
+	    return;
+	}
+    }
+}
 
 /*
  * headerOf --
@@ -54,6 +93,7 @@ headerOf(Tcl_Interp *interp, const FormatOpts *opts,
 	/* The header messages end in a newline, which an error does not. */
 	Tcl_SetObjLength(msg, length > 0 && text[length - 1] == '\n'
 		? length - 1 : length);
+	appendHeaderLine(msg);
 	Tcl_SetObjResult(interp, msg);
 	Tcl_SetErrorCode(interp, "VUPRAW", VUPRAW_HEADER, (char *) NULL);
 	return TCL_ERROR;

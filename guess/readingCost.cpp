@@ -221,6 +221,64 @@ levelSpread(const ReadingCost &c, int period)
     return sqrt(var);
 }
 
+/*
+ * rankSamples --
+ *	Decodes the held rows' segments of count samples each into c->ranks
+ *	(NaN for samples that are not finite) and the finite ones into
+ *	c->sorted, with one sort of value and place: equal samples share the
+ *	middle of their ranks, as rankOf gives them. Counts the samples and
+ *	those no picture holds into *total and *odd.
+ */
+
+void
+rankSamples(const ByteSample &sample, ReadingCost *c, int64_t count,
+	int64_t *odd, int64_t *total)
+{
+    const Reading &reading = c->reading;
+    std::vector<std::pair<double, uint32_t>> order;
+    const size_t rows = c->rowIndex.size();
+
+    order.reserve(rows * (size_t) count);
+    for (size_t k = 0; k < rows; k++) {
+	const unsigned char *p = segmentOf(sample, *c, c->rowIndex[k]);
+
+	for (int64_t i = 0; i < count; i++) {
+	    double v = decode(p + i * reading.sampleBytes, reading);
+	    bool finite = v - v == 0.0;
+
+	    *odd += !finite || (reading.kind == KIND_IEEE && v != 0.0
+		    && (fabs(v) < TINY || fabs(v) > HUGE_SAMPLE));
+	    (*total)++;
+	    if (finite) {
+		order.push_back({v, (uint32_t) (k * (size_t) count
+			+ (size_t) i)});
+	    }
+	}
+    }
+    std::sort(order.begin(), order.end());
+
+    const size_t n = order.size();
+
+    c->ranks.assign(rows, std::vector<float>((size_t) count, NAN));
+    c->sorted.resize(n);
+    for (size_t i = 0; i < n; ) {
+	size_t j = i;
+
+	while (j < n && order[j].first == order[i].first) {
+	    j++;
+	}
+
+	const float rank = (float) ((double) (i + j) / 2.0 / (double) n);
+
+	for (size_t k = i; k < j; k++) {
+	    c->sorted[k] = order[k].first;
+	    c->ranks[order[k].second / (size_t) count]
+		    [order[k].second % (size_t) count] = rank;
+	}
+	i = j;
+    }
+}
+
 } // namespace
 
 /*
@@ -254,51 +312,9 @@ MeasureReading(const ByteSample &sample, const Reading &reading,
     if (c->rowIndex.empty()) {
 	return false;
     }
-    /* Each finite sample with its place, sorted once: equal samples share
-     * the middle of their ranks, as rankOf gives them. */
-    std::vector<std::pair<double, uint32_t>> order;
+    rankSamples(sample, c, count, &odd, &total);
+
     const size_t rows = c->rowIndex.size();
-
-    order.reserve(rows * (size_t) count);
-    for (size_t k = 0; k < rows; k++) {
-	const unsigned char *p = segmentOf(sample, *c, c->rowIndex[k]);
-
-	for (int64_t i = 0; i < count; i++) {
-	    double v = decode(p + i * reading.sampleBytes, reading);
-	    bool finite = v - v == 0.0;
-
-	    odd += !finite || (reading.kind == KIND_IEEE && v != 0.0
-		    && (fabs(v) < TINY || fabs(v) > HUGE_SAMPLE));
-	    total++;
-	    if (finite) {
-		order.push_back({v, (uint32_t) (k * (size_t) count
-			+ (size_t) i)});
-	    }
-	}
-    }
-    std::sort(order.begin(), order.end());
-
-    const size_t n = order.size();
-
-    c->ranks.assign(rows, std::vector<float>((size_t) count, NAN));
-    c->sorted.resize(n);
-    for (size_t i = 0; i < n; ) {
-	size_t j = i;
-
-	while (j < n && order[j].first == order[i].first) {
-	    j++;
-	}
-
-	const float rank = (float) ((double) (i + j) / 2.0 / (double) n);
-
-	for (size_t k = i; k < j; k++) {
-	    c->sorted[k] = order[k].first;
-	    c->ranks[order[k].second / (size_t) count]
-		    [order[k].second % (size_t) count] = rank;
-	}
-	i = j;
-    }
-
     double vsum = 0.0, hsum = 0.0;
     const size_t pairs = rows / 2;
 
