@@ -78,7 +78,7 @@ proc ::rawview::inspectFile {path {layout {}}} {
     if {[catch {::vup::raw::inspect -file $path} info opts]} {
 	# The first line is no Magic line: the file has no header at all.
 	if {[lrange [dict get $opts -errorcode] 0 1] eq {VUPRAW HEADER}
-		&& [string match "*header field Magic" $info]} {
+		&& [string match "*header field Magic*" $info]} {
 	    return {}
 	}
 	return -options $opts $info
