@@ -88,7 +88,8 @@ static int
 planFrame(Tcl_Interp *interp, DataHandle *handle, const FormatOpts *opts,
 	ReadPlan *plan)
 {
-    const int64_t frameBytes = plan->rowBytes * plan->img.height;
+    const int64_t frameBytes = SaturatedProduct(plan->rowBytes,
+	    plan->img.height);
     const int64_t known = BytesLeft(handle);
     int64_t frameSkip = 0;
 
