@@ -147,7 +147,7 @@ layoutDict(const RawImage *img, const FormatOpts *opts, int64_t headerBytes,
 {
     const int64_t rowBytes = (int64_t) img->width * img->nChans
 	    * SampleBytes(img->pixelType);
-    const int64_t frameBytes = rowBytes * img->height;
+    const int64_t frameBytes = SaturatedProduct(rowBytes, img->height);
     Tcl_Obj *d = Tcl_NewDictObj();
 
     put(d, "width", Tcl_NewIntObj(img->width));
@@ -173,7 +173,8 @@ layoutDict(const RawImage *img, const FormatOpts *opts, int64_t headerBytes,
     const int64_t start = headerBytes + opts->offset;
     const int64_t data = size > start ? size - start : 0;
     const int64_t frames = frameBytes > 0 ? data / frameBytes : 0;
-    const int64_t inFrame = data - opts->frameIndex * frameBytes;
+    const int64_t inFrame = data - SaturatedProduct(opts->frameIndex,
+	    frameBytes);
     int64_t rows = rowBytes > 0 && inFrame > 0 ? inFrame / rowBytes : 0;
 
     rows = rows > img->height ? img->height : rows;

@@ -99,7 +99,14 @@ putStats(Tcl_Obj *dict, const RegionStats &s, const double lo[4],
 		pixelType) : Tcl_NewObj());
 	Tcl_ListObjAppendElement(NULL, lists[2], Tcl_NewWideIntObj(s.nan[c]));
 	Tcl_ListObjAppendElement(NULL, lists[3], Tcl_NewWideIntObj(s.inf[c]));
-	Tcl_ListObjAppendElement(NULL, lists[4], Tcl_NewListObj(2, pair));
+	/* No range where the statistics it comes from saw no sample. */
+	if (lo[c] <= hi[c]) {
+	    Tcl_ListObjAppendElement(NULL, lists[4], Tcl_NewListObj(2, pair));
+	} else {
+	    Tcl_DecrRefCount(pair[0]);
+	    Tcl_DecrRefCount(pair[1]);
+	    Tcl_ListObjAppendElement(NULL, lists[4], Tcl_NewObj());
+	}
 	for (int b = 0; b < s.bins; b++) {
 	    Tcl_ListObjAppendElement(NULL, counts, Tcl_NewWideIntObj(
 		    (Tcl_WideInt) s.histogram[(size_t) (c * s.bins + b)]));

@@ -18,7 +18,8 @@
  *	Reads the data from their start (the stream rewound) and puts into
  *	dict: min, max, nan and inf (one value per channel; min and max
  *	empty for a channel without a sample that is not NaN), range (a
- *	pair per channel) and gamma as a read maps, with -histogram the
+ *	pair per channel, empty where a read's own range saw no sample) and
+ *	gamma as a read maps, with -histogram the
  *	counts (a list per channel), all over the -from region. TCL_ERROR
  *	with a message.
  */

@@ -31,6 +31,20 @@ typedef struct RawImage {
 } RawImage;
 
 /*
+ * SaturatedProduct --
+ *	a x b for a, b >= 0, or INT64_MAX where the product does not fit:
+ *	the bytes of a frame a header may claim.
+ */
+
+inline int64_t
+SaturatedProduct(int64_t a, int64_t b)
+{
+    int64_t p;
+
+    return __builtin_mul_overflow(a, b, &p) ? INT64_MAX : p;
+}
+
+/*
  * SampleBytes --
  *	The bytes of one stored sample of a pixel type.
  */

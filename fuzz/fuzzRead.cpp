@@ -69,7 +69,8 @@ const char *const optionNames[] = {
     "-verbose", "-width", "-height", "-nchan", "-byteorder", "-scanorder",
     "-pixeltype", "-min", "-max", "-gamma", "-useheader", "-nomap",
     "-uuencode", "-w", "-he", "-m", "-bogus", "-pix", "-offset", "-index",
-    "-interleave", "-o", "-ind", "-inte", "-in"
+    "-interleave", "-o", "-ind", "-inte", "-in", "-range", "-clip", "-r",
+    "-c"
 };
 
 /* Values that sit on the edges of what the options and the reader take. */
@@ -84,7 +85,8 @@ const char *const values[] = {
     "abc", "12abc", " 7", "0x10", "3e9", "{", "\\", "int16", "int32",
     "uint32", "float64", "uint8", "uint16", "float32", "i", "u", "pixel",
     "line", "plane", "l", "p", "9223372036854775807", "9223372036854775808",
-    "4611686018427387904", "512", "7"
+    "4611686018427387904", "512", "7", "channel", "all", "a", "c",
+    "49.9", "50", "0.001", "49.99999999999999"
 };
 constexpr int N_NAMES = sizeof(optionNames) / sizeof(optionNames[0]);
 constexpr int N_VALUES = sizeof(values) / sizeof(values[0]);

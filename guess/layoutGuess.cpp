@@ -145,7 +145,9 @@ struct Stride {
 /*
  * byteCost --
  *	The mean rank distance of bytes one stride apart, over runs spread
- *	through the windows: rows alike show a small one, whatever the type.
+ *	through the windows, at the byte place (modulo 8) where it is least:
+ *	rows alike show a small one in their samples' high bytes, whatever
+ *	the type, while low bytes of wide samples are noise at any stride.
  */
 
 double
@@ -153,7 +155,7 @@ byteCost(const ByteSample &sample, const float rank[256], int64_t header,
 	int64_t stride)
 {
     constexpr int64_t RUNS = 64, RUN = 64;
-    double sum = 0.0;
+    double sum[8] = {0};
     int64_t n = 0;
 
     for (const ByteWindow &w : sample.windows) {
@@ -162,15 +164,23 @@ byteCost(const ByteSample &sample, const float rank[256], int64_t header,
 
 	for (int64_t k = 0; k < RUNS && end - from >= RUN; k++) {
 	    int64_t at = from + (end - from - RUN) * k / (RUNS - 1);
+
+	    /* Runs begin a whole number of 8 bytes from the header, so that
+	     * i & 7 is the byte's place in samples of up to 8 bytes. */
+	    at -= (at - header) & 7;
+	    if (at < w.offset) {
+		continue;
+	    }
+
 	    const unsigned char *p = w.bytes.data() + (at - w.offset);
 
 	    for (int64_t i = 0; i < RUN; i++) {
-		sum += fabs(rank[p[i]] - rank[p[i + stride]]);
+		sum[i & 7] += fabs(rank[p[i]] - rank[p[i + stride]]);
 	    }
-	    n += RUN;
+	    n += RUN / 8;
 	}
     }
-    return n > 0 ? sum / (double) n : 1.0;
+    return n > 0 ? *std::min_element(sum, sum + 8) / (double) n : 1.0;
 }
 
 /*

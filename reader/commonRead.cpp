@@ -63,7 +63,7 @@ describe(const ReadPlan *plan, const FormatOpts *opts,
     outcome->frames = sizeExact ? plan->frames : -1;
     /* Base64 text tells only an upper bound of its bytes. */
     outcome->complete = plan->known < 0 || !sizeExact ? -1
-	    : plan->known >= plan->rowBytes * img->height;
+	    : plan->known >= SaturatedProduct(plan->rowBytes, img->height);
     outcome->ownRange = fromStatistics;
     outcome->rangeOf = opts->rangeOf;
     outcome->clip = opts->clip;

@@ -89,14 +89,11 @@ static int
 planFrame(Tcl_Interp *interp, DataHandle *handle, const FormatOpts *opts,
 	ReadPlan *plan)
 {
+    const int64_t frameBytes = SaturatedProduct(plan->rowBytes,
+	    plan->img.height);
     const int64_t known = BytesLeft(handle);
-    int64_t frameBytes = 0, frameSkip = 0;
+    int64_t frameSkip = 0;
 
-    /* A header may claim more bytes than any data hold. */
-    if (__builtin_mul_overflow(plan->rowBytes, (int64_t) plan->img.height,
-	    &frameBytes)) {
-	frameBytes = INT64_MAX;
-    }
     plan->frames = -1;
     plan->known = -1;
     if (__builtin_mul_overflow(opts->frameIndex, frameBytes, &frameSkip)

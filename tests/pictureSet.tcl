@@ -105,11 +105,17 @@ proc ::pictures::magick {} {
     foreach {name map channels} {
 	rose: rgb 3  granite: gray 1  logo: rgb 3  wizard: rgb 3  netscape: rgb 3
     } {
-	set size [exec convert $name -resize 160x160> -format %wx%h info:]
-	lassign [split $size x] w h
-	set f [open [list | convert $name -resize 160x160> -depth 8 $map:-] rb]
-	set data [read $f]
-	close $f
+	# A convert that is not ImageMagick's (or lacks its built-in
+	# images) gives none.
+	if {[catch {
+	    set size [exec convert $name -resize 160x160> -format %wx%h info:]
+	    lassign [split $size x] w h
+	    set f [open [list | convert $name -resize 160x160> -depth 8 $map:-] rb]
+	    set data [read $f]
+	    close $f
+	}]} {
+	    return {}
+	}
 	binary scan $data cu* values
 	lappend out [list [string trim $name :] $w $h $channels \
 	    [lmap v $values {expr {$v / 255.0}}]]

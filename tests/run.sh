@@ -37,6 +37,8 @@ suite() {
 	/usr/bin/python3 -c 'import tkinter' >/dev/null 2>&1 || optional="$optional python3-tk"
 	command -v dpkg-shlibdeps >/dev/null 2>&1 || optional="$optional dpkg-dev"
 	echo 'package require Thread' | tclsh8.6 >/dev/null 2>&1 || optional="$optional tcl-thread"
+	# ImageMagick's built-in images join the layout guess's pictures.
+	[ -x /usr/bin/convert ] || optional="$optional imagemagick"
     else
 	echo 'package require Thread' | tclsh9.0 >/dev/null 2>&1 || optional="$optional tcl9.0-thread"
     fi
