@@ -12,6 +12,7 @@
  */
 
 #include "rangedSamples.h"
+#include "sampleBlocks.h"
 #include "../format/rawImage.h"
 
 #include <limits>
@@ -19,49 +20,13 @@
 
 namespace {
 
+using sampleBlocks::swapAll;
+using sampleBlocks::noLow;
+using sampleBlocks::noHigh;
+using sampleBlocks::firstZero;
+
 /* Samples per block: a multiple of 1, 2, 3 and 4. */
 constexpr int SPAN = 48;
-
-template <typename U>
-void
-swapAll(unsigned char *bytes, int64_t count)
-{
-    for (int64_t i = 0; i < count; i++) {
-	U v;
-
-	memcpy(&v, bytes + i * sizeof(U), sizeof(U));
-	if constexpr (sizeof(U) == 2) {
-	    v = __builtin_bswap16(v);
-	} else if constexpr (sizeof(U) == 4) {
-	    v = __builtin_bswap32(v);
-	} else {
-	    v = __builtin_bswap64(v);
-	}
-	memcpy(bytes + i * sizeof(U), &v, sizeof(U));
-    }
-}
-
-/* Start of a position's running extremes: no sample yet. */
-template <typename T> constexpr T noLow() {
-    return std::numeric_limits<T>::has_infinity
-	    ? std::numeric_limits<T>::infinity() : std::numeric_limits<T>::max();
-}
-template <typename T> constexpr T noHigh() {
-    return std::numeric_limits<T>::has_infinity
-	    ? -std::numeric_limits<T>::infinity() : std::numeric_limits<T>::lowest();
-}
-
-/* The first zero sample of channel c, keeping its sign. */
-double
-firstZero(const double *s, int64_t count, int nChans, int c)
-{
-    for (int64_t k = c; k < count; k += nChans) {
-	if (s[k] == 0.0) {
-	    return s[k];
-	}
-    }
-    return 0.0;
-}
 
 /*
  *----------------------------------------------------------------------
