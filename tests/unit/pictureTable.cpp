@@ -144,7 +144,7 @@ greyRamp(int count)
 
     for (int i = 0; i < count; i++) {
 	int v = i == 0 ? 60000 : i == count / 2 ? 100
-		: 100 + (i * 7919) % 59900;
+		: 100 + (int) ((int64_t) i * 7919 % 59900);
 
 	bytes.push_back((char) (v & 0xFF));
 	bytes.push_back((char) (v >> 8));
