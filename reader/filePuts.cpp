@@ -49,6 +49,8 @@ struct FilePuts {
     int64_t ring;		/* bands the ring holds */
     unsigned char *ringBytes;	/* the ring's bands of 8-bit rows */
     unsigned char *scratch;	/* each thread's block of stored rows */
+    unsigned char *own = NULL;	/* the ring's own buffer, if any */
+    int status = TCL_OK;	/* the caller's outcome (its thread only) */
     std::mutex lock;		/* guards everything below */
     std::condition_variable progress;	/* a task done, a band put */
     int64_t nextTask = 0;	/* the first task not taken */
@@ -56,8 +58,6 @@ struct FilePuts {
     bool abort = false;		/* the caller stopped: take no more */
     std::vector<int64_t> unitDone;	/* per ring slot: its tasks done */
     std::vector<TaskResult> result;	/* per ring slot and task */
-    int status = TCL_OK;	/* the caller's outcome */
-    unsigned char *own = NULL;	/* the ring's own buffer, if any */
 
     ~FilePuts() { if (own != NULL) ckfree((char *) own); }
 };
