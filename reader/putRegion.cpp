@@ -10,6 +10,7 @@
  */
 
 #include "putRegion.h"
+#include "regionPut.h"
 #include "../workers/parallelRows.h"
 #include "../format/errors.h"
 
@@ -42,22 +43,6 @@ bandRows(int64_t rowBytes, int64_t rows)
 
 namespace {
 
-/* The puts of one read's region. */
-struct RegionPut {
-    Tcl_Interp *interp;
-    Tk_PhotoHandle photo;
-    const ReadPlan *plan;
-    const SampleMap *map;	/* samples other than bytes to bytes */
-    Workers *workers;
-    Tk_PhotoImageBlock block;	/* the region's block; pixels per put */
-    int64_t outPitch;		/* bytes of a row of the region's pixels */
-    int64_t band;		/* rows per band */
-    int64_t putRows;		/* rows per put: 1 for pixels of four bytes,
-				 * which Tk rescans after each put */
-    unsigned char *bandBytes;	/* a band of made rows */
-    unsigned char *zero;	/* the output of a missing row, once made */
-};
-
 /*
  * zeroRow --
  *	The 8-bit output of a stored row that the data never delivered:
@@ -77,32 +62,6 @@ zeroRow(const SampleMap *map, int pixelType, int nChans, int64_t count,
     for (int64_t i = 0; i < count; i++) {
 	out[i] = pixel[i % nChans];
     }
-}
-
-/*
- * putRows --
- *	Puts rows rows of 8-bit pixels, pitch bytes apart, at the region's
- *	row y (counted from its top), in puts of putRows rows. TCL_ERROR
- *	when a put fails.
- */
-
-int
-putRows(RegionPut *p, int64_t y, int64_t rows, const unsigned char *bytes,
-	int64_t pitch)
-{
-    p->block.pitch = (int) pitch;
-    for (int64_t done = 0; done < rows; done += p->putRows) {
-	int64_t n = rows - done < p->putRows ? rows - done : p->putRows;
-
-	p->block.pixelPtr = (unsigned char *) bytes + done * pitch;
-	p->block.height = (int) n;
-	if (PutPhotoBlock(p->interp, p->photo, &p->block,
-		(int) p->plan->destX, (int) (p->plan->destY + y + done),
-		(int) p->plan->width, (int) n, 0) == TCL_ERROR) {
-	    return TCL_ERROR;
-	}
-    }
-    return TCL_OK;
 }
 
 /*
@@ -139,12 +98,8 @@ makeRow(RegionPut *p, const RowRun *run, int64_t s, int64_t t,
 	memset(out + have, 0, (size_t) (count - have));
 	return true;
     }
-    if (p->zero == NULL) {
-	p->zero = (unsigned char *) attemptckalloc((size_t) count);
-	if (p->zero == NULL) {
-	    return false;
-	}
-	zeroRow(p->map, plan->img.pixelType, plan->img.nChans, count, p->zero);
+    if (ZeroRowOf(p) == NULL) {
+	return false;
     }
     memcpy(out, p->zero, (size_t) count);
     return true;
@@ -173,7 +128,7 @@ putChunk(RegionPut *p, int64_t s, int64_t n, const RowRun *run)
 	    : plan->firstStored + plan->height - s - n;
 
     if (direct && run->rows == n) {
-	return putRows(p, y0, n, run->bytes + from, plan->rowBytes);
+	return PutRegionRows(p, y0, n, run->bytes + from, plan->rowBytes);
     }
     for (int64_t b = 0; b < n; b += p->band) {
 	int64_t rows = n - b < p->band ? n - b : p->band;
@@ -183,7 +138,7 @@ putChunk(RegionPut *p, int64_t s, int64_t n, const RowRun *run)
 	const unsigned char *src = run->bytes + (t - s) * plan->rowBytes + from;
 
 	if (arrived && direct) {
-	    if (putRows(p, y0 + b, rows, src, plan->rowBytes) != TCL_OK) {
+	    if (PutRegionRows(p, y0 + b, rows, src, plan->rowBytes) != TCL_OK) {
 		return TCL_ERROR;
 	    }
 	    continue;
@@ -199,7 +154,7 @@ putChunk(RegionPut *p, int64_t s, int64_t n, const RowRun *run)
 		}
 	    }
 	}
-	if (putRows(p, y0 + b, rows, p->bandBytes, p->outPitch) != TCL_OK) {
+	if (PutRegionRows(p, y0 + b, rows, p->bandBytes, p->outPitch) != TCL_OK) {
 	    return TCL_ERROR;
 	}
     }
@@ -241,6 +196,38 @@ struct PutBuffers {
 
 } // namespace
 
+int
+PutRegionRows(RegionPut *p, int64_t y, int64_t rows,
+	const unsigned char *bytes, int64_t pitch)
+{
+    p->block.pitch = (int) pitch;
+    for (int64_t done = 0; done < rows; done += p->putRows) {
+	int64_t n = rows - done < p->putRows ? rows - done : p->putRows;
+
+	p->block.pixelPtr = (unsigned char *) bytes + done * pitch;
+	p->block.height = (int) n;
+	if (PutPhotoBlock(p->interp, p->photo, &p->block,
+		(int) p->plan->destX, (int) (p->plan->destY + y + done),
+		(int) p->plan->width, (int) n, 0) == TCL_ERROR) {
+	    return TCL_ERROR;
+	}
+    }
+    return TCL_OK;
+}
+
+const unsigned char *
+ZeroRowOf(RegionPut *p)
+{
+    if (p->zero == NULL) {
+	p->zero = (unsigned char *) attemptckalloc((size_t) p->outPitch);
+	if (p->zero != NULL) {
+	    zeroRow(p->map, p->plan->img.pixelType, p->plan->img.nChans,
+		    p->outPitch, p->zero);
+	}
+    }
+    return p->zero;
+}
+
 /*
  *----------------------------------------------------------------------
  *
@@ -273,6 +260,9 @@ PutRegion(Tcl_Interp *interp, Tk_PhotoHandle photo, const ReadPlan *plan,
     if (ExpandPhoto(interp, photo, (int) (plan->destX + plan->width),
 	    (int) (plan->destY + plan->height)) == TCL_ERROR) {
 	return TCL_ERROR;
+    }
+    if (FilePutsFit(&put, source)) {
+	return PutFileRegion(&put, source);
     }
     put.bandBytes = band * outPitch > VUP_ALLOC_MAX ? NULL
 	    : (unsigned char *) attemptckalloc((size_t) (band * outPitch));

@@ -27,24 +27,6 @@ namespace {
 constexpr int64_t MAX_CHUNK_BYTES = 64 << 20;
 
 /*
- * readError --
- *	Fails the read with Tcl's message of the errno code and its POSIX
- *	error code. Returns TCL_ERROR.
- */
-
-int
-readError(Tcl_Interp *interp, const RowSource *source, int code)
-{
-    Tcl_SetErrno(code);
-
-    const char *message = Tcl_PosixError(interp);
-
-    Tcl_AppendResult(interp, "error reading raw image \"", source->name,
-	    "\": ", message, (char *) NULL);
-    return TCL_ERROR;
-}
-
-/*
  * chunkRowsFor --
  *	Stored rows per chunk: about chunkBytes, at least one row, a whole
  *	number of the region's bands where a chunk holds several, no more
@@ -164,17 +146,16 @@ fillChunk(Tcl_Interp *interp, RowSource *source, int64_t first,
     source->first = first;
     buffer->rows = buffer->partialBytes = 0;
 
-    /* A file's line and plane rows give their statistics as stored, in
+    /* A file's rows give their statistics a block at a time, unkept, in
      * the pass of an image of several chunks, which reads them again. */
     ChannelRange *stored = source->kind == SOURCE_FILE
-	    && source->plan->interleave != INTERLEAVE_PIXEL
 	    && source->chunkRows < source->plan->img.height ? range : NULL;
     int error = source->kind == SOURCE_FILE
 	    ? ReadFileChunk(source, first, count, stored)
 	    : ReadChannelChunk(source, first, count);
 
     if (error != 0) {
-	return readError(interp, source, error);
+	return SourceReadError(interp, source, error);
     }
     source->ended = buffer->rows < count;
     if (stored != NULL) {
@@ -210,7 +191,7 @@ skipToFrame(Tcl_Interp *interp, RowSource *source)
     }
     if (source->start >= 0) {
 	return SeekHandle(source->handle, source->start, SEEK_SET)
-		== source->start ? TCL_OK : readError(interp, source, EIO);
+		== source->start ? TCL_OK : SourceReadError(interp, source, EIO);
     }
 
     unsigned char discard[64 << 10];
@@ -225,7 +206,7 @@ skipToFrame(Tcl_Interp *interp, RowSource *source)
 	}
 	left -= n;
     }
-    return error == 0 ? TCL_OK : readError(interp, source, error);
+    return error == 0 ? TCL_OK : SourceReadError(interp, source, error);
 }
 
 /*
@@ -378,7 +359,7 @@ FirstPass(Tcl_Interp *interp, RowSource *source, bool stats,
 	    return TCL_ERROR;
 	}
 	if (into->error != 0) {
-	    return readError(interp, source, into->error);
+	    return SourceReadError(interp, source, into->error);
 	}
 	source->first = 0;
 	if (!pixel) {
@@ -460,6 +441,18 @@ FetchRows(Tcl_Interp *interp, RowSource *source, int64_t first,
     run->partialBytes = rows < count && skip + rows == buffer->rows
 	    ? buffer->partialBytes : 0;
     return TCL_OK;
+}
+
+int
+SourceReadError(Tcl_Interp *interp, const RowSource *source, int code)
+{
+    Tcl_SetErrno(code);
+
+    const char *message = Tcl_PosixError(interp);
+
+    Tcl_AppendResult(interp, "error reading raw image \"", source->name,
+	    "\": ", message, (char *) NULL);
+    return TCL_ERROR;
 }
 
 void

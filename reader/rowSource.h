@@ -123,4 +123,12 @@ int FirstPass(Tcl_Interp *interp, RowSource *source, bool stats,
 int FetchRows(Tcl_Interp *interp, RowSource *source, int64_t first,
 	int64_t count, RowRun *run);
 
+/*
+ * SourceReadError --
+ *	Fails the read of the source's data with Tcl's message of the errno
+ *	code and its POSIX error code. Returns TCL_ERROR.
+ */
+
+int SourceReadError(Tcl_Interp *interp, const RowSource *source, int code);
+
 #endif /* VUPRAW_ROWSOURCE_H */

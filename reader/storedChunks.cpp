@@ -27,7 +27,7 @@ struct FilePart {
 struct FileChunk {
     RowSource *source;
     int64_t first;		/* stored row of the chunk's first */
-    bool statsOnly;		/* line or plane rows: only their statistics */
+    bool statsOnly;		/* only the rows' statistics, not the rows */
     FilePart part[MAX_THREADS];
     ChannelRange range[MAX_THREADS];	/* each part's statistics */
 };
@@ -68,8 +68,9 @@ gatherStored(const ReadPlan *plan, const StoredRows *stored, int64_t rows,
     }
 }
 
-/* Line and plane rows are read and converted in blocks of about this
- * many bytes, which stay in the caches between the two. */
+/* Line and plane rows are read and converted, and rows of the statistics
+ * pass read and gathered, in blocks of about this many bytes, which stay
+ * in the caches between the two. */
 constexpr int64_t STORED_BLOCK = 128 << 10;
 
 /*
@@ -148,6 +149,45 @@ readStoredPart(const FileChunk *c, int64_t begin, int64_t end,
 }
 
 /*
+ * statsPixelPart --
+ *	Rows begin..end of pixel rows read a block at a time into the part's
+ *	first block of the buffer, each block swapped and its statistics
+ *	folded into range while it is still in the caches. Returns the bytes
+ *	read (complete rows; the first short block ends them), -1 with
+ *	*error for a failed read.
+ */
+
+int64_t
+statsPixelPart(const FileChunk *c, int64_t begin, int64_t end,
+	unsigned char *dest, ChannelRange *range, int *error)
+{
+    const RowSource *source = c->source;
+    const ReadPlan *plan = source->plan;
+    const int64_t rowBytes = plan->rowBytes;
+    int64_t block = STORED_BLOCK / rowBytes;
+    int64_t done = 0;
+
+    block = block < 1 ? 1 : block;
+    while (begin + done < end) {
+	int64_t rows = end - begin - done < block ? end - begin - done : block;
+	int64_t got = SystemReadAt(source->file, dest, rows * rowBytes,
+		source->start + (c->first + begin + done) * rowBytes, error);
+
+	if (got < 0) {
+	    return -1;
+	}
+	PassSamples(NULL, dest, got / rowBytes * (rowBytes
+		/ plan->sampleBytes), plan->img.pixelType, plan->img.nChans,
+		plan->swap, range);
+	if (got < rows * rowBytes) {
+	    return done * rowBytes + got;
+	}
+	done += rows;
+    }
+    return done * rowBytes;
+}
+
+/*
  * readPart --
  *	Rows begin..end of the chunk read at their offset in the file (line
  *	and plane data as stored, then made pixel rows), the complete ones
@@ -164,7 +204,11 @@ readPart(void *clientData, int p, int64_t begin, int64_t end)
     FilePart *part = &c->part[p];
 
     part->error = 0;
-    if (plan->interleave == INTERLEAVE_PIXEL) {
+    if (plan->interleave == INTERLEAVE_PIXEL && c->statsOnly) {
+	StartRange(&c->range[p]);
+	part->got = statsPixelPart(c, begin, end, dest, &c->range[p],
+		&part->error);
+    } else if (plan->interleave == INTERLEAVE_PIXEL) {
 	part->got = SystemReadAt(source->file, dest, (end - begin)
 		* plan->rowBytes, source->start + (c->first + begin)
 		* plan->rowBytes, &part->error);

@@ -18,10 +18,9 @@
  * ReadFileChunk --
  *	Stored rows first..first + count - 1 of a plain file read by the
  *	workers at their offsets, swapped. Sets the buffer's rows and partial
- *	bytes and the place the channel is left at. With range (line and
- *	plane data only) the rows are not made pixel rows: only their
- *	statistics are folded into range, and the buffer's bytes are not
- *	theirs. Returns 0, or the errno code of a failed read before the end
+ *	bytes and the place the channel is left at. With range the rows are
+ *	not kept: only their statistics are folded into range, a block at a
+ *	time, and the buffer's bytes are not theirs. Returns 0, or the errno code of a failed read before the end
  *	of the data.
  */
 

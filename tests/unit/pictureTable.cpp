@@ -44,10 +44,15 @@ pictureExpand(Tcl_Interp *, Tk_PhotoHandle handle, int width, int height)
 }
 
 int
-picturePut(Tcl_Interp *, Tk_PhotoHandle handle, Tk_PhotoImageBlock *b,
-	int x, int y, int width, int height, int)
+picturePut(Tcl_Interp *interp, Tk_PhotoHandle handle,
+	Tk_PhotoImageBlock *b, int x, int y, int width, int height, int)
 {
     Picture *p = (Picture *) handle;
+
+    if (p->puts == p->failAt) {
+	Tcl_SetObjResult(interp, Tcl_NewStringObj("the put failed", -1));
+	return TCL_ERROR;
+    }
 
     if (x < 0 || y < 0 || x + width > p->width || y + height > p->height) {
 	ADD_FAILURE() << "a put outside the photo";
@@ -139,7 +144,7 @@ greyRamp(int count)
 
     for (int i = 0; i < count; i++) {
 	int v = i == 0 ? 60000 : i == count / 2 ? 100
-		: 100 + (i * 7919) % 59900;
+		: 100 + (int) ((int64_t) i * 7919 % 59900);
 
 	bytes.push_back((char) (v & 0xFF));
 	bytes.push_back((char) (v >> 8));

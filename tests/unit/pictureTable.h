@@ -24,6 +24,8 @@ struct Picture {
     std::vector<unsigned char> rgb;
     std::vector<bool> put;	/* each pixel was put */
     int puts = 0;		/* puts made */
+    int failAt = -1;		/* the put (counted from 0) that fails, -1
+				 * none */
 };
 
 /* vup::base's table with the photo operations of Picture, while alive. */

@@ -354,4 +354,67 @@ TEST(StreamRead, PlainFileLeftAtTheEndOfWhatWasRead)
     unlink(path);
 }
 
+TEST(StreamRead, PlainFileReadWhileItsBandsArePut)
+{
+    /* The workers read and map a plain file's later bands while the
+     * caller puts: every band arrives as the held read makes it, and a
+     * put that fails ends the read there with its message, the helpers
+     * stopped, at whichever band it fails. */
+    PictureTable table;
+    Tcl_Interp *interp = testInterp();
+    const int W = 1024, H = 1024;
+    const std::string file = header(W, H, 1, "short", "TopDown")
+	    + greyRamp(W * H);
+    char path[] = "/tmp/vupraw-bands-XXXXXX";
+    int fd = mkstemp(path);
+
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, file.data(), file.size()), (ssize_t) file.size());
+    close(fd);
+
+    Tcl_Channel mem = openMemChannel((const unsigned char *) file.data(),
+	    file.size());
+    Picture want = readChannel(mem, "raw -gamma 2.2", {0, 0, W, H}, "held");
+
+    Tcl_Close(NULL, mem);
+    for (int failAt : {-1, 0, 5, 31}) {
+	SCOPED_TRACE("the put that fails: " + std::to_string(failAt));
+	Tcl_Channel chan = Tcl_OpenFileChannel(interp, path, "r", 0);
+
+	ASSERT_NE(chan, nullptr);
+	Tcl_SetChannelOption(interp, chan, "-translation", "binary");
+
+	Picture got;
+	int code;
+	std::string message;
+
+	got.failAt = failAt;
+
+	Tcl_Obj *fmt = Tcl_NewStringObj("raw -gamma 2.2", -1);
+
+	Tcl_IncrRefCount(fmt);
+	Settings settings = ParseSettings("3", NULL, "0", "65536", NULL,
+		NULL);
+
+	KeepSettings(interp, &settings);
+	code = ChnRead(interp, chan, "test", fmt, (Tk_PhotoHandle) &got, 0,
+		0, W, H, 0, 0);
+	message = takeResult(interp);
+	Tcl_DecrRefCount(fmt);
+	settings = ParseSettings(NULL, NULL, NULL, NULL, NULL, NULL);
+	KeepSettings(interp, &settings);
+	Tcl_Close(NULL, chan);
+	if (failAt < 0) {
+	    EXPECT_EQ(code, TCL_OK) << message;
+	    EXPECT_TRUE(got.rgb == want.rgb);
+	    EXPECT_EQ(got.puts, H / 32);
+	} else {
+	    EXPECT_EQ(code, TCL_ERROR);
+	    EXPECT_EQ(message, "the put failed");
+	    EXPECT_EQ(got.puts, failAt);
+	}
+    }
+    unlink(path);
+}
+
 } // namespace

@@ -1,0 +1,339 @@
+/*
+ * filePuts.cpp --
+ *
+ *	The region of a plain file put while the next bands are read: tasks
+ *	of a few rows each (read at their offsets into the thread's own
+ *	block, swapped and mapped while the block is in the caches) run on
+ *	every thread, their bytes landing in a ring of bands, and the
+ *	calling thread puts each band as soon as all its tasks are done,
+ *	taking tasks itself while it waits. Workers never call Tcl or Tk.
+ *
+ * Copyright (c) 2026 The vup::raw developers.
+ * See the file "LICENSE" for terms of use and redistribution.
+ */
+
+#include "regionPut.h"
+#include "../workers/parallelRows.h"
+#include "../format/errors.h"
+
+#include <errno.h>
+#include <string.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+/* Stored bytes a task reads at once: a block that stays in the caches
+ * between its read and its map. */
+constexpr int64_t TASK_BYTES = 128 << 10;
+
+/* Longest stored row read by tasks: one row is a task's block. */
+constexpr int64_t TASK_ROW_MAX = 1 << 20;
+
+/* What one task found. */
+struct TaskResult {
+    int64_t got;		/* bytes read */
+    int error;			/* errno code of a failed read, 0 none */
+};
+
+/* The puts of a file's region and the tasks that feed them. */
+struct FilePuts {
+    RegionPut *put;
+    RowSource *source;
+    int64_t unitRows;		/* rows per band put */
+    int64_t units;		/* bands of the region */
+    int64_t taskRows;		/* rows per task */
+    int64_t unitTasks;		/* tasks per band (the last may have fewer) */
+    int64_t ring;		/* bands the ring holds */
+    unsigned char *ringBytes;	/* the ring's bands of 8-bit rows */
+    unsigned char *scratch;	/* each thread's block of stored rows */
+    unsigned char *own = NULL;	/* the ring's own buffer, if any */
+    int status = TCL_OK;	/* the caller's outcome (its thread only) */
+    std::mutex lock;		/* guards everything below */
+    std::condition_variable progress;	/* a task done, a band put */
+    int64_t nextTask = 0;	/* the first task not taken */
+    int64_t putUnit = 0;	/* the band the caller puts next */
+    bool abort = false;		/* the caller stopped: take no more */
+    std::vector<int64_t> unitDone;	/* per ring slot: its tasks done */
+    std::vector<TaskResult> result;	/* per ring slot and task */
+
+    ~FilePuts() { if (own != NULL) ckfree((char *) own); }
+};
+
+/* The tasks of band u (the last band may have fewer rows). */
+int64_t
+tasksOf(const FilePuts *f, int64_t u)
+{
+    int64_t rows = f->put->plan->height - u * f->unitRows;
+
+    rows = rows < f->unitRows ? rows : f->unitRows;
+    return (rows + f->taskRows - 1) / f->taskRows;
+}
+
+/*
+ * runTask --
+ *	Task t on the thread of part part: its rows read at their offsets
+ *	into the thread's block, swapped, and mapped into their band of the
+ *	ring; rows that did not arrive are left for the caller. Fills the
+ *	task's result. No Tcl.
+ */
+
+void
+runTask(FilePuts *f, int64_t t, int part, TaskResult *res)
+{
+    const RegionPut *p = f->put;
+    const ReadPlan *plan = p->plan;
+    const RowSource *source = f->source;
+    const int64_t u = t / f->unitTasks, k = t % f->unitTasks;
+    const int64_t r0 = u * f->unitRows + k * f->taskRows;
+    int64_t rows = plan->height - r0 < f->taskRows ? plan->height - r0
+	    : f->taskRows;
+    const int64_t unitEnd = (u + 1) * f->unitRows - r0;
+    unsigned char *block = f->scratch + part * f->taskRows * plan->rowBytes;
+    const int64_t rowSamples = plan->rowBytes / plan->sampleBytes;
+
+    rows = rows < unitEnd ? rows : unitEnd;
+    res->error = 0;
+    res->got = SystemReadAt(source->file, block, rows * plan->rowBytes,
+	    source->start + (plan->firstStored + r0) * plan->rowBytes,
+	    &res->error);
+    if (res->got < 0) {
+	res->got = 0;
+	res->error = res->error != 0 ? res->error : EIO;
+	return;
+    }
+
+    int64_t arrived = res->got / plan->rowBytes;
+    unsigned char *out = f->ringBytes + (u % f->ring) * f->unitRows
+	    * p->outPitch + (r0 - u * f->unitRows) * p->outPitch;
+
+    if (plan->swap) {
+	PassSamples(NULL, block, arrived * rowSamples, plan->img.pixelType,
+		plan->img.nChans, true, NULL);
+    }
+    MapRows(NULL, p->map, block + plan->srcX * plan->img.nChans
+	    * plan->sampleBytes, rowSamples, plan->width, arrived, out,
+	    p->outPitch);
+}
+
+/*
+ * takeAndRun --
+ *	With the lock held: takes the next task when it falls in the ring's
+ *	window, runs it without the lock and counts it done. False when no
+ *	task could be taken.
+ */
+
+bool
+takeAndRun(FilePuts *f, std::unique_lock<std::mutex> &hold, int part)
+{
+    const int64_t total = (f->units - 1) * f->unitTasks
+	    + tasksOf(f, f->units - 1);
+
+    if (f->abort || f->nextTask >= total
+	    || f->nextTask / f->unitTasks >= f->putUnit + f->ring) {
+	return false;
+    }
+
+    int64_t t = f->nextTask++;
+    int64_t slot = (t / f->unitTasks) % f->ring;
+    TaskResult res;
+
+    hold.unlock();
+    runTask(f, t, part, &res);
+    hold.lock();
+    f->result[slot * f->unitTasks + t % f->unitTasks] = res;
+    f->unitDone[slot]++;
+    f->progress.notify_all();
+    return true;
+}
+
+/* Ends of the data while the bands are put in order. */
+struct DataEnd {
+    bool ended = false;		/* rows stopped arriving */
+    int64_t arrivedRows = 0;	/* region rows that arrived, once ended */
+    int64_t readEnd = -1;	/* place after the last byte read */
+};
+
+/*
+ * putUnit --
+ *	Band u, all its tasks done: the first task that came short ends the
+ *	data (its later rows and all later bands are zero rows), a failed
+ *	read before the end fails the read; then the band is put. TCL_OK,
+ *	or TCL_ERROR with a message.
+ */
+
+int
+putUnit(FilePuts *f, int64_t u, DataEnd *end)
+{
+    RegionPut *p = f->put;
+    const ReadPlan *plan = p->plan;
+    const int64_t first = u * f->unitRows;
+    const int64_t rows = plan->height - first < f->unitRows
+	    ? plan->height - first : f->unitRows;
+    unsigned char *out = f->ringBytes + (u % f->ring) * f->unitRows
+	    * p->outPitch;
+
+    for (int64_t k = 0; k < tasksOf(f, u) && !end->ended; k++) {
+	const TaskResult *res = &f->result[(u % f->ring) * f->unitTasks + k];
+	int64_t r0 = first + k * f->taskRows;
+	int64_t want = rows - k * f->taskRows < f->taskRows
+		? rows - k * f->taskRows : f->taskRows;
+
+	if (res->error != 0) {
+	    return SourceReadError(p->interp, f->source, res->error);
+	}
+	if (res->got > 0) {
+	    end->readEnd = f->source->start + (plan->firstStored + r0)
+		    * plan->rowBytes + res->got;
+	}
+	if (res->got < want * plan->rowBytes) {
+	    end->ended = true;
+	    end->arrivedRows = r0 + res->got / plan->rowBytes;
+	}
+    }
+    int64_t from = end->ended ? end->arrivedRows - first : rows;
+
+    for (int64_t r = from < 0 ? 0 : from; r < rows; r++) {
+	if (ZeroRowOf(p) == NULL) {
+	    return rowMemoryError(p->interp);
+	}
+	memcpy(out + r * p->outPitch, p->zero, (size_t) p->outPitch);
+    }
+    return PutRegionRows(p, first, rows, out, p->outPitch);
+}
+
+/*
+ * callerPart --
+ *	The calling thread's part: each band in turn, taking tasks while it
+ *	is not done, then put. Stops the others at the first failure.
+ */
+
+void
+callerPart(FilePuts *f)
+{
+    DataEnd end;
+    std::unique_lock<std::mutex> hold(f->lock);
+
+    for (int64_t u = 0; u < f->units && f->status == TCL_OK; u++) {
+	int64_t slot = u % f->ring;
+
+	while (f->unitDone[slot] < tasksOf(f, u)) {
+	    if (!takeAndRun(f, hold, 0)) {
+		f->progress.wait(hold);
+	    }
+	}
+	hold.unlock();
+	f->status = putUnit(f, u, &end);
+	hold.lock();
+	f->unitDone[slot] = 0;
+	f->putUnit = u + 1;
+	f->progress.notify_all();
+    }
+    f->abort = true;
+    f->progress.notify_all();
+    if (end.readEnd >= 0) {
+	f->source->readEnd = end.readEnd;
+    }
+}
+
+/* A part of the pass: the caller's, or a helper taking tasks. */
+void
+filePart(void *clientData, int part, int64_t, int64_t)
+{
+    FilePuts *f = (FilePuts *) clientData;
+
+    if (part == 0) {
+	callerPart(f);
+	return;
+    }
+
+    std::unique_lock<std::mutex> hold(f->lock);
+    const int64_t total = (f->units - 1) * f->unitTasks
+	    + tasksOf(f, f->units - 1);
+
+    while (!f->abort && f->nextTask < total) {
+	if (!takeAndRun(f, hold, part)) {
+	    f->progress.wait(hold);
+	}
+    }
+}
+
+/*
+ * planRing --
+ *	Cuts the threads' blocks and a ring of bands out of the source's
+ *	chunk buffer, or out of a buffer of their own where it holds fewer
+ *	than two bands (a small chunk). False when memory cannot be had.
+ */
+
+bool
+planRing(FilePuts *f, int threads)
+{
+    const RegionPut *p = f->put;
+    const ReadPlan *plan = p->plan;
+    const int64_t bufferBytes = f->source->chunkRows * plan->rowBytes;
+    int64_t taskRows = TASK_BYTES / plan->rowBytes;
+
+    f->unitRows = p->band < f->source->chunkRows ? p->band
+	    : f->source->chunkRows;
+    f->units = (plan->height + f->unitRows - 1) / f->unitRows;
+    taskRows = taskRows < 1 ? 1 : taskRows;
+    f->taskRows = taskRows < f->unitRows ? taskRows : f->unitRows;
+    f->unitTasks = (f->unitRows + f->taskRows - 1) / f->taskRows;
+
+    const int64_t scratchBytes = threads * f->taskRows * plan->rowBytes;
+    const int64_t unitBytes = f->unitRows * p->outPitch;
+    int64_t ring = (bufferBytes - scratchBytes) / unitBytes;
+    const int64_t most = 2 * (int64_t) threads + 2;
+
+    f->scratch = f->source->buffer.bytes;
+    if (ring < 2) {
+	ring = most < f->units ? most : f->units;
+	f->own = (unsigned char *) attemptckalloc((size_t) (scratchBytes
+		+ ring * unitBytes));
+	f->scratch = f->own;
+    }
+    ring = ring > most ? most : ring;
+    f->ring = ring > f->units ? f->units : ring;
+    f->ringBytes = f->scratch + scratchBytes;
+    return f->scratch != NULL;
+}
+
+/* Threads of the puts' pass. */
+int
+threadsOf(const RegionPut *p)
+{
+    return p->workers != NULL ? p->workers->threads : 1;
+}
+
+} // namespace
+
+bool
+FilePutsFit(const RegionPut *p, const RowSource *source)
+{
+    const ReadPlan *plan = p->plan;
+
+    return source->kind == SOURCE_FILE && source->first < 0
+	    && plan->interleave == INTERLEAVE_PIXEL && plan->topDown
+	    && plan->img.pixelType != TYPE_BYTE
+	    && plan->rowBytes <= TASK_ROW_MAX && source->buffer.bytes != NULL;
+}
+
+int
+PutFileRegion(RegionPut *p, RowSource *source)
+{
+    FilePuts f;
+    const int threads = threadsOf(p);
+
+    f.put = p;
+    f.source = source;
+    if (!planRing(&f, threads)) {
+	return rowMemoryError(p->interp);
+    }
+    f.unitDone.assign((size_t) f.ring, 0);
+    f.result.assign((size_t) (f.ring * f.unitTasks), TaskResult{0, 0});
+    RunParts(p->workers, threads, filePart, &f);
+    source->first = -1;
+    return f.status;
+}
