@@ -104,22 +104,32 @@ printValues(const char *label, const T *values, int nChans, bool asFloat)
     putchar('\n');
 }
 
+/* Two lines of per-channel values under their labels, flushed. */
+template <typename T>
+static void
+printMinMax(const char *minLabel, const char *maxLabel, const T *chanMin,
+	const T *chanMax, int nChans, bool asFloat)
+{
+    printValues(minLabel, chanMin, nChans, asFloat);
+    printValues(maxLabel, chanMax, nChans, asFloat);
+    fflush(stdout);
+}
+
+static const char MIN_LABEL[] = "\tMinimum pixel values :";
+static const char MAX_LABEL[] = "\tMaximum pixel values :";
+
 void
 printStatistics(const float chanMin[4], const float chanMax[4], int nChans,
 	bool asFloat)
 {
-    printValues("\tMinimum pixel values :", chanMin, nChans, asFloat);
-    printValues("\tMaximum pixel values :", chanMax, nChans, asFloat);
-    fflush(stdout);
+    printMinMax(MIN_LABEL, MAX_LABEL, chanMin, chanMax, nChans, asFloat);
 }
 
 void
 printStatistics(const double chanMin[4], const double chanMax[4], int nChans,
 	bool asFloat)
 {
-    printValues("\tMinimum pixel values :", chanMin, nChans, asFloat);
-    printValues("\tMaximum pixel values :", chanMax, nChans, asFloat);
-    fflush(stdout);
+    printMinMax(MIN_LABEL, MAX_LABEL, chanMin, chanMax, nChans, asFloat);
 }
 
 /*
@@ -133,9 +143,8 @@ void
 printMappedRange(const double rangeMin[4], const double rangeMax[4],
 	int nChans, bool asFloat)
 {
-    printValues("\tMapped from minimum  :", rangeMin, nChans, asFloat);
-    printValues("\tMapped from maximum  :", rangeMax, nChans, asFloat);
-    fflush(stdout);
+    printMinMax("\tMapped from minimum  :", "\tMapped from maximum  :",
+	    rangeMin, rangeMax, nChans, asFloat);
 }
 
 /*
