@@ -5,6 +5,8 @@
 #
 #   sh tools/windows-build.sh [8.6|9.0]    (default 8.6)
 #
+# Exits 3 when the mirror does not serve the Tcl/Tk source packages.
+#
 # 1. installs what is missing (as root): the MinGW-w64 compilers with the
 #    posix thread model, Wine, Xvfb, a tclsh to write the samples;
 # 2. fetches tcl8.6/tk8.6 of this machine's Debian release (or tcl9.0/tk9.0
@@ -121,7 +123,7 @@ fetchSource() {
 	(cd "$CACHE/src/dl-$SUITE" && privateApt source --download-only -qq "$1/$SUITE") || {
 	    say "apt-get source $1/$SUITE failed: the mirror of this machine's apt sources" \
 		"does not serve that source package"
-	    exit 1
+	    exit 3
 	}
     fi
     rm -rf "$dir"
