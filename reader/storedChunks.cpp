@@ -35,27 +35,26 @@ struct FileChunk {
 /*
  * gatherStored --
  *	Swaps rows rows of line- or plane-interleaved samples in place and
- *	folds each channel's samples, a run at a time, into range.
+ *	folds each channel's samples, a run at a time, into range. Each
+ *	channel's row is swapped as it is gathered: the planes of a block
+ *	that came short lie apart by the rows asked for, not those that
+ *	arrived.
  */
 
 void
 gatherStored(const ReadPlan *plan, const StoredRows *stored, int64_t rows,
-	unsigned char *scratch, ChannelRange *range)
+	ChannelRange *range)
 {
     const int N = plan->img.nChans;
     const int64_t W = plan->img.width;
     ChannelRange run;
 
-    if (plan->swap) {
-	PassSamples(NULL, scratch, rows * W * N, plan->img.pixelType, 1, true,
-		NULL);
-    }
     for (int c = 0; c < N; c++) {
 	StartRange(&run);
 	for (int64_t i = 0; i < rows; i++) {
 	    PassSamples(NULL, (unsigned char *) stored->base + c
 		    * stored->chanStride + i * stored->rowStride, W,
-		    plan->img.pixelType, 1, false, &run);
+		    plan->img.pixelType, 1, plan->swap, &run);
 	}
 	range->min[c] = run.min[0] < range->min[c] ? run.min[0]
 		: range->min[c];
@@ -135,7 +134,7 @@ readStoredPart(const FileChunk *c, int64_t begin, int64_t end,
 		? LineRows(plan, scratch) : PlaneRows(plan, scratch, rows);
 
 	if (c->statsOnly) {
-	    gatherStored(plan, &stored, got, scratch, range);
+	    gatherStored(plan, &stored, got, range);
 	} else {
 	    ToPixelRows(NULL, plan, &stored, 0, got, dest + done
 		    * plan->rowBytes);
