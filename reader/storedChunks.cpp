@@ -73,40 +73,6 @@ gatherStored(const ReadPlan *plan, const StoredRows *stored, int64_t rows,
 constexpr int64_t STORED_BLOCK = 128 << 10;
 
 /*
- * readStoredBlock --
- *	Rows first..first + rows - 1 of line- or plane-interleaved data read
- *	at their offsets into scratch (planes: each a piece of rows rows).
- *	Returns the rows of which every sample arrived, and *error.
- */
-
-int64_t
-readStoredBlock(const RowSource *source, int64_t first, int64_t rows,
-	unsigned char *scratch, int *error)
-{
-    const ReadPlan *plan = source->plan;
-    const int64_t rowBytes = plan->rowBytes, planeRow = PlaneRowBytes(plan);
-
-    if (plan->interleave == INTERLEAVE_LINE) {
-	int64_t got = SystemReadAt(source->file, scratch, rows * rowBytes,
-		source->start + first * rowBytes, error);
-
-	*error = got < 0 && *error == 0 ? EIO : *error;
-	return got < 0 ? 0 : got / rowBytes;
-    }
-
-    int64_t have = rows;
-
-    for (int c = 0; c < plan->img.nChans && have > 0; c++) {
-	int64_t got = SystemReadAt(source->file, scratch + c * rows * planeRow,
-		have * planeRow, source->start + PlaneAt(plan, c, first), error);
-
-	*error = got < 0 && *error == 0 ? EIO : *error;
-	have = got < 0 ? 0 : got / planeRow < have ? got / planeRow : have;
-    }
-    return have;
-}
-
-/*
  * readStoredPart --
  *	Rows begin..end of a line- or plane-interleaved chunk made pixel
  *	rows at dest, a block at a time through the part's own room of the
@@ -128,7 +94,7 @@ readStoredPart(const FileChunk *c, int64_t begin, int64_t end,
     block = block < 1 ? 1 : block;
     while (begin + done < end) {
 	int64_t rows = end - begin - done < block ? end - begin - done : block;
-	int64_t got = readStoredBlock(source, c->first + begin + done, rows,
+	int64_t got = ReadStoredBlock(source, c->first + begin + done, rows,
 		scratch, error);
 	StoredRows stored = plan->interleave == INTERLEAVE_LINE
 		? LineRows(plan, scratch) : PlaneRows(plan, scratch, rows);
@@ -290,6 +256,38 @@ readPlaneChunk(RowSource *source, int64_t first, int64_t count, int *error)
 }
 
 } // namespace
+
+/*
+ * ReadStoredBlock --
+ *	See storedChunks.h.
+ */
+
+int64_t
+ReadStoredBlock(const RowSource *source, int64_t first, int64_t rows,
+	unsigned char *scratch, int *error)
+{
+    const ReadPlan *plan = source->plan;
+    const int64_t rowBytes = plan->rowBytes, planeRow = PlaneRowBytes(plan);
+
+    if (plan->interleave == INTERLEAVE_LINE) {
+	int64_t got = SystemReadAt(source->file, scratch, rows * rowBytes,
+		source->start + first * rowBytes, error);
+
+	*error = got < 0 && *error == 0 ? EIO : *error;
+	return got < 0 ? 0 : got / rowBytes;
+    }
+
+    int64_t have = rows;
+
+    for (int c = 0; c < plan->img.nChans && have > 0; c++) {
+	int64_t got = SystemReadAt(source->file, scratch + c * rows * planeRow,
+		have * planeRow, source->start + PlaneAt(plan, c, first), error);
+
+	*error = got < 0 && *error == 0 ? EIO : *error;
+	have = got < 0 ? 0 : got / planeRow < have ? got / planeRow : have;
+    }
+    return have;
+}
 
 /*
  * ReadFileChunk --
