@@ -3,16 +3,19 @@
  *
  *	The region of a plain file put while the next bands are read: tasks
  *	of a few rows each (read at their offsets into the thread's own
- *	block, swapped and mapped while the block is in the caches) run on
- *	every thread, their bytes landing in a ring of bands, and the
- *	calling thread puts each band as soon as all its tasks are done,
- *	taking tasks itself while it waits. Workers never call Tcl or Tk.
+ *	block, line and plane rows made pixel rows there, swapped and mapped
+ *	while the block is in the caches) run on every thread, their bytes
+ *	landing in a ring of bands, and the calling thread puts each band as
+ *	soon as all its tasks are done, taking tasks itself while it waits.
+ *	Workers never call Tcl or Tk.
  *
  * Copyright (c) 2026 The vup::raw developers.
  * See the file "LICENSE" for terms of use and redistribution.
  */
 
 #include "regionPut.h"
+#include "storedChunks.h"
+#include "storedRows.h"
 #include "../workers/parallelRows.h"
 #include "../format/errors.h"
 
@@ -34,7 +37,8 @@ constexpr int64_t TASK_ROW_MAX = 1 << 20;
 
 /* What one task found. */
 struct TaskResult {
-    int64_t got;		/* bytes read */
+    int64_t rows;		/* rows of which every sample arrived */
+    int64_t end;		/* place after the last byte read, -1 none */
     int error;			/* errno code of a failed read, 0 none */
 };
 
@@ -48,7 +52,9 @@ struct FilePuts {
     int64_t unitTasks;		/* tasks per band (the last may have fewer) */
     int64_t ring;		/* bands the ring holds */
     unsigned char *ringBytes;	/* the ring's bands of 8-bit rows */
-    unsigned char *scratch;	/* each thread's block of stored rows */
+    unsigned char *scratch;	/* each thread's block of stored rows (line
+				 * and plane rows: then its pixel rows) */
+    int64_t blockBytes;		/* bytes of a thread's block */
     unsigned char *own = NULL;	/* the ring's own buffer, if any */
     int status = TCL_OK;	/* the caller's outcome (its thread only) */
     std::mutex lock;		/* guards everything below */
@@ -73,11 +79,58 @@ tasksOf(const FilePuts *f, int64_t u)
 }
 
 /*
+ * readTaskRows --
+ *	Stored rows r0..r0 + rows - 1 of the region read at their offsets
+ *	into block: pixel rows as they stand, line and plane rows as stored
+ *	and made pixel rows in the block's second half. Fills res (its end
+ *	where a chunk read of the same rows leaves it) and returns the pixel
+ *	rows. No Tcl.
+ */
+
+unsigned char *
+readTaskRows(const FilePuts *f, int64_t r0, int64_t rows,
+	unsigned char *block, TaskResult *res)
+{
+    const ReadPlan *plan = f->put->plan;
+    const RowSource *source = f->source;
+    const int64_t first = plan->firstStored + r0;
+
+    res->error = 0;
+    res->end = -1;
+    if (plan->interleave == INTERLEAVE_PIXEL) {
+	int64_t got = SystemReadAt(source->file, block, rows * plan->rowBytes,
+		source->start + first * plan->rowBytes, &res->error);
+
+	if (got < 0) {
+	    got = 0;
+	    res->error = res->error != 0 ? res->error : EIO;
+	}
+	res->rows = got / plan->rowBytes;
+	res->end = got > 0 ? source->start + first * plan->rowBytes + got : -1;
+	return block;
+    }
+
+    unsigned char *pixels = block + f->taskRows * plan->rowBytes;
+    StoredRows stored;
+
+    res->rows = ReadStoredBlock(source, first, rows, block, &res->error);
+    stored = plan->interleave == INTERLEAVE_LINE ? LineRows(plan, block)
+	    : PlaneRows(plan, block, rows);
+    ToPixelRows(NULL, plan, &stored, 0, res->rows, pixels);
+    if (res->rows > 0) {
+	res->end = source->start + (plan->interleave == INTERLEAVE_LINE
+		? (first + res->rows) * plan->rowBytes
+		: PlaneAt(plan, plan->img.nChans - 1, first + res->rows));
+    }
+    return pixels;
+}
+
+/*
  * runTask --
- *	Task t on the thread of part part: its rows read at their offsets
- *	into the thread's block, swapped, and mapped into their band of the
- *	ring; rows that did not arrive are left for the caller. Fills the
- *	task's result. No Tcl.
+ *	Task t on the thread of part part: its rows read into the thread's
+ *	block, swapped, and mapped into their band of the ring; rows that
+ *	did not arrive are left for the caller. Fills the task's result. No
+ *	Tcl.
  */
 
 void
@@ -85,36 +138,26 @@ runTask(FilePuts *f, int64_t t, int part, TaskResult *res)
 {
     const RegionPut *p = f->put;
     const ReadPlan *plan = p->plan;
-    const RowSource *source = f->source;
     const int64_t u = t / f->unitTasks, k = t % f->unitTasks;
     const int64_t r0 = u * f->unitRows + k * f->taskRows;
     int64_t rows = plan->height - r0 < f->taskRows ? plan->height - r0
 	    : f->taskRows;
     const int64_t unitEnd = (u + 1) * f->unitRows - r0;
-    unsigned char *block = f->scratch + part * f->taskRows * plan->rowBytes;
     const int64_t rowSamples = plan->rowBytes / plan->sampleBytes;
 
     rows = rows < unitEnd ? rows : unitEnd;
-    res->error = 0;
-    res->got = SystemReadAt(source->file, block, rows * plan->rowBytes,
-	    source->start + (plan->firstStored + r0) * plan->rowBytes,
-	    &res->error);
-    if (res->got < 0) {
-	res->got = 0;
-	res->error = res->error != 0 ? res->error : EIO;
-	return;
-    }
 
-    int64_t arrived = res->got / plan->rowBytes;
+    unsigned char *block = readTaskRows(f, r0, rows, f->scratch + part
+	    * f->blockBytes, res);
     unsigned char *out = f->ringBytes + (u % f->ring) * f->unitRows
 	    * p->outPitch + (r0 - u * f->unitRows) * p->outPitch;
 
     if (plan->swap) {
-	PassSamples(NULL, block, arrived * rowSamples, plan->img.pixelType,
+	PassSamples(NULL, block, res->rows * rowSamples, plan->img.pixelType,
 		plan->img.nChans, true, NULL);
     }
     MapRows(NULL, p->map, block + plan->srcX * plan->img.nChans
-	    * plan->sampleBytes, rowSamples, plan->width, arrived, out,
+	    * plan->sampleBytes, rowSamples, plan->width, res->rows, out,
 	    p->outPitch);
 }
 
@@ -184,13 +227,12 @@ putUnit(FilePuts *f, int64_t u, DataEnd *end)
 	if (res->error != 0) {
 	    return SourceReadError(p->interp, f->source, res->error);
 	}
-	if (res->got > 0) {
-	    end->readEnd = f->source->start + (plan->firstStored + r0)
-		    * plan->rowBytes + res->got;
+	if (res->end >= 0) {
+	    end->readEnd = res->end;
 	}
-	if (res->got < want * plan->rowBytes) {
+	if (res->rows < want) {
 	    end->ended = true;
-	    end->arrivedRows = r0 + res->got / plan->rowBytes;
+	    end->arrivedRows = r0 + res->rows;
 	}
     }
     int64_t from = end->ended ? end->arrivedRows - first : rows;
@@ -262,9 +304,11 @@ filePart(void *clientData, int part, int64_t, int64_t)
 
 /*
  * planRing --
- *	Cuts the threads' blocks and a ring of bands out of the source's
- *	chunk buffer, or out of a buffer of their own where it holds fewer
- *	than two bands (a small chunk). False when memory cannot be had.
+ *	Cuts the threads' blocks (twice the stored rows of a task for line
+ *	and plane rows, which are made pixel rows beside them) and a ring of
+ *	bands out of the source's chunk buffer, or out of a buffer of their
+ *	own where it holds fewer than two bands (a small chunk). False when
+ *	memory cannot be had.
  */
 
 bool
@@ -282,7 +326,10 @@ planRing(FilePuts *f, int threads)
     f->taskRows = taskRows < f->unitRows ? taskRows : f->unitRows;
     f->unitTasks = (f->unitRows + f->taskRows - 1) / f->taskRows;
 
-    const int64_t scratchBytes = threads * f->taskRows * plan->rowBytes;
+    f->blockBytes = f->taskRows * plan->rowBytes
+	    * (plan->interleave == INTERLEAVE_PIXEL ? 1 : 2);
+
+    const int64_t scratchBytes = threads * f->blockBytes;
     const int64_t unitBytes = f->unitRows * p->outPitch;
     int64_t ring = (bufferBytes - scratchBytes) / unitBytes;
     const int64_t most = 2 * (int64_t) threads + 2;
@@ -315,7 +362,7 @@ FilePutsFit(const RegionPut *p, const RowSource *source)
     const ReadPlan *plan = p->plan;
 
     return source->kind == SOURCE_FILE && source->first < 0
-	    && plan->interleave == INTERLEAVE_PIXEL && plan->topDown
+	    && plan->topDown
 	    && plan->img.pixelType != TYPE_BYTE
 	    && plan->rowBytes <= TASK_ROW_MAX && source->buffer.bytes != NULL;
 }
@@ -332,7 +379,7 @@ PutFileRegion(RegionPut *p, RowSource *source)
 	return rowMemoryError(p->interp);
     }
     f.unitDone.assign((size_t) f.ring, 0);
-    f.result.assign((size_t) (f.ring * f.unitTasks), TaskResult{0, 0});
+    f.result.assign((size_t) (f.ring * f.unitTasks), TaskResult{0, -1, 0});
     RunParts(p->workers, threads, filePart, &f);
     source->first = -1;
     return f.status;

@@ -15,20 +15,25 @@
 
 namespace {
 
-/* Pixels of N channels of S-byte samples; each memcpy is one move. */
+/* Pixels of N (3 or 4) channels of S-byte samples; each memcpy is one
+ * move, the channels written out one by one (a loop over them is not
+ * unrolled and costs twice the time). */
 template <int N, int S>
 void
 interleave(const unsigned char *const rows[4], int64_t pixels,
 	unsigned char *out)
 {
-    const unsigned char *src[N];
+    const unsigned char *const r = rows[0], *const g = rows[1];
+    const unsigned char *const b = rows[2], *const a = rows[N - 1];
 
-    for (int c = 0; c < N; c++) {
-	src[c] = rows[c];
-    }
     for (int64_t x = 0; x < pixels; x++) {
-	for (int c = 0; c < N; c++) {
-	    memcpy(out + (x * N + c) * S, src[c] + x * S, S);
+	unsigned char *pixel = out + x * N * S;
+
+	memcpy(pixel, r + x * S, S);
+	memcpy(pixel + S, g + x * S, S);
+	memcpy(pixel + 2 * S, b + x * S, S);
+	if (N == 4) {
+	    memcpy(pixel + 3 * S, a + x * S, S);
 	}
     }
 }

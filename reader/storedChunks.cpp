@@ -35,27 +35,26 @@ struct FileChunk {
 /*
  * gatherStored --
  *	Swaps rows rows of line- or plane-interleaved samples in place and
- *	folds each channel's samples, a run at a time, into range.
+ *	folds each channel's samples, a run at a time, into range. Each
+ *	channel's row is swapped as it is gathered: the planes of a block
+ *	that came short lie apart by the rows asked for, not those that
+ *	arrived.
  */
 
 void
 gatherStored(const ReadPlan *plan, const StoredRows *stored, int64_t rows,
-	unsigned char *scratch, ChannelRange *range)
+	ChannelRange *range)
 {
     const int N = plan->img.nChans;
     const int64_t W = plan->img.width;
     ChannelRange run;
 
-    if (plan->swap) {
-	PassSamples(NULL, scratch, rows * W * N, plan->img.pixelType, 1, true,
-		NULL);
-    }
     for (int c = 0; c < N; c++) {
 	StartRange(&run);
 	for (int64_t i = 0; i < rows; i++) {
 	    PassSamples(NULL, (unsigned char *) stored->base + c
 		    * stored->chanStride + i * stored->rowStride, W,
-		    plan->img.pixelType, 1, false, &run);
+		    plan->img.pixelType, 1, plan->swap, &run);
 	}
 	range->min[c] = run.min[0] < range->min[c] ? run.min[0]
 		: range->min[c];
@@ -72,40 +71,6 @@ gatherStored(const ReadPlan *plan, const StoredRows *stored, int64_t rows,
  * pass read and gathered, in blocks of about this many bytes, which stay
  * in the caches between the two. */
 constexpr int64_t STORED_BLOCK = 128 << 10;
-
-/*
- * readStoredBlock --
- *	Rows first..first + rows - 1 of line- or plane-interleaved data read
- *	at their offsets into scratch (planes: each a piece of rows rows).
- *	Returns the rows of which every sample arrived, and *error.
- */
-
-int64_t
-readStoredBlock(const RowSource *source, int64_t first, int64_t rows,
-	unsigned char *scratch, int *error)
-{
-    const ReadPlan *plan = source->plan;
-    const int64_t rowBytes = plan->rowBytes, planeRow = PlaneRowBytes(plan);
-
-    if (plan->interleave == INTERLEAVE_LINE) {
-	int64_t got = SystemReadAt(source->file, scratch, rows * rowBytes,
-		source->start + first * rowBytes, error);
-
-	*error = got < 0 && *error == 0 ? EIO : *error;
-	return got < 0 ? 0 : got / rowBytes;
-    }
-
-    int64_t have = rows;
-
-    for (int c = 0; c < plan->img.nChans && have > 0; c++) {
-	int64_t got = SystemReadAt(source->file, scratch + c * rows * planeRow,
-		have * planeRow, source->start + PlaneAt(plan, c, first), error);
-
-	*error = got < 0 && *error == 0 ? EIO : *error;
-	have = got < 0 ? 0 : got / planeRow < have ? got / planeRow : have;
-    }
-    return have;
-}
 
 /*
  * readStoredPart --
@@ -129,13 +94,13 @@ readStoredPart(const FileChunk *c, int64_t begin, int64_t end,
     block = block < 1 ? 1 : block;
     while (begin + done < end) {
 	int64_t rows = end - begin - done < block ? end - begin - done : block;
-	int64_t got = readStoredBlock(source, c->first + begin + done, rows,
+	int64_t got = ReadStoredBlock(source, c->first + begin + done, rows,
 		scratch, error);
 	StoredRows stored = plan->interleave == INTERLEAVE_LINE
 		? LineRows(plan, scratch) : PlaneRows(plan, scratch, rows);
 
 	if (c->statsOnly) {
-	    gatherStored(plan, &stored, got, scratch, range);
+	    gatherStored(plan, &stored, got, range);
 	} else {
 	    ToPixelRows(NULL, plan, &stored, 0, got, dest + done
 		    * plan->rowBytes);
@@ -291,6 +256,38 @@ readPlaneChunk(RowSource *source, int64_t first, int64_t count, int *error)
 }
 
 } // namespace
+
+/*
+ * ReadStoredBlock --
+ *	See storedChunks.h.
+ */
+
+int64_t
+ReadStoredBlock(const RowSource *source, int64_t first, int64_t rows,
+	unsigned char *scratch, int *error)
+{
+    const ReadPlan *plan = source->plan;
+    const int64_t rowBytes = plan->rowBytes, planeRow = PlaneRowBytes(plan);
+
+    if (plan->interleave == INTERLEAVE_LINE) {
+	int64_t got = SystemReadAt(source->file, scratch, rows * rowBytes,
+		source->start + first * rowBytes, error);
+
+	*error = got < 0 && *error == 0 ? EIO : *error;
+	return got < 0 ? 0 : got / rowBytes;
+    }
+
+    int64_t have = rows;
+
+    for (int c = 0; c < plan->img.nChans && have > 0; c++) {
+	int64_t got = SystemReadAt(source->file, scratch + c * rows * planeRow,
+		have * planeRow, source->start + PlaneAt(plan, c, first), error);
+
+	*error = got < 0 && *error == 0 ? EIO : *error;
+	have = got < 0 ? 0 : got / planeRow < have ? got / planeRow : have;
+    }
+    return have;
+}
 
 /*
  * ReadFileChunk --

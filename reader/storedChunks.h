@@ -36,4 +36,16 @@ int ReadFileChunk(RowSource *source, int64_t first, int64_t count,
 
 int ReadChannelChunk(RowSource *source, int64_t first, int64_t count);
 
+/*
+ * ReadStoredBlock --
+ *	Stored rows first..first + rows - 1 of line- or plane-interleaved
+ *	data of a plain file read at their offsets into scratch, as stored
+ *	(planes: each a piece of rows rows). Returns the rows of which every
+ *	sample arrived, and *error, the errno code of a failed read (0 none).
+ *	No Tcl: safe on the workers.
+ */
+
+int64_t ReadStoredBlock(const RowSource *source, int64_t first, int64_t rows,
+	unsigned char *scratch, int *error);
+
 #endif /* VUPRAW_STOREDCHUNKS_H */

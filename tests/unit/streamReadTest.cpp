@@ -303,13 +303,19 @@ TEST(StreamRead, PlainFileLeftAtTheEndOfWhatWasRead)
     /* A plain file read at its offsets by the workers: the channel is
      * left after the last row read (the region's last stored row; the end
      * of the data where one chunk holds them all, read by the first pass,
-     * or where they end early), as a read through it would leave it. */
+     * or where they end early), as a read through it would leave it. Line
+     * and plane rows (of three channels; one channel is stored as pixel
+     * rows) are left after the last complete row, planes after its row of
+     * the last plane. */
     PictureTable table;
     Tcl_Interp *interp = testInterp();
-    const int W = 30, H = 20, rowBytes = 2 * W;
-    const std::string file = header(W, H, 1, "short", "TopDown")
+    const int W = 30, H = 20, rowBytes = 2 * W, rgbRow = 3 * rowBytes;
+    const int plane = rowBytes * H;
+    const std::string grey = header(W, H, 1, "short", "TopDown")
 	    + greyRamp(W * H) + std::string(100, 'x');
-    const int64_t head = (int64_t) file.size() - 100 - rowBytes * H;
+    const std::string rgb = header(W, H, 3, "short", "TopDown")
+	    + greyRamp(3 * W * H) + std::string(100, 'x');
+    const int64_t head = (int64_t) grey.size() - 100 - rowBytes * H;
     char path[] = "/tmp/vupraw-place-XXXXXX";
     int fd = mkstemp(path);
 
@@ -317,30 +323,42 @@ TEST(StreamRead, PlainFileLeftAtTheEndOfWhatWasRead)
     close(fd);
 
     const struct {
+	const std::string *file;
 	const char *format;
 	Region region;
 	int64_t keep;		/* bytes of the file, -1 all */
 	const char *chunk;
 	int64_t place;		/* where the channel is left */
     } cases[] = {
-	{"raw -gamma 2.2", {0, 0, W, H}, -1, "100", head + rowBytes * H},
-	{"raw -nomap 1", {0, 5, W, 5}, -1, "100", head + rowBytes * 10},
-	{"raw -nomap 1", {0, 5, W, 5}, -1, "100000", head + rowBytes * 10},
-	{"raw", {3, 2, 10, 4}, -1, "100", head + rowBytes * 6},
-	{"raw", {3, 2, 10, 4}, -1, "100000", head + rowBytes * H},
-	{"raw -min 0 -max 9", {0, 0, W, H}, head + rowBytes * 7 + 5, "100",
-		head + rowBytes * 7 + 5},
-	{"raw -gamma 2.2", {0, 0, W, H}, head + rowBytes * 7 + 5, "100000",
-		head + rowBytes * 7 + 5},
+	{&grey, "raw -gamma 2.2", {0, 0, W, H}, -1, "100",
+		head + rowBytes * H},
+	{&grey, "raw -nomap 1", {0, 5, W, 5}, -1, "100", head + rowBytes * 10},
+	{&grey, "raw -nomap 1", {0, 5, W, 5}, -1, "100000",
+		head + rowBytes * 10},
+	{&grey, "raw", {3, 2, 10, 4}, -1, "100", head + rowBytes * 6},
+	{&grey, "raw", {3, 2, 10, 4}, -1, "100000", head + rowBytes * H},
+	{&grey, "raw -min 0 -max 9", {0, 0, W, H}, head + rowBytes * 7 + 5,
+		"100", head + rowBytes * 7 + 5},
+	{&grey, "raw -gamma 2.2", {0, 0, W, H}, head + rowBytes * 7 + 5,
+		"100000", head + rowBytes * 7 + 5},
+	{&rgb, "raw -interleave line -nomap 1", {0, 5, W, 5}, -1, "100",
+		head + rgbRow * 10},
+	{&rgb, "raw -interleave line -gamma 2.2", {0, 0, W, H},
+		head + rgbRow * 7 + 5, "100", head + rgbRow * 7},
+	{&rgb, "raw -interleave plane -nomap 1", {0, 5, W, 5}, -1, "100",
+		head + 2 * plane + rowBytes * 10},
+	{&rgb, "raw -interleave plane -gamma 2.2", {0, 0, W, H},
+		head + 2 * plane + rowBytes * 7 + 5, "100",
+		head + 2 * plane + rowBytes * 7},
     };
 
     for (const auto &c : cases) {
 	SCOPED_TRACE(std::string(c.format) + ", chunks of " + c.chunk);
 	FILE *f = fopen(path, "wb");
-	size_t n = c.keep < 0 ? file.size() : (size_t) c.keep;
+	size_t n = c.keep < 0 ? c.file->size() : (size_t) c.keep;
 
 	ASSERT_NE(f, nullptr);
-	fwrite(file.data(), 1, n, f);
+	fwrite(c.file->data(), 1, n, f);
 	fclose(f);
 
 	Tcl_Channel chan = Tcl_OpenFileChannel(interp, path, "r", 0);
@@ -359,62 +377,81 @@ TEST(StreamRead, PlainFileReadWhileItsBandsArePut)
     /* The workers read and map a plain file's later bands while the
      * caller puts: every band arrives as the held read makes it, and a
      * put that fails ends the read there with its message, the helpers
-     * stopped, at whichever band it fails. */
+     * stopped, at whichever band it fails. Pixel, line and plane rows; in
+     * chunks of 1 MB a band of 32 RGB rows is two tasks. */
     PictureTable table;
     Tcl_Interp *interp = testInterp();
     const int W = 1024, H = 1024;
-    const std::string file = header(W, H, 1, "short", "TopDown")
-	    + greyRamp(W * H);
-    char path[] = "/tmp/vupraw-bands-XXXXXX";
-    int fd = mkstemp(path);
+    const struct {
+	int nchan;
+	const char *format;
+	const char *chunk;
+	int puts;		/* bands: 32 rows, or the 10 of a chunk */
+    } cases[] = {
+	{1, "raw -gamma 2.2", "65536", H / 32},
+	{3, "raw -gamma 2.2", "1048576", H / 32},
+	{3, "raw -gamma 2.2 -interleave line", "1048576", H / 32},
+	{3, "raw -gamma 2.2 -interleave plane", "1048576", H / 32},
+	{3, "raw -min 100 -max 50000 -interleave plane", "65536",
+		(H + 9) / 10},
+    };
 
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(write(fd, file.data(), file.size()), (ssize_t) file.size());
-    close(fd);
+    for (const auto &c : cases) {
+	const std::string file = header(W, H, c.nchan, "short", "TopDown")
+		+ greyRamp(W * H * c.nchan);
+	char path[] = "/tmp/vupraw-bands-XXXXXX";
+	int fd = mkstemp(path);
 
-    Tcl_Channel mem = openMemChannel((const unsigned char *) file.data(),
-	    file.size());
-    Picture want = readChannel(mem, "raw -gamma 2.2", {0, 0, W, H}, "held");
+	ASSERT_GE(fd, 0);
+	ASSERT_EQ(write(fd, file.data(), file.size()), (ssize_t) file.size());
+	close(fd);
 
-    Tcl_Close(NULL, mem);
-    for (int failAt : {-1, 0, 5, 31}) {
-	SCOPED_TRACE("the put that fails: " + std::to_string(failAt));
-	Tcl_Channel chan = Tcl_OpenFileChannel(interp, path, "r", 0);
+	Tcl_Channel mem = openMemChannel((const unsigned char *) file.data(),
+		file.size());
+	Picture want = readChannel(mem, c.format, {0, 0, W, H}, "held");
 
-	ASSERT_NE(chan, nullptr);
-	Tcl_SetChannelOption(interp, chan, "-translation", "binary");
+	Tcl_Close(NULL, mem);
+	for (int failAt : {-1, 0, 5, 31}) {
+	    SCOPED_TRACE(std::string(c.format) + ", " + std::to_string(c.nchan)
+		    + " channels, chunks of " + c.chunk + ", the put that fails: "
+		    + std::to_string(failAt));
+	    Tcl_Channel chan = Tcl_OpenFileChannel(interp, path, "r", 0);
 
-	Picture got;
-	int code;
-	std::string message;
+	    ASSERT_NE(chan, nullptr);
+	    Tcl_SetChannelOption(interp, chan, "-translation", "binary");
 
-	got.failAt = failAt;
+	    Picture got;
+	    int code;
+	    std::string message;
 
-	Tcl_Obj *fmt = Tcl_NewStringObj("raw -gamma 2.2", -1);
+	    got.failAt = failAt;
 
-	Tcl_IncrRefCount(fmt);
-	Settings settings = ParseSettings("3", NULL, "0", "65536", NULL,
-		NULL);
+	    Tcl_Obj *fmt = Tcl_NewStringObj(c.format, -1);
 
-	KeepSettings(interp, &settings);
-	code = ChnRead(interp, chan, "test", fmt, (Tk_PhotoHandle) &got, 0,
-		0, W, H, 0, 0);
-	message = takeResult(interp);
-	Tcl_DecrRefCount(fmt);
-	settings = ParseSettings(NULL, NULL, NULL, NULL, NULL, NULL);
-	KeepSettings(interp, &settings);
-	Tcl_Close(NULL, chan);
-	if (failAt < 0) {
-	    EXPECT_EQ(code, TCL_OK) << message;
-	    EXPECT_TRUE(got.rgb == want.rgb);
-	    EXPECT_EQ(got.puts, H / 32);
-	} else {
-	    EXPECT_EQ(code, TCL_ERROR);
-	    EXPECT_EQ(message, "the put failed");
-	    EXPECT_EQ(got.puts, failAt);
+	    Tcl_IncrRefCount(fmt);
+	    Settings settings = ParseSettings("3", NULL, "0", c.chunk, NULL,
+		    NULL);
+
+	    KeepSettings(interp, &settings);
+	    code = ChnRead(interp, chan, "test", fmt, (Tk_PhotoHandle) &got,
+		    0, 0, W, H, 0, 0);
+	    message = takeResult(interp);
+	    Tcl_DecrRefCount(fmt);
+	    settings = ParseSettings(NULL, NULL, NULL, NULL, NULL, NULL);
+	    KeepSettings(interp, &settings);
+	    Tcl_Close(NULL, chan);
+	    if (failAt < 0) {
+		EXPECT_EQ(code, TCL_OK) << message;
+		EXPECT_TRUE(got.rgb == want.rgb);
+		EXPECT_EQ(got.puts, c.puts);
+	    } else {
+		EXPECT_EQ(code, TCL_ERROR);
+		EXPECT_EQ(message, "the put failed");
+		EXPECT_EQ(got.puts, failAt);
+	    }
 	}
+	unlink(path);
     }
-    unlink(path);
 }
 
 } // namespace
