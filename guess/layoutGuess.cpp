@@ -70,10 +70,17 @@ constexpr double DIP_WEIGHT = 3.0;
 /* What samples that are two narrower ones cost, at the most. */
 constexpr double JOINED_WEIGHT = 0.2;
 
+/* Neighbours in the stream whose distance at even places differs from
+ * that at odd ones by more than this share of it are a wider sample's
+ * halves (in a reading whose channels do not come in pairs, as 4 do),
+ * and what each unit of it beyond costs. */
+constexpr double PAIRED_NOISE = 0.5;
+constexpr double PAIRED_WEIGHT = 0.3;
+
 /* Samples whose bytes repeat this often were widened from 8 bits so, and
  * what that is worth to the reading. */
 constexpr double WIDENED = 0.9;
-constexpr double WIDENED_BONUS = 0.01;
+constexpr double WIDENED_BONUS = 0.02;
 
 /* Floats of which this share or more lie near each other in magnitude
  * are a picture's, worth up to FLOAT_BONUS. */
@@ -376,7 +383,9 @@ likelyStrides(const ByteSample &sample, const std::vector<TypeInfo> &types,
  *	cost as strangers) and the signs of a wrong reading: channels
  *	unlike in level that the reading does not part, samples 3 or 4
  *	places on closer than 2 places on (that many channels) in a reading
- *	of another count, samples that are two narrower ones, samples no
+ *	of another count, samples that are two narrower ones or halves of
+ *	one wider (their distance to the next differing at even and odd
+ *	places), samples no
  *	picture holds, repeats, a first row unlike the next. Samples whose
  *	bytes repeat (8 bits widened) and floats near each other in
  *	magnitude (a float picture's) gain a little. Channels, a header, a
@@ -407,6 +416,8 @@ readingScore(const ReadingCost &c, int64_t height)
 	    - 3.0 * std::max(0.0, levels - own - LEVELS_ALIKE)
 	    - DIP_WEIGHT * std::max(0.0, std::max(dip3, dip4) - dipOwn)
 	    - JOINED_WEIGHT * c.joined
+	    - (r.channels != 4 ? PAIRED_WEIGHT * std::max(0.0, c.paired
+		    - PAIRED_NOISE) : 0.0)
 	    + (c.widened > WIDENED ? WIDENED_BONUS : 0.0)
 	    + FLOAT_BONUS * std::max(0.0, (c.floatBand - FLOATS_NEAR)
 		    / (1.0 - FLOATS_NEAR))

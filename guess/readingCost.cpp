@@ -320,6 +320,46 @@ widenedOf(const ByteSample &sample, const ReadingCost &c)
 }
 
 /*
+ * pairedOf --
+ *	How far the mean rank distance from a sample to the next in the
+ *	stream differs at even places and at odd ones, over their mean: the
+ *	halves of a wider sample are related to each other otherwise than to
+ *	the next sample's, while a picture's samples take no turns. 0 where
+ *	neighbours hardly differ at all.
+ */
+
+double
+pairedOf(const ReadingCost &c)
+{
+    constexpr double STILL = 0.005;
+    const Reading &r = c.reading;
+    double sum[2] = {0, 0}, seen[2] = {0, 0};
+
+    for (size_t k = 0; k < c.ranks.size(); k++) {
+	const std::vector<float> &row = c.ranks[k];
+	const int64_t first = (c.rowIndex[k] * r.width + c.rowStart[k])
+		* r.channels;
+
+	for (size_t i = 0; i + 1 < row.size(); i++) {
+	    if (row[i] == row[i] && row[i + 1] == row[i + 1]) {
+		const int phase = (int) ((first + (int64_t) i) & 1);
+
+		sum[phase] += fabs(row[i] - row[i + 1]);
+		seen[phase]++;
+	    }
+	}
+    }
+    if (seen[0] == 0 || seen[1] == 0) {
+	return 0.0;
+    }
+
+    const double even = sum[0] / seen[0], odd = sum[1] / seen[1];
+    const double mean = (even + odd) / 2;
+
+    return mean > STILL ? fabs(even - odd) / mean : 0.0;
+}
+
+/*
  * levelSpread --
  *	The standard deviation of the mean rank of the samples at each of
  *	period places in the stream (their place counted from the first
@@ -599,6 +639,7 @@ MeasureReading(const ByteSample &sample, const Reading &reading,
 	}
 	c->shifted[shift] = sum / (double) c->ranks.size();
     }
+    c->paired = pairedOf(*c);
     c->vertical = vsum / (double) pairs;
     c->horizontal = hsum / (double) c->ranks.size();
     for (int period : {3, 4}) {

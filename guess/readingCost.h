@@ -67,6 +67,8 @@ struct ReadingCost {
     double joined;		/* how far the samples' low halves change as
 				 * slowly as their high halves: two samples
 				 * read as one */
+    double paired;		/* how far the distance from a sample to the
+				 * next differs at even and odd places */
     double widened;		/* share of samples whose bytes are all the
 				 * same (a signed one's top bit flipped):
 				 * 8-bit samples widened by repeating */

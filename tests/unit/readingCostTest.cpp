@@ -4,9 +4,9 @@
  *	The measures of one reading that the layout guess ranks by: samples
  *	ranked in the order of their values whatever their kind (negative
  *	integers and floats, both zeros), each channel ranked on its own and
- *	its spread, 8-bit samples widened to 16 bits, floats of a picture
- *	against other data read as floats, and rows that run on into the
- *	next.
+ *	its spread, 8-bit samples widened to 16 bits, the halves of wider
+ *	samples read as two, floats of a picture against other data read as
+ *	floats, and rows that run on into the next.
  *
  * Copyright (c) 2026 The vup::raw developers.
  * See the file "LICENSE" for terms of use and redistribution.
@@ -216,4 +216,28 @@ TEST(ReadingCost, RowsThatRunOnIntoTheNext)
     ASSERT_TRUE(MeasureReading(s, readingOf(W / 8, H * 8, 1, 2,
 	    KIND_UNSIGNED), &c));
     EXPECT_GT(RowsRunningOn(s, c, 2 * c.horizontal), 0.75);
+}
+
+TEST(ReadingCost, HalvesOfWiderSamplesTakeTurns)
+{
+    /* 8-bit noise widened to 32 bits by repeating its bytes: read as 16-bit
+     * samples, each sample's two halves are alike, unlike the next's. */
+    const int64_t W = 64, H = 32;
+    std::vector<uint32_t> v;
+    uint32_t seed = 12345;
+
+    for (int64_t i = 0; i < W * H; i++) {
+	seed = seed * 1103515245u + 12345u;
+	v.push_back((seed >> 24) * 0x01010101u);
+    }
+
+    ReadingCost c;
+    ByteSample s = wholeSample(bytesOf(v, false));
+
+    ASSERT_TRUE(MeasureReading(s, readingOf(W, H, 1, 4, KIND_UNSIGNED),
+	    &c));
+    EXPECT_LT(c.paired, 0.2);
+    ASSERT_TRUE(MeasureReading(s, readingOf(2 * W, H, 1, 2,
+	    KIND_UNSIGNED), &c));
+    EXPECT_GT(c.paired, 0.5);
 }
