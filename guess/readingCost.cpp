@@ -341,7 +341,10 @@ pairedOf(const ReadingCost &c)
 		* r.channels;
 
 	for (size_t i = 0; i + 1 < row.size(); i++) {
-	    if (row[i] == row[i] && row[i + 1] == row[i + 1]) {
+	    /* Equal neighbours (flat parts, pixels doubled) are left to
+	     * repeatsOf. */
+	    if (row[i] == row[i] && row[i + 1] == row[i + 1]
+		    && row[i] != row[i + 1]) {
 		const int phase = (int) ((first + (int64_t) i) & 1);
 
 		sum[phase] += fabs(row[i] - row[i + 1]);

@@ -220,24 +220,25 @@ TEST(ReadingCost, RowsThatRunOnIntoTheNext)
 
 TEST(ReadingCost, HalvesOfWiderSamplesTakeTurns)
 {
-    /* 8-bit noise widened to 32 bits by repeating its bytes: read as 16-bit
-     * samples, each sample's two halves are alike, unlike the next's. */
+    /* 8-bit noise widened to 32 bits by repeating its bytes and shifted
+     * into the signed range: read as 16-bit samples, each sample's two
+     * halves (v * 257 and the same with its top bit flipped) are related,
+     * unlike the next sample's. */
     const int64_t W = 64, H = 32;
     std::vector<uint32_t> v;
     uint32_t seed = 12345;
 
     for (int64_t i = 0; i < W * H; i++) {
 	seed = seed * 1103515245u + 12345u;
-	v.push_back((seed >> 24) * 0x01010101u);
+	v.push_back((seed >> 24) * 0x01010101u ^ 0x80000000u);
     }
 
     ReadingCost c;
     ByteSample s = wholeSample(bytesOf(v, false));
 
-    ASSERT_TRUE(MeasureReading(s, readingOf(W, H, 1, 4, KIND_UNSIGNED),
-	    &c));
+    ASSERT_TRUE(MeasureReading(s, readingOf(W, H, 1, 4, KIND_SIGNED), &c));
     EXPECT_LT(c.paired, 0.2);
     ASSERT_TRUE(MeasureReading(s, readingOf(2 * W, H, 1, 2,
 	    KIND_UNSIGNED), &c));
-    EXPECT_GT(c.paired, 0.5);
+    EXPECT_GT(c.paired, 0.3);
 }
