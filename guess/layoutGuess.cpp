@@ -31,8 +31,13 @@ constexpr int64_t TEXT_HEADER_MAX = 8192;
 constexpr int64_t MIN_SIDE = 2;
 constexpr int CHANNELS[] = {1, 3, 4};
 
-/* Row strides kept after the look at the bytes. */
-constexpr size_t KEPT_STRIDES = 24;
+/* Row strides kept after the look at the bytes: without a header, and
+ * behind one. */
+constexpr size_t KEPT_STRIDES = 16;
+constexpr size_t KEPT_BEHIND = 8;
+
+/* Readings measured in full after a quick look at all. */
+constexpr size_t FULLY_MEASURED = 48;
 
 /* Frame counts weighed for one reading, and the readings weighed so. */
 constexpr size_t MOST_FRAME_COUNTS = 64;
@@ -47,10 +52,45 @@ constexpr int64_t MAX_PIECES = 16;
  * symmetric parts of a picture) say nothing of halves of wider samples. */
 constexpr double REPEATS_NOISE = 0.1;
 
+/* Rows whose last pixel is less than this many times as far from the next
+ * row's first as pixels from their neighbours run on into the next; more
+ * than RUNNING_ON of them may be pieces of the picture's rows. */
+constexpr double RUN_ON = 2.0;
+constexpr double RUNNING_ON = 0.5;
+
 /* What a side under MIN_PLAIN costs: bytes repeated in pairs (8-bit
  * pictures widened to 16 bits) look alike in rows two samples wide. */
 constexpr double NARROW_COST = 0.3;
 
+
+/* What a dip in the distance to samples 3 or 4 places on costs a reading
+ * of another channel count, per unit of rank. */
+constexpr double DIP_WEIGHT = 3.0;
+
+/* What samples that are two narrower ones cost, at the most. */
+constexpr double JOINED_WEIGHT = 0.2;
+
+/* Neighbours in the stream whose distance at even places differs from
+ * that at odd ones by more than this share of it are a wider sample's
+ * halves (in a reading whose channels do not come in pairs, as 4 do),
+ * and what each unit of it beyond costs. */
+constexpr double PAIRED_NOISE = 0.5;
+constexpr double PAIRED_WEIGHT = 0.3;
+
+/* Samples whose bytes repeat this often were widened from 8 bits so, and
+ * what that is worth to the reading. */
+constexpr double WIDENED = 0.9;
+constexpr double WIDENED_BONUS = 0.02;
+
+/* Floats of which this share or more lie near each other in magnitude
+ * are a picture's, worth up to FLOAT_BONUS. */
+constexpr double FLOATS_NEAR = 0.9;
+constexpr double FLOAT_BONUS = 0.08;
+
+/* Spreads of a channel's ranks below this are taken as this; below the
+ * second, samples are too flat to tell much. */
+constexpr double SPREAD_LEAST = 0.02;
+constexpr double FLAT_SPREAD = 0.05;
 
 /* Channels whose mean ranks differ less are taken as alike in level. */
 constexpr double LEVELS_ALIKE = 0.02;
@@ -142,22 +182,22 @@ struct Stride {
     double cost;
 };
 
+/* Runs of bytes the look at strides compares, and bytes in each. */
+constexpr int64_t RUNS = 64, RUN = 64;
+
 /*
- * byteCost --
- *	The mean rank distance of bytes one stride apart, over runs spread
- *	through the windows, at the byte place (modulo 8) where it is least:
- *	rows alike show a small one in their samples' high bytes, whatever
- *	the type, while low bytes of wide samples are noise at any stride.
+ * forRuns --
+ *	Calls visit(p) for the first byte of each run spread through the
+ *	windows behind the header, stride bytes of each window's end left
+ *	out. Runs begin a whole number of 8 bytes from the header, so that
+ *	the offset modulo 8 is a byte's place in samples of up to 8 bytes.
  */
 
-double
-byteCost(const ByteSample &sample, const float rank[256], int64_t header,
-	int64_t stride)
+template <typename Visit>
+void
+forRuns(const ByteSample &sample, int64_t header, int64_t stride,
+	Visit visit)
 {
-    constexpr int64_t RUNS = 64, RUN = 64;
-    double sum[8] = {0};
-    int64_t n = 0;
-
     for (const ByteWindow &w : sample.windows) {
 	int64_t from = std::max(w.offset, header);
 	int64_t end = w.offset + (int64_t) w.bytes.size() - stride;
@@ -165,22 +205,75 @@ byteCost(const ByteSample &sample, const float rank[256], int64_t header,
 	for (int64_t k = 0; k < RUNS && end - from >= RUN; k++) {
 	    int64_t at = from + (end - from - RUN) * k / (RUNS - 1);
 
-	    /* Runs begin a whole number of 8 bytes from the header, so that
-	     * i & 7 is the byte's place in samples of up to 8 bytes. */
 	    at -= (at - header) & 7;
-	    if (at < w.offset) {
-		continue;
+	    if (at >= w.offset) {
+		visit(w.bytes.data() + (at - w.offset));
 	    }
-
-	    const unsigned char *p = w.bytes.data() + (at - w.offset);
-
-	    for (int64_t i = 0; i < RUN; i++) {
-		sum[i & 7] += fabs(rank[p[i]] - rank[p[i + stride]]);
-	    }
-	    n += RUN / 8;
 	}
     }
-    return n > 0 ? *std::min_element(sum, sum + 8) / (double) n : 1.0;
+}
+
+/*
+ * unrelatedCost --
+ *	At each byte place (modulo 8) behind the header, the mean rank
+ *	distance of bytes of one run from those of the run before: of bytes
+ *	far apart, that no stride relates. Fills far[8].
+ */
+
+void
+unrelatedCost(const ByteSample &sample, const float rank[256],
+	int64_t header, double far[8])
+{
+    const unsigned char *last = NULL;
+    int64_t n = 0;
+
+    std::fill(far, far + 8, 0.0);
+    forRuns(sample, header, 0, [&](const unsigned char *p) {
+	for (int64_t i = 0; last != NULL && i < RUN; i++) {
+	    far[i & 7] += fabs(rank[p[i]] - rank[last[i]]);
+	}
+	n += last != NULL ? RUN / 8 : 0;
+	last = p;
+    });
+    for (int i = 0; i < 8; i++) {
+	far[i] = n > 0 ? far[i] / (double) n : 0.0;
+    }
+}
+
+/*
+ * byteCost --
+ *	How alike bytes one stride apart are: at each byte place (modulo 8)
+ *	their mean rank distance over that of bytes far apart (far, of
+ *	unrelatedCost), the least of the places whose bytes vary. Rows
+ *	alike show a small one in their samples' high bytes, whatever the
+ *	type, while low bytes of wide samples are noise at any stride;
+ *	bytes nearly constant (a float's exponent) are alike at any stride
+ *	too, and say nothing.
+ */
+
+double
+byteCost(const ByteSample &sample, const float rank[256], int64_t header,
+	int64_t stride, const double far[8])
+{
+    constexpr double VARIED = 0.01;
+    double near[8] = {0};
+    int64_t n = 0;
+
+    forRuns(sample, header, stride, [&](const unsigned char *p) {
+	for (int64_t i = 0; i < RUN; i++) {
+	    near[i & 7] += fabs(rank[p[i]] - rank[p[i + stride]]);
+	}
+	n += RUN / 8;
+    });
+
+    double least = 1.0;
+
+    for (int i = 0; n > 0 && i < 8; i++) {
+	if (far[i] > VARIED) {
+	    least = std::min(least, near[i] / (double) n / far[i]);
+	}
+    }
+    return least;
 }
 
 /*
@@ -229,7 +322,8 @@ strideFits(int64_t stride, const std::vector<TypeInfo> &types,
 /*
  * likelyStrides --
  *	The row strides that divide the data behind each header size, the
- *	KEPT_STRIDES whose rows' bytes are most alike.
+ *	KEPT_STRIDES without a header and the KEPT_BEHIND behind one whose
+ *	rows' bytes are most alike.
  */
 
 std::vector<Stride>
@@ -241,12 +335,15 @@ likelyStrides(const ByteSample &sample, const std::vector<TypeInfo> &types,
 
     byteRanks(sample, rank);
     for (int64_t h : headerSizes(sample, narrow)) {
+	double far[8];
+
+	unrelatedCost(sample, rank, h, far);
 	for (int64_t s : DivisorsOf(sample.size - h)) {
 	    int64_t rows = (sample.size - h) / s;
 
 	    if (rows >= MIN_SIDE && (narrow.height < 0 || rows % narrow.height
 		    == 0) && strideFits(s, types, narrow)) {
-		strides.push_back({h, s, byteCost(sample, rank, h, s)});
+		strides.push_back({h, s, byteCost(sample, rank, h, s, far)});
 	    }
 	}
     }
@@ -259,19 +356,41 @@ likelyStrides(const ByteSample &sample, const std::vector<TypeInfo> &types,
 	return na != nb ? nb : a.cost < b.cost
 		|| (a.cost == b.cost && a.header < b.header);
     });
-    if (strides.size() > KEPT_STRIDES) {
-	strides.resize(KEPT_STRIDES);
+
+    /* Data without a header are the most common: their best strides are
+     * kept apart from those behind one, so that data whose rows are
+     * little alike (noise, texture) keep theirs. */
+    std::vector<Stride> kept;
+    size_t plain = 0, behind = 0;
+
+    for (const Stride &s : strides) {
+	size_t &n = s.header == 0 ? plain : behind;
+
+	if (n < (s.header == 0 ? KEPT_STRIDES : KEPT_BEHIND)) {
+	    kept.push_back(s);
+	    n++;
+	}
     }
+    strides.swap(kept);
     return strides;
 }
 
 /*
  * readingScore --
- *	1 less the neighbours' distances and the signs of a wrong reading:
- *	channels unlike in level that the reading does not part, samples no
- *	picture holds, repeats, a first row unlike the next. Channels, a
- *	header, a side under MIN_PLAIN and a frame far from square cost a
- *	little, so that the plainer of two like readings wins.
+ *	1 less the neighbours' distances (over what two samples of a
+ *	channel taken anywhere differ by, so that flat or level-parted
+ *	channels do not pass for smooth ones; segments too flat to tell
+ *	cost as strangers) and the signs of a wrong reading: channels
+ *	unlike in level that the reading does not part, samples 3 or 4
+ *	places on closer than 2 places on (that many channels) in a reading
+ *	of another count, samples that are two narrower ones or halves of
+ *	one wider (their distance to the next differing at even and odd
+ *	places), samples no
+ *	picture holds, repeats, a first row unlike the next. Samples whose
+ *	bytes repeat (8 bits widened) and floats near each other in
+ *	magnitude (a float picture's) gain a little. Channels, a header, a
+ *	side under MIN_PLAIN and a frame far from square cost a little, so
+ *	that the plainer of two like readings wins.
  */
 
 double
@@ -282,9 +401,26 @@ readingScore(const ReadingCost &c, int64_t height)
 
     const double levels = std::max(c.channelLevels[3], c.channelLevels[4]);
     const double own = r.channels > 1 ? c.channelLevels[r.channels] : 0.0;
+    const double dip3 = c.shifted[2] - c.shifted[3];
+    const double dip4 = c.shifted[3] - c.shifted[4];
+    const double dipOwn = r.channels == 3 ? dip3 : r.channels == 4 ? dip4
+	    : 0.0;
 
-    return 1.0 - c.vertical - c.horizontal
+    const double scale = 1.0 / 3.0 / std::max(c.spread, SPREAD_LEAST);
+    /* Segments nearly flat tell nothing of the reading: they cost up to
+     * what unrelated neighbours do. */
+    const double flat = std::max(0.0, 1.0 - c.spread / FLAT_SPREAD)
+	    * 2.0 / 3.0;
+
+    return 1.0 - scale * (c.vertical + c.horizontal) - flat
 	    - 3.0 * std::max(0.0, levels - own - LEVELS_ALIKE)
+	    - DIP_WEIGHT * std::max(0.0, std::max(dip3, dip4) - dipOwn)
+	    - JOINED_WEIGHT * c.joined
+	    - (r.channels != 4 ? PAIRED_WEIGHT * std::max(0.0, c.paired
+		    - PAIRED_NOISE) : 0.0)
+	    + (c.widened > WIDENED ? WIDENED_BONUS : 0.0)
+	    + FLOAT_BONUS * std::max(0.0, (c.floatBand - FLOATS_NEAR)
+		    / (1.0 - FLOATS_NEAR))
 	    - 0.01 * (r.channels - 1) - 2.0 * c.implausible
 	    - 1.5 * std::max(0.0, c.repeats - REPEATS_NOISE) - c.head - (r.offset > 0 ? 0.03 : 0.0)
 	    - (r.width < MIN_PLAIN || height < MIN_PLAIN ? NARROW_COST : 0.0)
@@ -356,6 +492,11 @@ addFrameCounts(const ByteSample &sample, const Measured &m, bool frames,
 	twinHeld = MeasureReading(sample, twin, &other);
     }
 
+    /* Rows whose ends run on into the next row's start may be pieces of
+     * the picture's. */
+    const bool runOn = frames && RowsRunningOn(sample, c,
+	    RUN_ON * std::max(c.horizontal, 0.01)) > RUNNING_ON;
+
     const std::vector<int64_t> heights = DivisorsOf(r.rows);
 
     for (size_t i = heights.size(); i-- > 0; ) {
@@ -376,6 +517,18 @@ addFrameCounts(const ByteSample &sample, const Measured &m, bool frames,
 	}
 
 	pieces = pieces || (breaks && height <= MAX_PIECES);
+	if (breaks && runOn && f > 1) {
+	    /* Pieces they are where rows a frame long are more alike than
+	     * the reading's own: breaks every height rows are then the
+	     * picture's row ends, not the edges of frames. */
+	    Reading whole = r;
+	    ReadingCost wc;
+
+	    whole.width = r.width * height;
+	    whole.rows = f;
+	    breaks = !(MeasureReading(sample, whole, &wc)
+		    && wc.vertical < c.vertical);
+	}
 	if (f > 1) {
 	    score += breaks && height >= MIN_PLAIN && r.width >= MIN_PLAIN
 		    ? 0.02 + 0.005 * log2((double) f) : -0.02 * log2((double) f);
@@ -443,7 +596,7 @@ GuessLayouts(const ByteSample &sample, const GuessNarrowing &narrow,
 		    Reading r = {s.header, rows, width, c, t.bytes, t.kind,
 			    order == MOTOROLA};
 
-		    if (MeasureReading(sample, r, &cost)) {
+		    if (MeasureReading(sample, r, &cost, true)) {
 			measured.push_back({r, t.code, order,
 				readingScore(cost, rows)});
 		    }
@@ -451,8 +604,21 @@ GuessLayouts(const ByteSample &sample, const GuessNarrowing &narrow,
 	    }
 	}
     }
-    std::stable_sort(measured.begin(), measured.end(), [](const Measured &a,
-	    const Measured &b) { return a.score > b.score; });
+    auto byScore = [](const Measured &a, const Measured &b) {
+	return a.score > b.score;
+    };
+
+    /* The best of the quick look, measured in full. */
+    std::stable_sort(measured.begin(), measured.end(), byScore);
+    if (measured.size() > FULLY_MEASURED) {
+	measured.resize(FULLY_MEASURED);
+    }
+    for (Measured &m : measured) {
+	if (MeasureReading(sample, m.reading, &cost)) {
+	    m.score = readingScore(cost, m.reading.rows);
+	}
+    }
+    std::stable_sort(measured.begin(), measured.end(), byScore);
     for (size_t i = 0; i < measured.size(); i++) {
 	addFrameCounts(sample, measured[i], i < FRAMES_WEIGHED, narrow,
 		&guesses);

@@ -16,9 +16,27 @@
 
 namespace {
 
-/* Row pairs sampled, and pixels of each row looked at (its middle). */
+/* Row pairs sampled, and samples of each row looked at: the same bytes
+ * whatever the channel count, so that readings of them compare. */
 constexpr int PAIRS = 16;
-constexpr int64_t SEGMENT_PIXELS = 64;
+constexpr int64_t SEGMENT_SAMPLES = 192;
+
+/* The same for a first, quick look. */
+constexpr int QUICK_PAIRS = 8;
+constexpr int64_t QUICK_SAMPLES = 96;
+
+/* Low halves changing less than this many times as much as high halves
+ * show two samples read as one. */
+constexpr double JOINED_RATIO = 1.5;
+
+/* Samples whose halves copy each other this often were widened so. */
+constexpr double COPIES = 0.95;
+
+/* Powers of 2 about their median within which a picture's floats lie. */
+constexpr int FLOAT_BAND = 16;
+
+/* Places across a row that the pairs' segments take turns at. */
+constexpr int64_t SEGMENT_PLACES = 5;
 
 /* Magnitudes no picture's float samples reach (zero aside). */
 constexpr double TINY = 1e-30, HUGE_SAMPLE = 1e30;
@@ -58,9 +76,23 @@ decode(const unsigned char *p, const Reading &r)
     return r.kind == KIND_SIGNED ? (double) (int64_t) u : (double) u;
 }
 
-/* The bytes of a row's segment, or NULL when they are not held. */
+/* The bits of the sample at p as an unsigned integer. */
+uint64_t
+bitsOf(const unsigned char *p, const Reading &r)
+{
+    uint64_t u = 0;
+
+    for (int i = 0; i < r.sampleBytes; i++) {
+	u = u << 8 | p[r.bigEndian ? i : r.sampleBytes - 1 - i];
+    }
+    return u;
+}
+
+/* The bytes of a row's segment from pixel start on, or NULL when they are
+ * not held. */
 const unsigned char *
-segmentOf(const ByteSample &sample, const ReadingCost &c, int64_t row)
+segmentOf(const ByteSample &sample, const ReadingCost &c, int64_t row,
+	int64_t start)
 {
     const Reading &r = c.reading;
     const int64_t pixel = (int64_t) r.channels * r.sampleBytes;
@@ -69,7 +101,7 @@ segmentOf(const ByteSample &sample, const ReadingCost &c, int64_t row)
 	return NULL;
     }
     return SampleBytesAt(sample, r.offset + row * r.width * pixel
-	    + c.segmentStart * pixel, c.segmentPixels * pixel);
+	    + start * pixel, c.segmentPixels * pixel);
 }
 
 /* The rank of v among the sorted samples, 0..1; NaN stays NaN. */
@@ -116,19 +148,22 @@ rowDistance(const std::vector<float> &a, const std::vector<float> &b,
 
 /*
  * pickRows --
- *	Up to PAIRS pairs of rows (r, r + 1) whose segments the sample
- *	holds, spread over each window. Appends them to c->rowIndex.
+ *	Up to pairs pairs of rows (r, r + 1) whose segments the sample
+ *	holds, spread over each window. Appends them to c->rowIndex, and
+ *	where their segments begin to c->rowStart: pairs take turns at
+ *	SEGMENT_PLACES places across the row (the middle where the sample
+ *	does not hold one), so that a flat margin does not stand for all.
  */
 
 void
-pickRows(const ByteSample &sample, ReadingCost *c)
+pickRows(const ByteSample &sample, ReadingCost *c, int pairs)
 {
     const Reading &r = c->reading;
     const int64_t stride = r.width * r.channels * r.sampleBytes;
     const int64_t skip = r.offset + c->segmentStart * r.channels
 	    * r.sampleBytes;
     const int64_t segBytes = c->segmentPixels * r.channels * r.sampleBytes;
-    const int perWindow = std::max(1, PAIRS / (int) sample.windows.size());
+    const int perWindow = std::max(1, pairs / (int) sample.windows.size());
 
     for (const ByteWindow &w : sample.windows) {
 	int64_t end = w.offset + (int64_t) w.bytes.size();
@@ -142,8 +177,17 @@ pickRows(const ByteSample &sample, ReadingCost *c)
 	for (int k = 0; k < perWindow && k <= hi - lo - 1; k++) {
 	    int64_t row = lo + (hi - 1 - lo) * k / std::max(1, perWindow - 1);
 
+	    int64_t start = (r.width - c->segmentPixels)
+		    * (k % SEGMENT_PLACES) / (SEGMENT_PLACES - 1);
+
+	    if (segmentOf(sample, *c, row, start) == NULL
+		    || segmentOf(sample, *c, row + 1, start) == NULL) {
+		start = c->segmentStart;
+	    }
 	    c->rowIndex.push_back(row);
 	    c->rowIndex.push_back(row + 1);
+	    c->rowStart.push_back(start);
+	    c->rowStart.push_back(start);
 	}
     }
 }
@@ -163,9 +207,10 @@ repeatsOf(const ByteSample &sample, const ReadingCost &c)
     const int64_t count = c.segmentPixels * r.channels;
     int64_t equal[2] = {0, 0}, seen[2] = {0, 0};
 
-    for (int64_t row : c.rowIndex) {
-	const unsigned char *p = segmentOf(sample, c, row);
-	int64_t first = (row * r.width + c.segmentStart) * r.channels;
+    for (size_t k = 0; k < c.rowIndex.size(); k++) {
+	const int64_t row = c.rowIndex[k];
+	const unsigned char *p = segmentOf(sample, c, row, c.rowStart[k]);
+	int64_t first = (row * r.width + c.rowStart[k]) * r.channels;
 
 	for (int64_t i = 0; p != NULL && i + 1 < count; i++) {
 	    int phase = (int) ((first + i) & 1);
@@ -179,6 +224,142 @@ repeatsOf(const ByteSample &sample, const ReadingCost &c)
     }
     return fabs((double) equal[0] / (double) seen[0]
 	    - (double) equal[1] / (double) seen[1]);
+}
+
+/* The high and low halves of the sample at p, as unsigned integers. */
+void
+halvesOf(const unsigned char *p, const Reading &r, uint64_t *hi, uint64_t *lo)
+{
+    const int half = r.sampleBytes / 2;
+
+    *hi = *lo = 0;
+    for (int i = 0; i < half; i++) {
+	int h = r.bigEndian ? i : r.sampleBytes - 1 - i;
+	int l = r.bigEndian ? half + i : half - 1 - i;
+
+	*hi = *hi << 8 | p[h];
+	*lo = *lo << 8 | p[l];
+    }
+}
+
+/*
+ * joinedOf --
+ *	How far the low halves of the samples change from pixel to pixel as
+ *	little as their high halves do, 0..1: two narrower samples read as
+ *	one, where a wide sample's low half changes far faster. Halves that
+ *	copy each other (8 bits widened to 16 by repeating them) nearly
+ *	always are one.
+ */
+
+double
+joinedOf(const ByteSample &sample, const ReadingCost &c)
+{
+    const Reading &r = c.reading;
+    const int n = r.sampleBytes;
+    const int64_t count = c.segmentPixels * r.channels;
+    const uint64_t top = (uint64_t) 1 << (4 * n - 1);
+    double dHi = 0.0, dLo = 0.0, copies = 0.0, seen = 0.0;
+
+    for (size_t k = 0; n >= 2 && k < c.rowIndex.size(); k++) {
+	const unsigned char *p = segmentOf(sample, c, c.rowIndex[k],
+		c.rowStart[k]);
+
+	for (int64_t i = 0; p != NULL && i + r.channels < count; i++) {
+	    uint64_t ha, la, hb, lb;
+
+	    halvesOf(p + i * n, r, &ha, &la);
+	    halvesOf(p + (i + r.channels) * n, r, &hb, &lb);
+	    dHi += ha > hb ? (double) (ha - hb) : (double) (hb - ha);
+	    dLo += la > lb ? (double) (la - lb) : (double) (lb - la);
+	    copies += la == ha || la == (ha ^ top);
+	    seen++;
+	}
+    }
+    if (seen == 0 || copies > COPIES * seen || dHi == 0.0) {
+	return 0.0;
+    }
+    return std::min(1.0, std::max(0.0, JOINED_RATIO - dLo / dHi));
+}
+
+/*
+ * widenedOf --
+ *	For integer readings of 2 bytes or more, the share of samples whose
+ *	bytes are all the same once a signed one's top bit is flipped: 8-bit
+ *	samples widened by repeating them (v * 257), in the unsigned range
+ *	or shifted into the signed one. The other byte order or signedness
+ *	of such samples repeats a byte with its top bit flipped.
+ */
+
+double
+widenedOf(const ByteSample &sample, const ReadingCost &c)
+{
+    const Reading &r = c.reading;
+    const int n = r.sampleBytes;
+    const int64_t count = c.segmentPixels * r.channels;
+    const uint64_t top = (uint64_t) 1 << (8 * n - 1);
+    double equal = 0.0, seen = 0.0;
+
+    for (size_t k = 0; r.kind != KIND_IEEE && n >= 2
+	    && k < c.rowIndex.size(); k++) {
+	const unsigned char *p = segmentOf(sample, c, c.rowIndex[k],
+		c.rowStart[k]);
+
+	for (int64_t i = 0; p != NULL && i < count; i++) {
+	    uint64_t o = bitsOf(p + i * n, r);
+	    bool same = true;
+
+	    o ^= r.kind == KIND_SIGNED ? top : 0;
+	    for (int b = 1; b < n; b++) {
+		same = same && ((o >> (8 * b)) & 0xff) == (o & 0xff);
+	    }
+	    equal += same;
+	    seen++;
+	}
+    }
+    return seen > 0 ? equal / seen : 0.0;
+}
+
+/*
+ * pairedOf --
+ *	How far the mean rank distance from a sample to the next in the
+ *	stream differs at even places and at odd ones, over their mean: the
+ *	halves of a wider sample are related to each other otherwise than to
+ *	the next sample's, while a picture's samples take no turns. 0 where
+ *	neighbours hardly differ at all.
+ */
+
+double
+pairedOf(const ReadingCost &c)
+{
+    constexpr double STILL = 0.005;
+    const Reading &r = c.reading;
+    double sum[2] = {0, 0}, seen[2] = {0, 0};
+
+    for (size_t k = 0; k < c.ranks.size(); k++) {
+	const std::vector<float> &row = c.ranks[k];
+	const int64_t first = (c.rowIndex[k] * r.width + c.rowStart[k])
+		* r.channels;
+
+	for (size_t i = 0; i + 1 < row.size(); i++) {
+	    /* Equal neighbours (flat parts, pixels doubled) are left to
+	     * repeatsOf. */
+	    if (row[i] == row[i] && row[i + 1] == row[i + 1]
+		    && row[i] != row[i + 1]) {
+		const int phase = (int) ((first + (int64_t) i) & 1);
+
+		sum[phase] += fabs(row[i] - row[i + 1]);
+		seen[phase]++;
+	    }
+	}
+    }
+    if (seen[0] == 0 || seen[1] == 0) {
+	return 0.0;
+    }
+
+    const double even = sum[0] / seen[0], odd = sum[1] / seen[1];
+    const double mean = (even + odd) / 2;
+
+    return mean > STILL ? fabs(even - odd) / mean : 0.0;
 }
 
 /*
@@ -195,7 +376,7 @@ levelSpread(const ReadingCost &c, int period)
     double sum[4] = {0, 0, 0, 0}, n[4] = {0, 0, 0, 0};
 
     for (size_t k = 0; k < c.ranks.size(); k++) {
-	int64_t first = (c.rowIndex[k] * r.width + c.segmentStart)
+	int64_t first = (c.rowIndex[k] * r.width + c.rowStart[k])
 		* r.channels;
 
 	for (size_t i = 0; i < c.ranks[k].size(); i++) {
@@ -222,11 +403,64 @@ levelSpread(const ReadingCost &c, int period)
 }
 
 /*
+ * sortSamples --
+ *	Sorts the samples (value, place) by value and place. Samples of up
+ *	to 4 bytes sort as 64-bit words, their bits in an order that rises
+ *	with the value above their place: faster than pairs.
+ */
+
+void
+sortSamples(const ByteSample &sample, const ReadingCost &c, int64_t count,
+	std::vector<std::pair<double, uint32_t>> *order)
+{
+    const Reading &r = c.reading;
+    const int n = r.sampleBytes;
+    constexpr int PLACE_BITS = 20;
+
+    if (n > 4 || order->size() >= ((size_t) 1 << PLACE_BITS)) {
+	std::sort(order->begin(), order->end());
+	return;
+    }
+
+    std::vector<uint64_t> keys;
+    std::vector<double> values(c.rowIndex.size() * (size_t) count);
+    const uint64_t top = (uint64_t) 1 << (8 * n - 1);
+
+    keys.reserve(order->size());
+    for (const auto &o : *order) {
+	const size_t k = o.second / (size_t) count, i = o.second % (size_t) count;
+	const unsigned char *p = segmentOf(sample, c, c.rowIndex[k],
+		c.rowStart[k]) + i * (size_t) n;
+	uint64_t bits = bitsOf(p, r);
+
+	if (r.kind == KIND_SIGNED) {
+	    bits ^= top;
+	} else if (r.kind == KIND_IEEE) {
+	    /* Floats' bits: negative ones reversed below the positive;
+	     * both zeros alike. */
+	    bits = o.first == 0.0 ? top : (bits & top) != 0 ? ~bits
+		    & (top | (top - 1)) : bits | top;
+	}
+	values[o.second] = o.first;
+	keys.push_back(bits << PLACE_BITS | o.second);
+    }
+    std::sort(keys.begin(), keys.end());
+    for (size_t k = 0; k < keys.size(); k++) {
+	const uint32_t place = (uint32_t) (keys[k]
+		& (((uint64_t) 1 << PLACE_BITS) - 1));
+
+	(*order)[k] = {values[place], place};
+    }
+}
+
+/*
  * rankSamples --
  *	Decodes the held rows' segments of count samples each into c->ranks
- *	(NaN for samples that are not finite) and the finite ones into
- *	c->sorted, with one sort of value and place: equal samples share the
- *	middle of their ranks, as rankOf gives them. Counts the samples and
+ *	(NaN for samples that are not finite), ranked among all samples, and
+ *	c->channelRanks, ranked among those of their channel; the finite
+ *	ones into c->sorted and c->channelSorted, with one sort of value and
+ *	place: equal samples share the middle of their ranks, as rankOf
+ *	gives them. Fills c->spread and c->floatBand. Counts the samples and
  *	those no picture holds into *total and *odd.
  */
 
@@ -240,7 +474,8 @@ rankSamples(const ByteSample &sample, ReadingCost *c, int64_t count,
 
     order.reserve(rows * (size_t) count);
     for (size_t k = 0; k < rows; k++) {
-	const unsigned char *p = segmentOf(sample, *c, c->rowIndex[k]);
+	const unsigned char *p = segmentOf(sample, *c, c->rowIndex[k],
+		c->rowStart[k]);
 
 	for (int64_t i = 0; i < count; i++) {
 	    double v = decode(p + i * reading.sampleBytes, reading);
@@ -255,28 +490,101 @@ rankSamples(const ByteSample &sample, ReadingCost *c, int64_t count,
 	    }
 	}
     }
-    std::sort(order.begin(), order.end());
+    sortSamples(sample, *c, count, &order);
 
     const size_t n = order.size();
+    const int channels = reading.channels;
 
+    c->floatBand = 0.0;
+    if (reading.kind == KIND_IEEE && n > 0) {
+	/* The binary magnitudes of the nonzero samples, about their median:
+	 * floats of a picture lie within a few powers of 2 of each other,
+	 * other data read as floats anywhere. */
+	std::vector<int> mag;
+	size_t zeros = 0, near = 0;
+
+	mag.reserve(n);
+	for (const auto &o : order) {
+	    if (o.first == 0.0) {
+		zeros++;
+	    } else {
+		mag.push_back(ilogb(o.first));
+	    }
+	}
+	if (!mag.empty()) {
+	    std::nth_element(mag.begin(), mag.begin() + mag.size() / 2,
+		    mag.end());
+
+	    const int mid = mag[mag.size() / 2];
+
+	    for (int m : mag) {
+		near += m >= mid - FLOAT_BAND && m <= mid + FLOAT_BAND;
+	    }
+	}
+	c->floatBand = (double) (zeros + near) / (double) n;
+    }
+    size_t inChannel[4] = {0, 0, 0, 0};
+
+    for (const auto &o : order) {
+	inChannel[(o.second % (size_t) count) % (size_t) channels]++;
+    }
     c->ranks.assign(rows, std::vector<float>((size_t) count, NAN));
+    c->channelRanks.assign(rows, std::vector<float>((size_t) count, NAN));
     c->sorted.resize(n);
+    for (int ch = 0; ch < 4; ch++) {
+	c->channelSorted[ch].clear();
+	c->channelSorted[ch].reserve(inChannel[ch]);
+    }
+
+    /* Per channel: the samples below a run of equal ones, and the sum of
+     * the differences of all pairs of its ranks, kept as they come in
+     * rising order. */
+    double below[4] = {0, 0, 0, 0}, sum[4] = {0, 0, 0, 0};
+    double pairs[4] = {0, 0, 0, 0};
+
     for (size_t i = 0; i < n; ) {
 	size_t j = i;
+	double equal[4] = {0, 0, 0, 0};
 
 	while (j < n && order[j].first == order[i].first) {
+	    equal[(order[j].second % (size_t) count) % (size_t) channels]++;
 	    j++;
 	}
 
 	const float rank = (float) ((double) (i + j) / 2.0 / (double) n);
 
 	for (size_t k = i; k < j; k++) {
+	    const size_t at = order[k].second % (size_t) count;
+	    const int ch = (int) (at % (size_t) channels);
+	    const float own = (float) ((below[ch] + equal[ch] / 2.0)
+		    / (double) inChannel[ch]);
+
 	    c->sorted[k] = order[k].first;
-	    c->ranks[order[k].second / (size_t) count]
-		    [order[k].second % (size_t) count] = rank;
+	    c->channelSorted[ch].push_back(order[k].first);
+	    c->ranks[order[k].second / (size_t) count][at] = rank;
+	    c->channelRanks[order[k].second / (size_t) count][at] = own;
+	}
+	for (int ch = 0; ch < channels; ch++) {
+	    if (equal[ch] > 0) {
+		const double own = (below[ch] + equal[ch] / 2.0)
+			/ (double) inChannel[ch];
+
+		pairs[ch] += equal[ch] * (below[ch] * own - sum[ch]);
+		sum[ch] += equal[ch] * own;
+		below[ch] += equal[ch];
+	    }
 	}
 	i = j;
     }
+
+    double spread = 0.0;
+
+    for (int ch = 0; ch < channels; ch++) {
+	const double m = (double) inChannel[ch];
+
+	spread += m > 1 ? pairs[ch] / (m * m / 2) / channels : 0.0;
+    }
+    c->spread = spread;
 }
 
 } // namespace
@@ -297,18 +605,19 @@ rankSamples(const ByteSample &sample, ReadingCost *c, int64_t count,
 
 bool
 MeasureReading(const ByteSample &sample, const Reading &reading,
-	ReadingCost *c)
+	ReadingCost *c, bool quick)
 {
-    const int64_t count = std::min(reading.width, SEGMENT_PIXELS)
-	    * reading.channels;
+    const int64_t count = std::min(reading.width, (quick ? QUICK_SAMPLES
+	    : SEGMENT_SAMPLES) / reading.channels) * reading.channels;
     int64_t odd = 0, total = 0;
 
     c->reading = reading;
-    c->segmentPixels = std::min(reading.width, SEGMENT_PIXELS);
+    c->segmentPixels = count / reading.channels;
     c->segmentStart = (reading.width - c->segmentPixels) / 2;
     c->rowIndex.clear();
+    c->rowStart.clear();
     c->sorted.clear();
-    pickRows(sample, c);
+    pickRows(sample, c, quick ? QUICK_PAIRS : PAIRS);
     if (c->rowIndex.empty()) {
 	return false;
     }
@@ -319,11 +628,21 @@ MeasureReading(const ByteSample &sample, const Reading &reading,
     const size_t pairs = rows / 2;
 
     for (size_t k = 0; k < pairs; k++) {
-	vsum += rowDistance(c->ranks[2 * k], c->ranks[2 * k + 1]);
+	vsum += rowDistance(c->channelRanks[2 * k],
+		c->channelRanks[2 * k + 1]);
     }
-    for (const std::vector<float> &row : c->ranks) {
+    for (const std::vector<float> &row : c->channelRanks) {
 	hsum += rowDistance(row, row, reading.channels);
     }
+    for (int64_t shift = 1; shift <= 4; shift++) {
+	double sum = 0.0;
+
+	for (const std::vector<float> &row : c->ranks) {
+	    sum += rowDistance(row, row, shift);
+	}
+	c->shifted[shift] = sum / (double) c->ranks.size();
+    }
+    c->paired = pairedOf(*c);
     c->vertical = vsum / (double) pairs;
     c->horizontal = hsum / (double) c->ranks.size();
     for (int period : {3, 4}) {
@@ -331,6 +650,8 @@ MeasureReading(const ByteSample &sample, const Reading &reading,
     }
     c->implausible = total > 0 ? (double) odd / (double) total : 0.0;
     c->repeats = repeatsOf(sample, *c);
+    c->joined = joinedOf(sample, *c);
+    c->widened = widenedOf(sample, *c);
 
     double head = RowPairDistance(sample, *c, 0, 1);
 
@@ -355,8 +676,8 @@ double
 RowPairDistance(const ByteSample &sample, const ReadingCost &c, int64_t rowA,
 	int64_t rowB)
 {
-    const unsigned char *a = segmentOf(sample, c, rowA);
-    const unsigned char *b = segmentOf(sample, c, rowB);
+    const unsigned char *a = segmentOf(sample, c, rowA, c.segmentStart);
+    const unsigned char *b = segmentOf(sample, c, rowB, c.segmentStart);
     const int64_t count = c.segmentPixels * c.reading.channels;
     const int n = c.reading.sampleBytes;
 
@@ -365,10 +686,62 @@ RowPairDistance(const ByteSample &sample, const ReadingCost &c, int64_t rowA,
     }
 
     std::vector<float> ra((size_t) count), rb((size_t) count);
+    const int channels = c.reading.channels;
 
     for (int64_t i = 0; i < count; i++) {
-	ra[(size_t) i] = rankOf(c.sorted, decode(a + i * n, c.reading));
-	rb[(size_t) i] = rankOf(c.sorted, decode(b + i * n, c.reading));
+	const std::vector<double> &sorted = c.channelSorted[i % channels];
+
+	ra[(size_t) i] = rankOf(sorted, decode(a + i * n, c.reading));
+	rb[(size_t) i] = rankOf(sorted, decode(b + i * n, c.reading));
     }
     return rowDistance(ra, rb);
+}
+
+/*
+ *----------------------------------------------------------------------
+ *
+ * RowsRunningOn --
+ *
+ *	The share of the held rows whose last pixel is within limit (mean
+ *	rank distance over the channels) of the next row's first: nearly all
+ *	where the reading's rows are pieces of the picture's (but for those
+ *	where a picture's row ends), few where they are the picture's own,
+ *	whose left and right edges are strangers.
+ *
+ * Results:
+ *	The share, or -1 when the sample holds none of those pixels.
+ *
+ *----------------------------------------------------------------------
+ */
+
+double
+RowsRunningOn(const ByteSample &sample, const ReadingCost &c, double limit)
+{
+    const Reading &r = c.reading;
+    const int n = r.sampleBytes;
+    const int64_t pixel = (int64_t) r.channels * n;
+    double near = 0.0, rows = 0.0;
+
+    for (int64_t row : c.rowIndex) {
+	const unsigned char *p = row + 1 < r.rows ? SampleBytesAt(sample,
+		r.offset + ((row + 1) * r.width - 1) * pixel, 2 * pixel)
+		: NULL;
+	double sum = 0.0, seen = 0.0;
+
+	for (int ch = 0; p != NULL && ch < r.channels; ch++) {
+	    const std::vector<double> &sorted = c.channelSorted[ch];
+	    float a = rankOf(sorted, decode(p + ch * n, r));
+	    float b = rankOf(sorted, decode(p + pixel + ch * n, r));
+
+	    if (a == a && b == b) {
+		sum += fabs(a - b);
+		seen++;
+	    }
+	}
+	if (seen > 0) {
+	    near += sum / seen < limit;
+	    rows++;
+	}
+    }
+    return rows > 0 ? near / rows : -1.0;
 }
