@@ -208,75 +208,56 @@ sortSamples(const ByteSample &sample, const ReadingCost &c, int64_t count,
 }
 
 /*
- * rankSamples --
- *	Decodes the held rows' segments of count samples each into c->ranks
- *	(NaN for samples that are not finite), ranked among all samples, and
- *	c->channelRanks, ranked among those of their channel; the finite
- *	ones into c->sorted and c->channelSorted, with one sort of value and
- *	place: equal samples share the middle of their ranks, as rankOf
- *	gives them. Fills c->spread and c->floatBand. Counts the samples and
- *	those no picture holds into *total and *odd.
+ * floatBandOf --
+ *	The share of the sorted finite samples that are zero or within
+ *	FLOAT_BAND powers of 2 of the median binary magnitude of the nonzero
+ *	ones: floats of a picture lie within a few powers of 2 of each
+ *	other, other data read as floats anywhere.
+ */
+
+double
+floatBandOf(const std::vector<std::pair<double, uint32_t>> &order)
+{
+    std::vector<int> mag;
+    size_t zeros = 0, near = 0;
+
+    mag.reserve(order.size());
+    for (const auto &o : order) {
+	if (o.first == 0.0) {
+	    zeros++;
+	} else {
+	    mag.push_back(ilogb(o.first));
+	}
+    }
+    if (!mag.empty()) {
+	std::nth_element(mag.begin(), mag.begin() + mag.size() / 2,
+		mag.end());
+
+	const int mid = mag[mag.size() / 2];
+
+	for (int m : mag) {
+	    near += m >= mid - FLOAT_BAND && m <= mid + FLOAT_BAND;
+	}
+    }
+    return order.empty() ? 0.0
+	    : (double) (zeros + near) / (double) order.size();
+}
+
+/*
+ * assignRanks --
+ *	From the sorted (value, place) pairs of count samples a row: fills
+ *	c->ranks, ranked among all samples, c->channelRanks, among those of
+ *	their channel, c->sorted, c->channelSorted and c->spread. Equal
+ *	samples share the middle of their ranks, as rankOf gives them.
  */
 
 void
-rankSamples(const ByteSample &sample, ReadingCost *c, int64_t count,
-	int64_t *odd, int64_t *total)
+assignRanks(const std::vector<std::pair<double, uint32_t>> &order,
+	int64_t count, ReadingCost *c)
 {
-    const Reading &reading = c->reading;
-    std::vector<std::pair<double, uint32_t>> order;
-    const size_t rows = c->rowIndex.size();
-
-    order.reserve(rows * (size_t) count);
-    for (size_t k = 0; k < rows; k++) {
-	const unsigned char *p = segmentOf(sample, *c, c->rowIndex[k],
-		c->rowStart[k]);
-
-	for (int64_t i = 0; i < count; i++) {
-	    double v = decode(p + i * reading.sampleBytes, reading);
-	    bool finite = v - v == 0.0;
-
-	    *odd += !finite || (reading.kind == KIND_IEEE && v != 0.0
-		    && (fabs(v) < TINY || fabs(v) > HUGE_SAMPLE));
-	    (*total)++;
-	    if (finite) {
-		order.push_back({v, (uint32_t) (k * (size_t) count
-			+ (size_t) i)});
-	    }
-	}
-    }
-    sortSamples(sample, *c, count, &order);
-
     const size_t n = order.size();
-    const int channels = reading.channels;
-
-    c->floatBand = 0.0;
-    if (reading.kind == KIND_IEEE && n > 0) {
-	/* The binary magnitudes of the nonzero samples, about their median:
-	 * floats of a picture lie within a few powers of 2 of each other,
-	 * other data read as floats anywhere. */
-	std::vector<int> mag;
-	size_t zeros = 0, near = 0;
-
-	mag.reserve(n);
-	for (const auto &o : order) {
-	    if (o.first == 0.0) {
-		zeros++;
-	    } else {
-		mag.push_back(ilogb(o.first));
-	    }
-	}
-	if (!mag.empty()) {
-	    std::nth_element(mag.begin(), mag.begin() + mag.size() / 2,
-		    mag.end());
-
-	    const int mid = mag[mag.size() / 2];
-
-	    for (int m : mag) {
-		near += m >= mid - FLOAT_BAND && m <= mid + FLOAT_BAND;
-	    }
-	}
-	c->floatBand = (double) (zeros + near) / (double) n;
-    }
+    const size_t rows = c->rowIndex.size();
+    const int channels = c->reading.channels;
     size_t inChannel[4] = {0, 0, 0, 0};
 
     for (const auto &o : order) {
@@ -339,6 +320,49 @@ rankSamples(const ByteSample &sample, ReadingCost *c, int64_t count,
 	spread += m > 1 ? pairs[ch] / (m * m / 2) / channels : 0.0;
     }
     c->spread = spread;
+}
+
+/*
+ * rankSamples --
+ *	Decodes the held rows' segments of count samples each into c->ranks
+ *	(NaN for samples that are not finite), ranked among all samples, and
+ *	c->channelRanks, ranked among those of their channel; the finite
+ *	ones into c->sorted and c->channelSorted, with one sort of value and
+ *	place: equal samples share the middle of their ranks, as rankOf
+ *	gives them. Fills c->spread and c->floatBand. Counts the samples and
+ *	those no picture holds into *total and *odd.
+ */
+
+void
+rankSamples(const ByteSample &sample, ReadingCost *c, int64_t count,
+	int64_t *odd, int64_t *total)
+{
+    const Reading &reading = c->reading;
+    std::vector<std::pair<double, uint32_t>> order;
+    const size_t rows = c->rowIndex.size();
+
+    order.reserve(rows * (size_t) count);
+    for (size_t k = 0; k < rows; k++) {
+	const unsigned char *p = segmentOf(sample, *c, c->rowIndex[k],
+		c->rowStart[k]);
+
+	for (int64_t i = 0; i < count; i++) {
+	    double v = decode(p + i * reading.sampleBytes, reading);
+	    bool finite = v - v == 0.0;
+
+	    *odd += !finite || (reading.kind == KIND_IEEE && v != 0.0
+		    && (fabs(v) < TINY || fabs(v) > HUGE_SAMPLE));
+	    (*total)++;
+	    if (finite) {
+		order.push_back({v, (uint32_t) (k * (size_t) count
+			+ (size_t) i)});
+	    }
+	}
+    }
+    sortSamples(sample, *c, count, &order);
+
+    c->floatBand = reading.kind == KIND_IEEE ? floatBandOf(order) : 0.0;
+    assignRanks(order, count, c);
 }
 
 } // namespace
