@@ -5,9 +5,9 @@
  *	of a few rows each (read at their offsets into the thread's own
  *	block, line and plane rows made pixel rows there, swapped and mapped
  *	while the block is in the caches) run on every thread, their bytes
- *	landing in a ring of bands, and the calling thread puts each band as
- *	soon as all its tasks are done, taking tasks itself while it waits.
- *	Workers never call Tcl or Tk.
+ *	landing in a ring of bands (bottom-up rows turned over), and the
+ *	calling thread puts each band as soon as all its tasks are done,
+ *	taking tasks itself while it waits. Workers never call Tcl or Tk.
  *
  * Copyright (c) 2026 The vup::raw developers.
  * See the file "LICENSE" for terms of use and redistribution.
@@ -68,14 +68,36 @@ struct FilePuts {
     ~FilePuts() { if (own != NULL) ckfree((char *) own); }
 };
 
-/* The tasks of band u (the last band may have fewer rows). */
+/* The rows of band u (the last band may have fewer). */
 int64_t
-tasksOf(const FilePuts *f, int64_t u)
+rowsOf(const FilePuts *f, int64_t u)
 {
     int64_t rows = f->put->plan->height - u * f->unitRows;
 
-    rows = rows < f->unitRows ? rows : f->unitRows;
-    return (rows + f->taskRows - 1) / f->taskRows;
+    return rows < f->unitRows ? rows : f->unitRows;
+}
+
+/* The tasks of band u. */
+int64_t
+tasksOf(const FilePuts *f, int64_t u)
+{
+    return (rowsOf(f, u) + f->taskRows - 1) / f->taskRows;
+}
+
+/*
+ * ringRow --
+ *	Where band u's stored row i (counted from the band's first) goes in
+ *	the ring: bottom-up rows in the region's order, the band's last
+ *	stored row on top, so that the band is put as one block.
+ */
+
+unsigned char *
+ringRow(const FilePuts *f, int64_t u, int64_t i)
+{
+    const RegionPut *p = f->put;
+    const int64_t row = p->plan->topDown ? i : rowsOf(f, u) - 1 - i;
+
+    return f->ringBytes + ((u % f->ring) * f->unitRows + row) * p->outPitch;
 }
 
 /*
@@ -149,16 +171,18 @@ runTask(FilePuts *f, int64_t t, int part, TaskResult *res)
 
     unsigned char *block = readTaskRows(f, r0, rows, f->scratch + part
 	    * f->blockBytes, res);
-    unsigned char *out = f->ringBytes + (u % f->ring) * f->unitRows
-	    * p->outPitch + (r0 - u * f->unitRows) * p->outPitch;
+    /* Bottom-up rows are mapped from the last that arrived, the top one
+     * of the region's. */
+    const int64_t top = plan->topDown || res->rows == 0 ? 0 : res->rows - 1;
 
     if (plan->swap) {
 	PassSamples(NULL, block, res->rows * rowSamples, plan->img.pixelType,
 		plan->img.nChans, true, NULL);
     }
-    MapRows(NULL, p->map, block + plan->srcX * plan->img.nChans
-	    * plan->sampleBytes, rowSamples, plan->width, res->rows, out,
-	    p->outPitch);
+    MapRows(NULL, p->map, block + top * plan->rowBytes + plan->srcX
+	    * plan->img.nChans * plan->sampleBytes, plan->topDown ? rowSamples
+	    : -rowSamples, plan->width, res->rows, ringRow(f, u, r0 - u
+	    * f->unitRows + top), p->outPitch);
 }
 
 /*
@@ -203,8 +227,9 @@ struct DataEnd {
  * putUnit --
  *	Band u, all its tasks done: the first task that came short ends the
  *	data (its later rows and all later bands are zero rows), a failed
- *	read before the end fails the read; then the band is put. TCL_OK,
- *	or TCL_ERROR with a message.
+ *	read before the end fails the read; then the band is put at its
+ *	rows of the region (bottom-up data: the bands come bottom first, as
+ *	stored). TCL_OK, or TCL_ERROR with a message.
  */
 
 int
@@ -213,10 +238,7 @@ putUnit(FilePuts *f, int64_t u, DataEnd *end)
     RegionPut *p = f->put;
     const ReadPlan *plan = p->plan;
     const int64_t first = u * f->unitRows;
-    const int64_t rows = plan->height - first < f->unitRows
-	    ? plan->height - first : f->unitRows;
-    unsigned char *out = f->ringBytes + (u % f->ring) * f->unitRows
-	    * p->outPitch;
+    const int64_t rows = rowsOf(f, u);
 
     for (int64_t k = 0; k < tasksOf(f, u) && !end->ended; k++) {
 	const TaskResult *res = &f->result[(u % f->ring) * f->unitTasks + k];
@@ -241,9 +263,12 @@ putUnit(FilePuts *f, int64_t u, DataEnd *end)
 	if (ZeroRowOf(p) == NULL) {
 	    return rowMemoryError(p->interp);
 	}
-	memcpy(out + r * p->outPitch, p->zero, (size_t) p->outPitch);
+	memcpy(ringRow(f, u, r), p->zero, (size_t) p->outPitch);
     }
-    return PutRegionRows(p, first, rows, out, p->outPitch);
+    /* Bottom-up, the band's top row is its last stored row. */
+    return PutRegionRows(p, plan->topDown ? first : plan->height - first
+	    - rows, rows, f->ringBytes + (u % f->ring) * f->unitRows
+	    * p->outPitch, p->outPitch);
 }
 
 /*
@@ -362,7 +387,6 @@ FilePutsFit(const RegionPut *p, const RowSource *source)
     const ReadPlan *plan = p->plan;
 
     return source->kind == SOURCE_FILE && source->first < 0
-	    && plan->topDown
 	    && plan->img.pixelType != TYPE_BYTE
 	    && plan->rowBytes <= TASK_ROW_MAX && source->buffer.bytes != NULL;
 }
