@@ -394,7 +394,8 @@ TEST(StreamRead, PlainFileReadWhileItsBandsArePut)
      * put that fails ends the read there with its message, the helpers
      * stopped, at whichever band it fails. Pixel, line and plane rows,
      * top-down and bottom-up (whose bands come bottom first, each put
-     * whole); in chunks of 1 MB a band of 32 RGB rows is two tasks. */
+     * whole), 16-bit samples and bytes (which the chunks would put in
+     * fours); in chunks of 1 MB a band of 32 RGB rows is two tasks. */
     PictureTable table;
     Tcl_Interp *interp = testInterp();
     const int W = 1024, H = 1024;
@@ -419,6 +420,8 @@ TEST(StreamRead, PlainFileReadWhileItsBandsArePut)
 		H / 32},
 	{3, "short", "BottomUp", "raw -min 100 -max 50000 -interleave plane",
 		"65536", (H + 9) / 10},
+	{3, "byte", "TopDown", "raw", "1048576", H / 32},
+	{3, "byte", "BottomUp", "raw -interleave line", "1048576", H / 32},
     };
 
     for (const auto &c : cases) {
