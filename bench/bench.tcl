@@ -370,9 +370,10 @@ dropPhoto
 
 # --- 4. other layouts ------------------------------------------------------
 
-# The same 16-bit RGB bytes read as planes, as line-interleaved rows and as
-# signed samples cost what the pixel-interleaved read costs; frame 15 of a
-# stack of 16 frames in a file what frame 0 costs (the read seeks to it).
+# The same 16-bit RGB bytes read as planes, as line-interleaved rows, as
+# signed samples and bottom-up cost what the pixel-interleaved top-down read
+# costs; frame 15 of a stack of 16 frames in a file what frame 0 costs (the
+# read seeks to it).
 puts "other layouts"
 set bare [list -useheader 0 -width $N -height $N -nchan 3 -byteorder Intel -offset $off16 -gamma 2.2]
 set S [expr {max($N / 4, 16)}]
@@ -384,6 +385,7 @@ measureTogether {
     tLine16 {set p [image create photo -file [path rgb16.raw] -format {raw -gamma 2.2 -interleave line}]} dropPhoto
     tShort16 {set p [image create photo -file [path rgb16.raw] -format [list raw {*}$bare -pixeltype short]]} dropPhoto
     tInt16 {set p [image create photo -file [path rgb16.raw] -format [list raw {*}$bare -pixeltype int16]]} dropPhoto
+    tBottom16 {set p [image create photo -file [path rgb16.raw] -format [list raw {*}$bare -pixeltype short -scanorder BottomUp]]} dropPhoto
 }
 # The read after another costs more than the first (measured: whichever
 # frame comes second), so the frames take both orders.
@@ -400,6 +402,7 @@ set tFrame15 [expr {($tFrame15a + $tFrame15b) / 2}]
 result "16-bit RGB planes, -gamma 2.2, own range" $tPlane16 "the same bytes pixel-interleaved" $tPixel16 1.15
 result "16-bit RGB line-interleaved, -gamma 2.2" $tLine16 "the same bytes pixel-interleaved" $tPixel16 1.15
 result "int16 RGB, -gamma 2.2, own range" $tInt16 "the same bytes as short" $tShort16 1.15
+result "16-bit RGB BottomUp, -gamma 2.2" $tBottom16 "the same bytes TopDown" $tShort16 1.05
 result "frame 15 of 16 (${S}^2 16-bit RGB), file" $tFrame15 "frame 0 of the same file" $tFrame0 1.15
 file delete [path stack.raw]
 

@@ -4,10 +4,11 @@
  *	The region of a plain file put while the next bands are read: tasks
  *	of a few rows each (read at their offsets into the thread's own
  *	block, line and plane rows made pixel rows there, swapped and mapped
- *	while the block is in the caches) run on every thread, their bytes
- *	landing in a ring of bands, and the calling thread puts each band as
- *	soon as all its tasks are done, taking tasks itself while it waits.
- *	Workers never call Tcl or Tk.
+ *	or, bytes, copied while the block is in the caches) run on every
+ *	thread, their bytes landing in a ring of bands (bottom-up rows turned
+ *	over), and the calling thread puts each band as soon as all its
+ *	tasks are done, taking tasks itself while it waits. Workers never
+ *	call Tcl or Tk.
  *
  * Copyright (c) 2026 The vup::raw developers.
  * See the file "LICENSE" for terms of use and redistribution.
@@ -38,6 +39,8 @@ constexpr int64_t TASK_ROW_MAX = 1 << 20;
 /* What one task found. */
 struct TaskResult {
     int64_t rows;		/* rows of which every sample arrived */
+    int64_t partial;		/* bytes that arrived of the pixel row after
+				 * them, where the data end inside it */
     int64_t end;		/* place after the last byte read, -1 none */
     int error;			/* errno code of a failed read, 0 none */
 };
@@ -68,14 +71,36 @@ struct FilePuts {
     ~FilePuts() { if (own != NULL) ckfree((char *) own); }
 };
 
-/* The tasks of band u (the last band may have fewer rows). */
+/* The rows of band u (the last band may have fewer). */
 int64_t
-tasksOf(const FilePuts *f, int64_t u)
+rowsOf(const FilePuts *f, int64_t u)
 {
     int64_t rows = f->put->plan->height - u * f->unitRows;
 
-    rows = rows < f->unitRows ? rows : f->unitRows;
-    return (rows + f->taskRows - 1) / f->taskRows;
+    return rows < f->unitRows ? rows : f->unitRows;
+}
+
+/* The tasks of band u. */
+int64_t
+tasksOf(const FilePuts *f, int64_t u)
+{
+    return (rowsOf(f, u) + f->taskRows - 1) / f->taskRows;
+}
+
+/*
+ * ringRow --
+ *	Where band u's stored row i (counted from the band's first) goes in
+ *	the ring: bottom-up rows in the region's order, the band's last
+ *	stored row on top, so that the band is put as one block.
+ */
+
+unsigned char *
+ringRow(const FilePuts *f, int64_t u, int64_t i)
+{
+    const RegionPut *p = f->put;
+    const int64_t row = p->plan->topDown ? i : rowsOf(f, u) - 1 - i;
+
+    return f->ringBytes + ((u % f->ring) * f->unitRows + row) * p->outPitch;
 }
 
 /*
@@ -96,6 +121,7 @@ readTaskRows(const FilePuts *f, int64_t r0, int64_t rows,
     const int64_t first = plan->firstStored + r0;
 
     res->error = 0;
+    res->partial = 0;
     res->end = -1;
     if (plan->interleave == INTERLEAVE_PIXEL) {
 	int64_t got = SystemReadAt(source->file, block, rows * plan->rowBytes,
@@ -106,6 +132,7 @@ readTaskRows(const FilePuts *f, int64_t r0, int64_t rows,
 	    res->error = res->error != 0 ? res->error : EIO;
 	}
 	res->rows = got / plan->rowBytes;
+	res->partial = got - res->rows * plan->rowBytes;
 	res->end = got > 0 ? source->start + first * plan->rowBytes + got : -1;
 	return block;
     }
@@ -126,10 +153,41 @@ readTaskRows(const FilePuts *f, int64_t r0, int64_t rows,
 }
 
 /*
+ * copyByteRows --
+ *	The region's part of rows rows of byte pixels at block into band u
+ *	from its stored row i on; and where the data end inside the row
+ *	after them, what arrived of it (the rest zero), as a read in chunks
+ *	shows it.
+ */
+
+void
+copyByteRows(const FilePuts *f, int64_t u, int64_t i,
+	const unsigned char *block, int64_t rows, int64_t partial)
+{
+    const RegionPut *p = f->put;
+    const ReadPlan *plan = p->plan;
+    const int64_t from = plan->srcX * plan->img.nChans;
+
+    for (int64_t r = 0; r < rows; r++) {
+	memcpy(ringRow(f, u, i + r), block + r * plan->rowBytes + from,
+		(size_t) p->outPitch);
+    }
+    if (partial > 0) {
+	unsigned char *out = ringRow(f, u, i + rows);
+	int64_t have = partial > from ? partial - from : 0;
+
+	have = have < p->outPitch ? have : p->outPitch;
+	memcpy(out, block + rows * plan->rowBytes + from, (size_t) have);
+	memset(out + have, 0, (size_t) (p->outPitch - have));
+    }
+}
+
+/*
  * runTask --
  *	Task t on the thread of part part: its rows read into the thread's
- *	block, swapped, and mapped into their band of the ring; rows that
- *	did not arrive are left for the caller. Fills the task's result. No
+ *	block, swapped, and mapped (bytes: copied) into their band of the
+ *	ring; rows that did not arrive are left for the caller, but for
+ *	what arrived of a partial row of bytes. Fills the task's result. No
  *	Tcl.
  */
 
@@ -149,16 +207,25 @@ runTask(FilePuts *f, int64_t t, int part, TaskResult *res)
 
     unsigned char *block = readTaskRows(f, r0, rows, f->scratch + part
 	    * f->blockBytes, res);
-    unsigned char *out = f->ringBytes + (u % f->ring) * f->unitRows
-	    * p->outPitch + (r0 - u * f->unitRows) * p->outPitch;
+
+    if (plan->img.pixelType == TYPE_BYTE) {
+	copyByteRows(f, u, r0 - u * f->unitRows, block, res->rows,
+		res->partial);
+	return;
+    }
+
+    /* Bottom-up rows are mapped from the last that arrived, the top one
+     * of the region's. */
+    const int64_t top = plan->topDown || res->rows == 0 ? 0 : res->rows - 1;
 
     if (plan->swap) {
 	PassSamples(NULL, block, res->rows * rowSamples, plan->img.pixelType,
 		plan->img.nChans, true, NULL);
     }
-    MapRows(NULL, p->map, block + plan->srcX * plan->img.nChans
-	    * plan->sampleBytes, rowSamples, plan->width, res->rows, out,
-	    p->outPitch);
+    MapRows(NULL, p->map, block + top * plan->rowBytes + plan->srcX
+	    * plan->img.nChans * plan->sampleBytes, plan->topDown ? rowSamples
+	    : -rowSamples, plan->width, res->rows, ringRow(f, u, r0 - u
+	    * f->unitRows + top), p->outPitch);
 }
 
 /*
@@ -203,8 +270,9 @@ struct DataEnd {
  * putUnit --
  *	Band u, all its tasks done: the first task that came short ends the
  *	data (its later rows and all later bands are zero rows), a failed
- *	read before the end fails the read; then the band is put. TCL_OK,
- *	or TCL_ERROR with a message.
+ *	read before the end fails the read; then the band is put at its
+ *	rows of the region (bottom-up data: the bands come bottom first, as
+ *	stored). TCL_OK, or TCL_ERROR with a message.
  */
 
 int
@@ -213,10 +281,7 @@ putUnit(FilePuts *f, int64_t u, DataEnd *end)
     RegionPut *p = f->put;
     const ReadPlan *plan = p->plan;
     const int64_t first = u * f->unitRows;
-    const int64_t rows = plan->height - first < f->unitRows
-	    ? plan->height - first : f->unitRows;
-    unsigned char *out = f->ringBytes + (u % f->ring) * f->unitRows
-	    * p->outPitch;
+    const int64_t rows = rowsOf(f, u);
 
     for (int64_t k = 0; k < tasksOf(f, u) && !end->ended; k++) {
 	const TaskResult *res = &f->result[(u % f->ring) * f->unitTasks + k];
@@ -232,7 +297,8 @@ putUnit(FilePuts *f, int64_t u, DataEnd *end)
 	}
 	if (res->rows < want) {
 	    end->ended = true;
-	    end->arrivedRows = r0 + res->rows;
+	    end->arrivedRows = r0 + res->rows + (plan->img.pixelType
+		    == TYPE_BYTE && res->partial > 0 ? 1 : 0);
 	}
     }
     int64_t from = end->ended ? end->arrivedRows - first : rows;
@@ -241,9 +307,12 @@ putUnit(FilePuts *f, int64_t u, DataEnd *end)
 	if (ZeroRowOf(p) == NULL) {
 	    return rowMemoryError(p->interp);
 	}
-	memcpy(out + r * p->outPitch, p->zero, (size_t) p->outPitch);
+	memcpy(ringRow(f, u, r), p->zero, (size_t) p->outPitch);
     }
-    return PutRegionRows(p, first, rows, out, p->outPitch);
+    /* Bottom-up, the band's top row is its last stored row. */
+    return PutRegionRows(p, plan->topDown ? first : plan->height - first
+	    - rows, rows, f->ringBytes + (u % f->ring) * f->unitRows
+	    * p->outPitch, p->outPitch);
 }
 
 /*
@@ -361,9 +430,10 @@ FilePutsFit(const RegionPut *p, const RowSource *source)
 {
     const ReadPlan *plan = p->plan;
 
+    /* Bytes copied without helpers cost more than the chunks' puts
+     * straight from the buffer (bench/README.md). */
     return source->kind == SOURCE_FILE && source->first < 0
-	    && plan->topDown
-	    && plan->img.pixelType != TYPE_BYTE
+	    && (plan->img.pixelType != TYPE_BYTE || threadsOf(p) > 1)
 	    && plan->rowBytes <= TASK_ROW_MAX && source->buffer.bytes != NULL;
 }
 
@@ -379,7 +449,7 @@ PutFileRegion(RegionPut *p, RowSource *source)
 	return rowMemoryError(p->interp);
     }
     f.unitDone.assign((size_t) f.ring, 0);
-    f.result.assign((size_t) (f.ring * f.unitTasks), TaskResult{0, -1, 0});
+    f.result.assign((size_t) (f.ring * f.unitTasks), TaskResult{0, 0, -1, 0});
     RunParts(p->workers, threads, filePart, &f);
     source->first = -1;
     return f.status;

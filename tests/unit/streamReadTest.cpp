@@ -306,7 +306,8 @@ TEST(StreamRead, PlainFileLeftAtTheEndOfWhatWasRead)
      * or where they end early), as a read through it would leave it. Line
      * and plane rows (of three channels; one channel is stored as pixel
      * rows) are left after the last complete row, planes after its row of
-     * the last plane. */
+     * the last plane. Bottom-up rows are read in their stored order:
+     * the channel is left after the region's top row. */
     PictureTable table;
     Tcl_Interp *interp = testInterp();
     const int W = 30, H = 20, rowBytes = 2 * W, rgbRow = 3 * rowBytes;
@@ -315,7 +316,12 @@ TEST(StreamRead, PlainFileLeftAtTheEndOfWhatWasRead)
 	    + greyRamp(W * H) + std::string(100, 'x');
     const std::string rgb = header(W, H, 3, "short", "TopDown")
 	    + greyRamp(3 * W * H) + std::string(100, 'x');
+    const std::string up = header(W, H, 1, "short", "BottomUp")
+	    + greyRamp(W * H) + std::string(100, 'x');
+    const std::string rgbUp = header(W, H, 3, "short", "BottomUp")
+	    + greyRamp(3 * W * H) + std::string(100, 'x');
     const int64_t head = (int64_t) grey.size() - 100 - rowBytes * H;
+    const int64_t headUp = (int64_t) up.size() - 100 - rowBytes * H;
     char path[] = "/tmp/vupraw-place-XXXXXX";
     int fd = mkstemp(path);
 
@@ -350,6 +356,15 @@ TEST(StreamRead, PlainFileLeftAtTheEndOfWhatWasRead)
 	{&rgb, "raw -interleave plane -gamma 2.2", {0, 0, W, H},
 		head + 2 * plane + rowBytes * 7 + 5, "100",
 		head + 2 * plane + rowBytes * 7},
+	{&up, "raw -nomap 1", {0, 5, W, 5}, -1, "100", headUp + rowBytes * 15},
+	{&up, "raw -gamma 2.2", {3, 2, 10, 4}, -1, "100",
+		headUp + rowBytes * 18},
+	{&up, "raw -min 0 -max 9", {0, 0, W, H}, headUp + rowBytes * 7 + 5,
+		"100", headUp + rowBytes * 7 + 5},
+	{&rgbUp, "raw -interleave line -gamma 2.2", {0, 0, W, H},
+		headUp + rgbRow * 7 + 5, "100", headUp + rgbRow * 7},
+	{&rgbUp, "raw -interleave plane -nomap 1", {0, 5, W, 5}, -1, "100",
+		headUp + 2 * plane + rowBytes * 15},
     };
 
     for (const auto &c : cases) {
@@ -377,27 +392,40 @@ TEST(StreamRead, PlainFileReadWhileItsBandsArePut)
     /* The workers read and map a plain file's later bands while the
      * caller puts: every band arrives as the held read makes it, and a
      * put that fails ends the read there with its message, the helpers
-     * stopped, at whichever band it fails. Pixel, line and plane rows; in
-     * chunks of 1 MB a band of 32 RGB rows is two tasks. */
+     * stopped, at whichever band it fails. Pixel, line and plane rows,
+     * top-down and bottom-up (whose bands come bottom first, each put
+     * whole), 16-bit samples and bytes (which the chunks would put in
+     * fours); in chunks of 1 MB a band of 32 RGB rows is two tasks. */
     PictureTable table;
     Tcl_Interp *interp = testInterp();
     const int W = 1024, H = 1024;
     const struct {
 	int nchan;
+	const char *type;
+	const char *scan;
 	const char *format;
 	const char *chunk;
 	int puts;		/* bands: 32 rows, or the 10 of a chunk */
     } cases[] = {
-	{1, "raw -gamma 2.2", "65536", H / 32},
-	{3, "raw -gamma 2.2", "1048576", H / 32},
-	{3, "raw -gamma 2.2 -interleave line", "1048576", H / 32},
-	{3, "raw -gamma 2.2 -interleave plane", "1048576", H / 32},
-	{3, "raw -min 100 -max 50000 -interleave plane", "65536",
-		(H + 9) / 10},
+	{1, "short", "TopDown", "raw -gamma 2.2", "65536", H / 32},
+	{3, "short", "TopDown", "raw -gamma 2.2", "1048576", H / 32},
+	{3, "short", "TopDown", "raw -gamma 2.2 -interleave line", "1048576",
+		H / 32},
+	{3, "short", "TopDown", "raw -gamma 2.2 -interleave plane", "1048576",
+		H / 32},
+	{3, "short", "TopDown", "raw -min 100 -max 50000 -interleave plane",
+		"65536", (H + 9) / 10},
+	{1, "short", "BottomUp", "raw -gamma 2.2", "65536", H / 32},
+	{3, "short", "BottomUp", "raw -gamma 2.2 -interleave line", "1048576",
+		H / 32},
+	{3, "short", "BottomUp", "raw -min 100 -max 50000 -interleave plane",
+		"65536", (H + 9) / 10},
+	{3, "byte", "TopDown", "raw", "1048576", H / 32},
+	{3, "byte", "BottomUp", "raw -interleave line", "1048576", H / 32},
     };
 
     for (const auto &c : cases) {
-	const std::string file = header(W, H, c.nchan, "short", "TopDown")
+	const std::string file = header(W, H, c.nchan, c.type, c.scan)
 		+ greyRamp(W * H * c.nchan);
 	char path[] = "/tmp/vupraw-bands-XXXXXX";
 	int fd = mkstemp(path);
@@ -412,9 +440,9 @@ TEST(StreamRead, PlainFileReadWhileItsBandsArePut)
 
 	Tcl_Close(NULL, mem);
 	for (int failAt : {-1, 0, 5, 31}) {
-	    SCOPED_TRACE(std::string(c.format) + ", " + std::to_string(c.nchan)
-		    + " channels, chunks of " + c.chunk + ", the put that fails: "
-		    + std::to_string(failAt));
+	    SCOPED_TRACE(std::string(c.format) + ", " + c.type + ", " + c.scan
+		    + ", " + std::to_string(c.nchan) + " channels, chunks of "
+		    + c.chunk + ", the put that fails: " + std::to_string(failAt));
 	    Tcl_Channel chan = Tcl_OpenFileChannel(interp, path, "r", 0);
 
 	    ASSERT_NE(chan, nullptr);
