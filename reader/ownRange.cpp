@@ -103,6 +103,7 @@ rankPasses(Tcl_Interp *interp, RowSource *source,
 	}
 	RankCountsEnd(&counts);
     }
+    LeaveRows(source);
     return TCL_OK;
 }
 
