@@ -285,6 +285,7 @@ measureTogether {
     tFloorF {vupbench::floorRead [path rgbf.raw] $offF $N $N 3 $p rows 4} {}
     tRe16one {threads 1; $p read [path rgb16.raw] -format {raw -gamma 2.2}} {threads ""}
     tRe16 {$p read [path rgb16.raw] -format {raw -gamma 2.2}} {}
+    tRe16clip {$p read [path rgb16.raw] -format {raw -gamma 2.2 -clip 1}} {}
     tRe16two {threads 2; $p read [path rgb16.raw] -format {raw -gamma 2.2}} {threads ""}
     tReFtwo {threads 2; $p read [path rgbf.raw] -format {raw -gamma 2.2}} {threads ""}
     tReFone {threads 1; $p read [path rgbf.raw] -format {raw -gamma 2.2}} {threads ""}
@@ -292,6 +293,7 @@ measureTogether {
 }
 result "16-bit RGB re-read, existing photo, 1 thread" $tRe16one "floor: 16-bit bytes + put per row" $tFloor16 1.5
 result "16-bit RGB re-read, existing photo, $dflt" $tRe16 "floor: 16-bit bytes + put per row" $tFloor16 1.0
+result "16-bit RGB -clip 1, own range, re-read, $defaultThreads threads" $tRe16clip "the same re-read without -clip" $tRe16 3.0
 result "16-bit RGB re-read, existing photo, 2 threads" $tRe16two "floor: 16-bit bytes + put per row" $tFloor16 1.1
 result "float RGB re-read, existing photo, 1 thread" $tReFone "floor: float bytes + put per row" $tFloorF 1.35
 result "float RGB re-read, existing photo, 2 threads" $tReFtwo "floor: float bytes + put per row" $tFloorF 1.0

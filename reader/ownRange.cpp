@@ -12,6 +12,7 @@
 #include "../format/layoutWords.h"
 #include "../format/sampleKind.h"
 #include "../tonemap/rankRange.h"
+#include "../workers/parallelRanks.h"
 
 #include <new>
 #include <vector>
@@ -40,11 +41,21 @@ setExtremes(ChannelRange *range, bool wide, int c, double lo, double hi)
     }
 }
 
+/* The error of memory that a search cannot have. Returns TCL_ERROR. */
+int
+clipMemoryError(Tcl_Interp *interp)
+{
+    return rawError(interp, VUPRAW_MEMORY,
+	    "not enough memory to clip the range", (char *) NULL);
+}
+
 /*
  * rankPasses --
  *	Runs the passes of the searches over every stored row of the frame
  *	(one search per channel, or one over all channels), as many as the
- *	sample size needs.
+ *	sample size needs, each run of rows counted on the read's workers.
+ *	TCL_OK, or TCL_ERROR with the message of a failed read or of memory
+ *	for the workers' bins that cannot be had.
  */
 
 int
@@ -52,10 +63,9 @@ rankPasses(Tcl_Interp *interp, RowSource *source,
 	std::vector<RankRange> &ranks)
 {
     const ReadPlan *plan = source->plan;
-    const int nChans = plan->img.nChans;
     const int64_t H = plan->img.height;
-    const bool all = ranks.size() == 1 && nChans > 1;
     const int64_t chunk = source->chunkRows > 0 ? source->chunkRows : H;
+    RankCounts counts;
 
     const auto due = [&ranks]() {
 	bool any = false;
@@ -66,9 +76,16 @@ rankPasses(Tcl_Interp *interp, RowSource *source,
 	return any;
     };
 
+    try {
+	RankCountsInit(&counts, &ranks, source->workers);
+    } catch (const std::bad_alloc &) {
+	return clipMemoryError(interp);
+    }
     while (due()) {
-	for (RankRange &r : ranks) {
-	    RankRangeBeginPass(&r);
+	try {
+	    RankCountsBegin(&counts);
+	} catch (const std::bad_alloc &) {
+	    return clipMemoryError(interp);
 	}
 	for (int64_t s = 0; s < H; s += chunk) {
 	    RowRun run;
@@ -77,24 +94,16 @@ rankPasses(Tcl_Interp *interp, RowSource *source,
 		    &run) != TCL_OK) {
 		return TCL_ERROR;
 	    }
-
-	    const size_t samples = (size_t) (run.rows * plan->rowBytes
-		    / plan->sampleBytes);
-
-	    for (size_t c = 0; c < ranks.size(); c++) {
-		const unsigned char *first = run.bytes + c * plan->sampleBytes;
-
-		RankRangeAdd(&ranks[c], first, all ? samples
-			: samples / nChans, all ? 1 : nChans);
-	    }
+	    RankCountRows(&counts, run.bytes, run.rows,
+		    plan->rowBytes / plan->sampleBytes, plan->img.nChans,
+		    plan->sampleBytes);
 	    if (run.rows < (H - s < chunk ? H - s : chunk)) {
 		break;
 	    }
 	}
-	for (RankRange &r : ranks) {
-	    RankRangeEndPass(&r);
-	}
+	RankCountsEnd(&counts);
     }
+    LeaveRows(source);
     return TCL_OK;
 }
 
@@ -122,8 +131,7 @@ clipRange(Tcl_Interp *interp, RowSource *source, const FormatOpts *opts,
 	    RankRangeInit(&r, plan->sampleBytes, kind, opts->clip);
 	}
     } catch (const std::bad_alloc &) {
-	return rawError(interp, VUPRAW_MEMORY,
-		"not enough memory to clip the range", (char *) NULL);
+	return clipMemoryError(interp);
     }
     if (rankPasses(interp, source, ranks) != TCL_OK) {
 	return TCL_ERROR;

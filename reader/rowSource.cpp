@@ -443,6 +443,15 @@ FetchRows(Tcl_Interp *interp, RowSource *source, int64_t first,
     return TCL_OK;
 }
 
+void
+LeaveRows(RowSource *source)
+{
+    if (source->kind == SOURCE_FILE
+	    && source->chunkRows < source->plan->img.height) {
+	source->first = -1;
+    }
+}
+
 int
 SourceReadError(Tcl_Interp *interp, const RowSource *source, int code)
 {

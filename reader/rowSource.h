@@ -124,6 +124,16 @@ int FetchRows(Tcl_Interp *interp, RowSource *source, int64_t first,
 	int64_t count, RowRun *run);
 
 /*
+ * LeaveRows --
+ *	After a pass over every row: a plain file of several chunks lets go
+ *	of the chunk in its buffer, so that the puts read their rows beside
+ *	them (FilePutsFit) instead of a chunk at a time. Other sources keep
+ *	it.
+ */
+
+void LeaveRows(RowSource *source);
+
+/*
  * SourceReadError --
  *	Fails the read of the source's data with Tcl's message of the errno
  *	code and its POSIX error code. Returns TCL_ERROR.

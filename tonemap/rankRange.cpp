@@ -98,24 +98,26 @@ template <> bool isNaN(float v) { return v != v; }
 template <> bool isNaN(double v) { return v != v; }
 
 /*
- * countRun --
+ * countKeys --
  *	Counts the run's keys into the targets' bins: the bin of a key is
  *	its next bits below the known ones, counted for a target only when
  *	the known ones are its prefix. Both targets always know as many
- *	bits; one set of bins serves both while their prefixes agree.
+ *	bits; while their prefixes agree (Shared) the low bins serve both
+ *	and the high ones are not touched; in the first pass (Whole) no bit
+ *	is known and every key counts. Returns the NaN samples met.
  */
 
-template <typename T>
-void
-countRun(RankRange *r, const T *s, size_t count, size_t step)
+template <typename T, bool Shared, bool Whole>
+uint64_t
+countKeys(const RankRange *r, RankBins *bins, const T *s, size_t count,
+	size_t step)
 {
     const int known = r->low.known;
     const int shift = r->keyBits - known - r->bin;
     const int topShift = known == 0 ? 0 : r->keyBits - known;
     const uint64_t mask = (1ull << r->bin) - 1;
     const uint64_t lowPrefix = r->low.prefix, highPrefix = r->high.prefix;
-    const bool shared = lowPrefix == highPrefix;
-    uint64_t *lowBins = r->lowBins.data(), *highBins = r->highBins.data();
+    uint64_t *lowBins = bins->low.data(), *highBins = bins->high.data();
     uint64_t nan = 0;
 
     for (size_t i = 0; i < count; i++) {
@@ -130,12 +132,27 @@ countRun(RankRange *r, const T *s, size_t count, size_t step)
 	const uint64_t top = known == 0 ? 0 : k >> topShift;
 	const uint64_t b = (k >> shift) & mask;
 
-	lowBins[b] += top == lowPrefix;
-	highBins[b] += !shared && top == highPrefix;
+	lowBins[b] += Whole || top == lowPrefix;
+	if (!Shared) {
+	    highBins[b] += top == highPrefix;
+	}
     }
-    if (!r->counted) {
-	r->count += count - nan;
-    }
+    return nan;
+}
+
+/* A run counted into bins; with their counts, the samples not NaN. */
+template <typename T>
+void
+countRun(const RankRange *r, RankBins *bins, const T *s, size_t count,
+	size_t step)
+{
+    const uint64_t nan = r->low.known == 0
+	    ? countKeys<T, true, true>(r, bins, s, count, step)
+	    : r->low.prefix == r->high.prefix
+	    ? countKeys<T, true, false>(r, bins, s, count, step)
+	    : countKeys<T, false, false>(r, bins, s, count, step);
+
+    bins->count += count - nan;
 }
 
 /* The next bits of one target from its bins. */
@@ -182,8 +199,9 @@ dispatch(int bytes, SampleKind kind, A... args)
 }
 
 template <typename T> struct CountRun {
-    static int run(RankRange *r, const void *s, size_t count, size_t step) {
-	countRun(r, (const T *) s, count, step);
+    static int run(const RankRange *r, RankBins *bins, const void *s,
+	    size_t count, size_t step) {
+	countRun(r, bins, (const T *) s, count, step);
 	return 0;
     }
 };
@@ -204,8 +222,9 @@ RankRangeInit(RankRange *r, int sampleBytes, SampleKind kind, double percent)
     r->count = 0;
     r->counted = false;
     r->low = r->high = RankTarget{0, 0, 0};
-    r->lowBins.reserve((size_t) 1 << BIN_BITS);
-    r->highBins.reserve((size_t) 1 << BIN_BITS);
+    r->bins.count = 0;
+    r->bins.low.reserve((size_t) 1 << BIN_BITS);
+    r->bins.high.reserve((size_t) 1 << BIN_BITS);
 }
 
 bool
@@ -220,14 +239,49 @@ RankRangeBeginPass(RankRange *r)
     const int open = r->keyBits - r->low.known;
 
     r->bin = open < BIN_BITS ? open : BIN_BITS;
-    r->lowBins.assign((size_t) 1 << r->bin, 0);
-    r->highBins.assign((size_t) 1 << r->bin, 0);
+
+    /* Within the room reserved at the start: no allocation. */
+    RankBinsBegin(r, &r->bins);
+}
+
+void
+RankBinsBegin(const RankRange *r, RankBins *bins)
+{
+    bins->count = 0;
+    bins->low.assign((size_t) 1 << r->bin, 0);
+    if (r->low.prefix == r->high.prefix) {
+	bins->high.clear();
+    } else {
+	bins->high.assign((size_t) 1 << r->bin, 0);
+    }
 }
 
 void
 RankRangeAdd(RankRange *r, const void *samples, size_t count, size_t step)
 {
-    dispatch<CountRun>(r->sampleBytes, r->kind, r, samples, count, step);
+    RankRangeCount(r, &r->bins, samples, count, step);
+}
+
+void
+RankRangeCount(const RankRange *r, RankBins *bins, const void *samples,
+	size_t count, size_t step)
+{
+    dispatch<CountRun>(r->sampleBytes, r->kind, r, bins, samples, count,
+	    step);
+}
+
+void
+RankRangeMerge(RankRange *r, const RankBins *bins)
+{
+    RankBins *into = &r->bins;
+
+    into->count += bins->count;
+    for (size_t b = 0; b < into->low.size() && b < bins->low.size(); b++) {
+	into->low[b] += bins->low[b];
+    }
+    for (size_t b = 0; b < into->high.size() && b < bins->high.size(); b++) {
+	into->high[b] += bins->high[b];
+    }
 }
 
 /*
@@ -242,6 +296,8 @@ RankRangeEndPass(RankRange *r)
     const bool shared = r->low.prefix == r->high.prefix;
 
     if (!r->counted) {
+	r->count = r->bins.count;
+
 	uint64_t k = (uint64_t) floor((double) r->count * r->percent / 100.0);
 
 	r->counted = true;
@@ -251,8 +307,8 @@ RankRangeEndPass(RankRange *r)
     if (r->count == 0) {
 	return;
     }
-    narrow(&r->high, shared ? r->lowBins : r->highBins, r->bin);
-    narrow(&r->low, r->lowBins, r->bin);
+    narrow(&r->high, shared ? r->bins.low : r->bins.high, r->bin);
+    narrow(&r->low, r->bins.low, r->bin);
 }
 
 bool

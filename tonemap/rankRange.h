@@ -30,6 +30,17 @@ struct RankTarget {
     int known;			/* how many */
 };
 
+/* The counts of one pass over some of the samples (a thread's share, or
+ * all of them). Counts are sums, so bins of shares merged in any order
+ * hold what one count of all the samples gives. */
+struct RankBins {
+    uint64_t count;		/* samples counted that are not NaN */
+    std::vector<uint64_t> low;	/* per bin: keys with low's prefix (and
+				 * high's, while the two agree) */
+    std::vector<uint64_t> high;	/* the same for high's prefix; empty while
+				 * the prefixes agree */
+};
+
 struct RankRange {
     int sampleBytes;		/* 1, 2, 4 or 8 */
     SampleKind kind;
@@ -39,7 +50,7 @@ struct RankRange {
     uint64_t count;		/* samples that are not NaN (first pass) */
     bool counted;		/* the first pass has ended */
     RankTarget low, high;	/* the k-th smallest and k-th largest */
-    std::vector<uint64_t> lowBins, highBins;	/* the pass's counts */
+    RankBins bins;		/* the pass's counts of all samples */
 };
 
 /*
@@ -69,6 +80,21 @@ void RankRangeBeginPass(RankRange *r);
 void RankRangeAdd(RankRange *r, const void *samples, size_t count,
 	size_t step);
 void RankRangeEndPass(RankRange *r);
+
+/*
+ * RankBinsBegin, RankRangeCount, RankRangeMerge --
+ *	The same pass counted in shares, one thread each: after
+ *	RankRangeBeginPass, RankBinsBegin empties a share's bins (throws
+ *	std::bad_alloc); RankRangeCount counts a run into them as
+ *	RankRangeAdd counts into the search's own, changing nothing of r
+ *	(threads may count into bins of their own at once); RankRangeMerge
+ *	adds a share's bins to the search's own before RankRangeEndPass.
+ */
+
+void RankBinsBegin(const RankRange *r, RankBins *bins);
+void RankRangeCount(const RankRange *r, RankBins *bins, const void *samples,
+	size_t count, size_t step);
+void RankRangeMerge(RankRange *r, const RankBins *bins);
 
 /*
  * RankRangeResult --
