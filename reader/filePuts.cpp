@@ -20,7 +20,6 @@
 #include "../workers/parallelRows.h"
 #include "../format/errors.h"
 
-#include <errno.h>
 #include <string.h>
 
 #include <condition_variable>
@@ -124,13 +123,9 @@ readTaskRows(const FilePuts *f, int64_t r0, int64_t rows,
     res->partial = 0;
     res->end = -1;
     if (plan->interleave == INTERLEAVE_PIXEL) {
-	int64_t got = SystemReadAt(source->file, block, rows * plan->rowBytes,
-		source->start + first * plan->rowBytes, &res->error);
+	const int64_t got = SourceBytesAt(source, block, rows * plan->rowBytes,
+		first * plan->rowBytes, &res->error);
 
-	if (got < 0) {
-	    got = 0;
-	    res->error = res->error != 0 ? res->error : EIO;
-	}
 	res->rows = got / plan->rowBytes;
 	res->partial = got - res->rows * plan->rowBytes;
 	res->end = got > 0 ? source->start + first * plan->rowBytes + got : -1;

@@ -270,23 +270,38 @@ ReadStoredBlock(const RowSource *source, int64_t first, int64_t rows,
     const int64_t rowBytes = plan->rowBytes, planeRow = PlaneRowBytes(plan);
 
     if (plan->interleave == INTERLEAVE_LINE) {
-	int64_t got = SystemReadAt(source->file, scratch, rows * rowBytes,
-		source->start + first * rowBytes, error);
-
-	*error = got < 0 && *error == 0 ? EIO : *error;
-	return got < 0 ? 0 : got / rowBytes;
+	return SourceBytesAt(source, scratch, rows * rowBytes,
+		first * rowBytes, error) / rowBytes;
     }
 
     int64_t have = rows;
 
     for (int c = 0; c < plan->img.nChans && have > 0; c++) {
-	int64_t got = SystemReadAt(source->file, scratch + c * rows * planeRow,
-		have * planeRow, source->start + PlaneAt(plan, c, first), error);
+	int64_t got = SourceBytesAt(source, scratch + c * rows * planeRow,
+		have * planeRow, PlaneAt(plan, c, first), error);
 
-	*error = got < 0 && *error == 0 ? EIO : *error;
-	have = got < 0 ? 0 : got / planeRow < have ? got / planeRow : have;
+	have = got / planeRow < have ? got / planeRow : have;
     }
     return have;
+}
+
+/*
+ * SourceBytesAt --
+ *	See storedChunks.h.
+ */
+
+int64_t
+SourceBytesAt(const RowSource *source, unsigned char *dest, int64_t bytes,
+	int64_t at, int *error)
+{
+    int64_t got = SystemReadAt(source->file, dest, bytes, source->start + at,
+	    error);
+
+    if (got < 0) {
+	*error = *error != 0 ? *error : EIO;
+	return 0;
+    }
+    return got;
 }
 
 /*

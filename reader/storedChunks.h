@@ -45,6 +45,17 @@ int ReadChannelChunk(RowSource *source, int64_t first, int64_t count);
  *	No Tcl: safe on the workers.
  */
 
+/*
+ * SourceBytesAt --
+ *	Bytes bytes of a plain file's data from at (counted from where the
+ *	data begin) read into dest. Returns the bytes that arrived; 0 when
+ *	the read failed, with *error its errno code (EIO where the system
+ *	gave none). No Tcl: safe on the workers.
+ */
+
+int64_t SourceBytesAt(const RowSource *source, unsigned char *dest,
+	int64_t bytes, int64_t at, int *error);
+
 int64_t ReadStoredBlock(const RowSource *source, int64_t first, int64_t rows,
 	unsigned char *scratch, int *error);
 
