@@ -238,7 +238,8 @@ addFrameCounts(const ByteSample &sample, const Measured &m, bool frames,
 	    score += breaks && height >= MIN_PLAIN && r.width >= MIN_PLAIN
 		    ? 0.02 + 0.005 * log2((double) f) : -0.02 * log2((double) f);
 	}
-	if (narrow.height < 0 || narrow.height == height) {
+	if ((narrow.height < 0 || narrow.height == height)
+		&& f > narrow.frameIndex) {
 	    out->push_back({r.width, height, f, r.offset, r.channels, m.code,
 		    m.byteOrder, score});
 	}
@@ -253,19 +254,41 @@ addFrameCounts(const ByteSample &sample, const Measured &m, bool frames,
 /*
  *----------------------------------------------------------------------
  *
- * GuessLayouts --
+ * ScoreOfReading --
  *
- *	Ranks the layouts of the sampled data; see layoutGuess.h.
+ *	Measures one reading in full and scores it as one frame.
  *
  * Results:
- *	The best layouts first, at most most of them.
+ *	The score, or -1 when the sample holds no pair of its rows.
+ *
+ *----------------------------------------------------------------------
+ */
+
+double
+ScoreOfReading(const ByteSample &sample, const Reading &reading)
+{
+    ReadingCost cost;
+
+    return MeasureReading(sample, reading, &cost)
+	    ? readingScore(cost, reading.rows) : -1.0;
+}
+
+/*
+ *----------------------------------------------------------------------
+ *
+ * PixelLayouts --
+ *
+ *	Ranks the pixel-interleaved layouts of the sampled data; see
+ *	layoutGuess.h.
+ *
+ * Results:
+ *	The layouts, best first.
  *
  *----------------------------------------------------------------------
  */
 
 std::vector<LayoutGuess>
-GuessLayouts(const ByteSample &sample, const GuessNarrowing &narrow,
-	size_t most)
+PixelLayouts(const ByteSample &sample, const GuessNarrowing &narrow)
 {
     const std::vector<TypeInfo> types = PixelTypes();
     std::vector<Measured> measured;
@@ -330,8 +353,5 @@ GuessLayouts(const ByteSample &sample, const GuessNarrowing &narrow,
     }
     std::stable_sort(guesses.begin(), guesses.end(), [](const LayoutGuess &a,
 	    const LayoutGuess &b) { return a.score > b.score; });
-    if (guesses.size() > most) {
-	guesses.resize(most);
-    }
     return guesses;
 }
