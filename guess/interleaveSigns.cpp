@@ -1,7 +1,9 @@
 /*
  * interleaveSigns.cpp --
  *
- *	Measures of one-channel readings for channels in lines or planes.
+ *	Measures of one-channel readings for channels in lines or planes:
+ *	the parts that would be channels correlate where they are one
+ *	picture's, more than parts a quarter picture apart do.
  *
  * Copyright (c) 2026 The vup::raw developers.
  * See the file "LICENSE" for terms of use and redistribution.
@@ -12,17 +14,25 @@
 
 #include <algorithm>
 #include <math.h>
+#include <vector>
 
 namespace {
 
-/* Rows compared, and samples of each at most (from the row's middle). */
+/* Channels' mean levels differ by at least this share of their spread
+ * (as a colour picture's do); rows of one picture side by side do not. */
+constexpr double LEVELS_APART = 0.05;
+
+/* Parts compared at most. */
+constexpr int MOST_PARTS = 4;
+
+/* Rows compared, and samples of each at most (from the part's middle). */
 constexpr int64_t ROWS_COMPARED = 24;
 constexpr int64_t SAMPLES_COMPARED = 256;
 
 /*
  * correlation --
  *	Pearson's correlation of the n samples at a and b, or NaN where
- *	either is constant or not finite.
+ *	either is missing, constant or not finite.
  */
 
 double
@@ -31,6 +41,9 @@ correlation(const unsigned char *a, const unsigned char *b, int64_t n,
 {
     double sa = 0, sb = 0, saa = 0, sbb = 0, sab = 0;
 
+    if (a == NULL || b == NULL) {
+	return NAN;
+    }
     for (int64_t i = 0; i < n; i++) {
 	const double x = SampleValue(a + i * r.sampleBytes, r);
 	const double y = SampleValue(b + i * r.sampleBytes, r);
@@ -49,35 +62,65 @@ correlation(const unsigned char *a, const unsigned char *b, int64_t n,
 	    : NAN;
 }
 
-} // namespace
+/* The mean and standard deviation of n samples at p. */
+void
+meanAndSpread(const unsigned char *p, int64_t n, const Reading &r,
+	double *mean, double *sd)
+{
+    double s = 0, ss = 0;
+
+    for (int64_t i = 0; i < n; i++) {
+	const double v = SampleValue(p + i * r.sampleBytes, r);
+
+	s += v;
+	ss += v * v;
+    }
+    *mean = s / (double) n;
+    *sd = sqrt(std::max(0.0, ss / (double) n - *mean * *mean));
+}
+
+/*
+ * partsAlike --
+ *	Over the parts' first samples at starts (bytes into the data): the
+ *	mean correlation of count samples there with those part bytes on
+ *	(each of parts - 1 times), less that of the part of the start a
+ *	quarter of the starts on; -1 where the parts' mean levels are alike
+ *	(one picture's rows, not its channels).
+ */
 
 double
-PlanesAlike(const ByteSample &sample, const Reading &r, int64_t planeRows,
-	int planes)
+partsAlike(const ByteSample &sample, const Reading &r,
+	const std::vector<int64_t> &starts, int64_t part, int parts,
+	int64_t count)
 {
-    const int64_t count = std::min(r.width, SAMPLES_COMPARED);
-    const int64_t row = r.width * r.sampleBytes;
-    const int64_t skip = (r.width - count) / 2 * r.sampleBytes;
-    double sum = 0.0;
-    int64_t seen = 0;
+    const size_t n = starts.size();
+    const int64_t bytes = count * r.sampleBytes;
+    double sum = 0.0, level[MOST_PARTS] = {0}, spread = 0.0;
+    int64_t seen = 0, levelled = 0;
 
-    /* Rows as far apart within a plane: a picture whose rows are all
-     * alike has its thirds alike too, at any row. */
-    const int64_t shift = std::max<int64_t>(1, planeRows / 4);
+    if (parts < 2 || parts > MOST_PARTS) {
+	return -2.0;
+    }
+    for (size_t k = 0; k < n; k++) {
+	const unsigned char *a = SampleBytesAt(sample, starts[k], bytes);
+	const unsigned char *all = SampleBytesAt(sample, starts[k],
+		(parts - 1) * part + bytes);
+	const int64_t far = starts[(k + std::max<size_t>(1, n / 4)) % n];
 
-    for (int64_t k = 0; k < ROWS_COMPARED && k < planeRows; k++) {
-	const int64_t y = planeRows * k / std::min(ROWS_COMPARED, planeRows);
-	const int64_t far = (y + shift) % planeRows;
-	const unsigned char *a = SampleBytesAt(sample, r.offset + y * row
-		+ skip, count * r.sampleBytes);
+	for (int j = 0; all != NULL && j < parts; j++) {
+	    double mean, sd;
 
-	for (int j = 1; a != NULL && j < planes; j++) {
-	    const unsigned char *b = SampleBytesAt(sample, r.offset
-		    + (y + j * planeRows) * row + skip, count * r.sampleBytes);
-	    const unsigned char *f = SampleBytesAt(sample, r.offset
-		    + (far + j * planeRows) * row + skip, count * r.sampleBytes);
-	    const double same = b != NULL ? correlation(a, b, count, r) : NAN;
-	    const double other = f != NULL ? correlation(a, f, count, r) : NAN;
+	    meanAndSpread(all + j * part, count, r, &mean, &sd);
+	    level[j] += mean;
+	    spread += sd / parts;
+	    levelled += j == 0;
+	}
+
+	for (int j = 1; a != NULL && j < parts; j++) {
+	    const double same = correlation(a, SampleBytesAt(sample,
+		    starts[k] + j * part, bytes), count, r);
+	    const double other = correlation(a, SampleBytesAt(sample,
+		    far + j * part, bytes), count, r);
 
 	    if (same == same) {
 		sum += same - (other == other ? std::max(0.0, other) : 0.0);
@@ -85,28 +128,58 @@ PlanesAlike(const ByteSample &sample, const Reading &r, int64_t planeRows,
 	    }
 	}
     }
-    return seen > 0 ? sum / (double) seen : -2.0;
+    if (seen == 0 || levelled == 0) {
+	return -2.0;
+    }
+
+    double mean = 0.0, var = 0.0;
+
+    for (int j = 0; j < parts; j++) {
+	mean += level[j] / (double) levelled / parts;
+    }
+    for (int j = 0; j < parts; j++) {
+	const double d = level[j] / (double) levelled - mean;
+
+	var += d * d / parts;
+    }
+    if (!(sqrt(var) >= LEVELS_APART * spread / (double) levelled)) {
+	return -1.0;
+    }
+    return sum / (double) seen;
+}
+
+} // namespace
+
+double
+PlanesAlike(const ByteSample &sample, const Reading &r, int64_t planeRows,
+	int parts)
+{
+    const int64_t count = std::min(r.width, SAMPLES_COMPARED);
+    const int64_t row = r.width * r.sampleBytes;
+    const int64_t n = std::min(ROWS_COMPARED, planeRows);
+    std::vector<int64_t> starts;
+
+    for (int64_t k = 0; k < n && n > 1; k++) {
+	starts.push_back(r.offset + planeRows * k / n * row
+		+ (r.width - count) / 2 * r.sampleBytes);
+    }
+    return starts.empty() ? -2.0 : partsAlike(sample, r, starts,
+	    planeRows * row, parts, count);
 }
 
 double
-LinesRepeat(const ByteSample &sample, const ReadingCost &c, int period)
+LinesAlike(const ByteSample &sample, const Reading &r, int parts)
 {
-    double next = 0.0, on = 0.0;
-    int64_t seen = 0;
+    const int64_t width = r.width / parts;
+    const int64_t count = std::min(width, SAMPLES_COMPARED);
+    const int64_t row = r.width * r.sampleBytes;
+    const int64_t n = std::min(ROWS_COMPARED * 4, r.rows);
+    std::vector<int64_t> starts;
 
-    for (size_t k = 0; k < c.rowIndex.size(); k += 2) {
-	const int64_t row = c.rowIndex[k];
-	const double d1 = RowPairDistance(sample, c, row, row + 1);
-	const double dp = RowPairDistance(sample, c, row, row + period);
-
-	if (d1 >= 0 && dp >= 0) {
-	    next += d1;
-	    on += dp;
-	    seen++;
-	}
+    for (int64_t k = 0; k < n && n > 1 && width > 1; k++) {
+	starts.push_back(r.offset + r.rows * k / n * row
+		+ (width - count) / 2 * r.sampleBytes);
     }
-    if (seen == 0 || next <= 0.0) {
-	return seen == 0 ? -2.0 : 0.0;
-    }
-    return (next - on) / next;
+    return starts.empty() ? -2.0 : partsAlike(sample, r, starts,
+	    width * r.sampleBytes, parts, count);
 }

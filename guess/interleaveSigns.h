@@ -2,8 +2,8 @@
  * interleaveSigns.h --
  *
  *	Signs in one-channel readings that the channels lie in lines or in
- *	planes: rows that repeat in threes, planes that look like one
- *	picture three times.
+ *	planes: frames, or pieces of each row, that look like one picture
+ *	three times over.
  *
  * Copyright (c) 2026 The vup::raw developers.
  * See the file "LICENSE" for terms of use and redistribution.
@@ -17,25 +17,22 @@
 
 /*
  * PlanesAlike --
- *	The mean correlation of the samples of the same row in the first of
- *	planes planes of planeRows rows each and in every other one, less
- *	that of a row a quarter plane away: about 1 for a colour picture's
- *	planes, about 0 for unrelated pictures or rows all alike; -2 when
- *	the sample holds no such rows.
+ *	For a one-channel reading whose rows are parts planes of planeRows
+ *	rows each: the mean correlation of a row of the first plane with the
+ *	same row of every other, less that with a row a quarter plane away.
+ *	About 1 for a colour picture's planes, about 0 for unrelated ones
+ *	or rows all alike; -2 when the sample holds no such rows.
  */
 
 double PlanesAlike(const ByteSample &sample, const Reading &r,
-	int64_t planeRows, int planes);
+	int64_t planeRows, int parts);
 
 /*
- * LinesRepeat --
- *	How much nearer a row is to the row period rows on than to the next
- *	(rank distances, over the distance to the next): above 0 where a
- *	picture's rows of period channels lie one after another, below 0 in
- *	a picture of one channel; -2 when the sample holds no such rows.
+ * LinesAlike --
+ *	The same for a one-channel reading whose rows are each parts lines
+ *	of a picture's row (r.width / parts samples each, one per channel).
  */
 
-double LinesRepeat(const ByteSample &sample, const ReadingCost &c,
-	int period);
+double LinesAlike(const ByteSample &sample, const Reading &r, int parts);
 
 #endif /* VUPRAW_INTERLEAVESIGNS_H */

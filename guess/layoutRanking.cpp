@@ -32,10 +32,12 @@ constexpr double BITS_BONUS = 0.05;
 /* One-channel layouts looked at for lines or planes of channels. */
 constexpr size_t INTERLEAVE_LOOKED = 8;
 
-/* Planes correlated this much or more are one picture's channels, and
- * rows this much nearer the row a period on than the next are lines. */
-constexpr double PLANES_ALIKE = 0.4;
-constexpr double LINES_REPEAT = 0.15;
+/* Planes or lines alike this much or more (interleaveSigns.h) are one
+ * picture's channels; what being alike is worth; the layouts asked for in
+ * lines or planes measured so. */
+constexpr double PARTS_ALIKE = 0.4;
+constexpr double ALIKE_WEIGHT = 0.1;
+constexpr size_t INTERLEAVE_RESCORED = 24;
 
 /* The kind of samples of a pixel type. */
 SampleKind
@@ -49,13 +51,18 @@ kindOf(int pixelType)
     return KIND_UNSIGNED;
 }
 
-/* The reading of a guess's rows (all its frames) as one channel's. */
+/* The reading of a guess's rows (all its frames) as pixels of channels
+ * samples: as one channel, a row of lines holds all its channels' lines
+ * and planes are rows one after another. */
 Reading
 readingOf(const LayoutGuess &g, int channels)
 {
-    return {g.offset, g.height * g.frames * (g.channels / channels),
-	g.width * (g.interleave == INTERLEAVE_PIXEL ? g.channels / channels
-		: 1), channels, SampleBytes(g.pixelType), kindOf(g.pixelType),
+    const int64_t rows = g.height * g.frames;
+    const int64_t c = g.channels / channels;
+    const bool plane = g.interleave == INTERLEAVE_PLANE;
+
+    return {g.offset, plane ? rows * c : rows, plane ? g.width : g.width * c,
+	channels, SampleBytes(g.pixelType), kindOf(g.pixelType),
 	g.byteOrder == MOTOROLA};
 }
 
@@ -94,8 +101,8 @@ interleavedLayouts(const ByteSample &sample, const GuessNarrowing &narrow)
 	    if (narrow.interleave == INTERLEAVE_PLANE && g.frames % c == 0) {
 		l.frames = g.frames / c;
 	    } else if (narrow.interleave == INTERLEAVE_LINE
-		    && g.height % c == 0) {
-		l.height = g.height / c;
+		    && g.width % c == 0 && g.width / c >= MIN_SIDE) {
+		l.width = g.width / c;
 	    } else {
 		continue;
 	    }
@@ -106,6 +113,17 @@ interleavedLayouts(const ByteSample &sample, const GuessNarrowing &narrow)
 	    }
 	}
     }
+
+    /* The parts that would be channels alike: a colour picture's. */
+    for (size_t i = 0; i < out.size() && i < INTERLEAVE_RESCORED; i++) {
+	const LayoutGuess &l = out[i];
+	const Reading grey = readingOf(l, 1);
+	const double alike = l.interleave == INTERLEAVE_LINE
+		? LinesAlike(sample, grey, l.channels)
+		: PlanesAlike(sample, grey, l.height, l.channels);
+
+	out[i].score += alike > -2.0 ? ALIKE_WEIGHT * alike : 0.0;
+    }
     return out;
 }
 
@@ -113,8 +131,8 @@ interleavedLayouts(const ByteSample &sample, const GuessNarrowing &narrow)
  * proposeInterleaves --
  *	Adds, for the best one-channel layouts, the same bytes as channels
  *	in planes where frames (or thirds of one) correlate as a colour
- *	picture's channels do, and in lines where rows are nearer the row
- *	three (or four) on than the next; a little above the grey reading.
+ *	picture's channels do, and in lines where the thirds (or quarters)
+ *	of each row do; a little above the grey reading.
  */
 
 void
@@ -130,8 +148,6 @@ proposeInterleaves(const ByteSample &sample, const GuessNarrowing &narrow,
 	}
 
 	const Reading grey = readingOf(g, 1);
-	ReadingCost cost;
-	const bool measured = MeasureReading(sample, grey, &cost);
 
 	for (int c : channelChoices(narrow)) {
 	    LayoutGuess l = g;
@@ -142,25 +158,35 @@ proposeInterleaves(const ByteSample &sample, const GuessNarrowing &narrow,
 			: g.height / c;
 		const double alike = PlanesAlike(sample, grey, planeRows, c);
 
-		if (alike >= PLANES_ALIKE) {
+		if (alike >= PARTS_ALIKE) {
 		    l.height = planeRows;
 		    l.frames = 1;
 		    l.interleave = INTERLEAVE_PLANE;
-		    l.score = g.score + 0.01 + 0.05 * (alike - PLANES_ALIKE);
+		    l.score = g.score + 0.01 + ALIKE_WEIGHT * alike;
 		    added.push_back(l);
 		    continue;
 		}
 	    }
 
-	    const double repeat = measured && g.height % c == 0
-		    ? LinesRepeat(sample, cost, c) : -2.0;
+	    /* Rows that read better as one channel cut into pieces are the
+	     * picture's rows side by side, not its channels. */
+	    bool narrower = false;
 
-	    if (repeat >= LINES_REPEAT) {
-		l = g;
-		l.channels = c;
-		l.height = g.height / c;
+	    for (const LayoutGuess &o : *guesses) {
+		narrower = narrower || (o.channels == 1 && o.width < g.width
+			&& g.width % o.width == 0 && o.offset == g.offset
+			&& o.pixelType
+			== g.pixelType && o.byteOrder == g.byteOrder
+			&& o.score > g.score);
+	    }
+
+	    const double alike = g.width % c == 0 && g.width / c >= MIN_SIDE
+		    && !narrower ? LinesAlike(sample, grey, c) : -2.0;
+
+	    if (alike >= PARTS_ALIKE) {
+		l.width = g.width / c;
 		l.interleave = INTERLEAVE_LINE;
-		l.score = g.score + 0.01 + 0.1 * std::min(1.0, repeat);
+		l.score = g.score + 0.01 + ALIKE_WEIGHT * alike;
 		added.push_back(l);
 	    }
 	}
