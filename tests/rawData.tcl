@@ -63,3 +63,29 @@ proc pixels {photo} {
     }
     return $out
 }
+
+# throughFifo --
+#	Runs script with @FIFO@ the path of a FIFO into which a child process
+#	writes what the sh command writer prints; the writer is stopped and
+#	the FIFO removed afterwards. Returns the script's result.
+proc throughFifo {writer script} {
+    set fifo [file join $::scratch through-fifo-[incr ::throughFifoCount]]
+    exec mkfifo $fifo
+    set pid [exec sh -c "$writer > '$fifo'" 2>@1 &]
+    try {
+	return [uplevel 1 [string map [list @FIFO@ [list $fifo]] $script]]
+    } finally {
+	catch {exec kill $pid}
+	file delete $fifo
+    }
+}
+
+# outcome --
+#	"ok RESULT" of a script, or its error code's first two words and
+#	message.
+proc outcome {script} {
+    if {[catch {uplevel 1 $script} msg opts]} {
+	return [list [lrange [dict get $opts -errorcode] 0 1] $msg]
+    }
+    return [list ok $msg]
+}
