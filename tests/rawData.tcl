@@ -89,3 +89,21 @@ proc outcome {script} {
     }
     return [list ok $msg]
 }
+
+# Tcl's messages for EISDIR and EIO, which Tcl 9 words anew.
+set ::eisdirText [expr {[package vsatisfies [info patchlevel] 9.0-]
+	? "is a directory" : "illegal operation on a directory"}]
+set ::eioText [expr {[package vsatisfies [info patchlevel] 9.0-]
+	? "input/output error" : "I/O error"}]
+
+# Whether reading /proc/self/mem at its first byte fails with EIO (no page
+# is mapped there): a file whose reads fail from the first byte.
+proc procMemFails {} {
+    if {![file readable /proc/self/mem] || [catch {open /proc/self/mem rb} f]} {
+	return 0
+    }
+    set failed [expr {[catch {read $f 1} msg opts]
+	&& [lrange [dict get $opts -errorcode] 0 1] eq {POSIX EIO}}]
+    close $f
+    return $failed
+}
