@@ -35,6 +35,9 @@ suite() {
     optional=""
     if [ "$1" = 8.6 ]; then
 	/usr/bin/python3 -c 'import tkinter' >/dev/null 2>&1 || optional="$optional python3-tk"
+	# The Python package's tests; numpy for its arrays.
+	/usr/bin/python3 -c 'import pytest' >/dev/null 2>&1 || optional="$optional python3-pytest"
+	/usr/bin/python3 -c 'import numpy' >/dev/null 2>&1 || optional="$optional python3-numpy"
 	command -v dpkg-shlibdeps >/dev/null 2>&1 || optional="$optional dpkg-dev"
 	echo 'package require Thread' | tclsh8.6 >/dev/null 2>&1 || optional="$optional tcl-thread"
 	# ImageMagick's built-in images join the layout guess's pictures.
