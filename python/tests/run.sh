@@ -21,6 +21,14 @@ for module in tkinter:python3-tk pytest:python3-pytest; do
 	exit 77
     fi
 done
+# A Tcl 9 build loads into a Tcl 9 tkinter only.
+for lib in ${TCLLIBPATH:-}; do
+    if ls "$lib"/vupraw*/libtcl9*.so >/dev/null 2>&1 &&
+	    ! "$python" -c 'import sys, tkinter; sys.exit(tkinter.TclVersion < 9)'; then
+	echo "skipped: the build in $lib is for Tcl 9; the tkinter of $python runs Tcl 8.6"
+	exit 77
+    fi
+done
 # No bytecode or pytest cache in the source tree.
 export PYTHONDONTWRITEBYTECODE=1
 sh "$here/../../tests/with-display.sh" "$@" -m pytest -rs -p no:cacheprovider "$here"
