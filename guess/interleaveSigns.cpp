@@ -2,8 +2,9 @@
  * interleaveSigns.cpp --
  *
  *	Measures of one-channel readings for channels in lines or planes:
- *	the parts that would be channels correlate where they are one
- *	picture's, more than parts a quarter picture apart do.
+ *	the edges of the parts that would be channels lie in the same
+ *	places where they are one picture's, more than in parts a quarter
+ *	picture apart.
  *
  * Copyright (c) 2026 The vup::raw developers.
  * See the file "LICENSE" for terms of use and redistribution.
@@ -30,24 +31,32 @@ constexpr int64_t ROWS_COMPARED = 24;
 constexpr int64_t SAMPLES_COMPARED = 256;
 
 /*
- * correlation --
- *	Pearson's correlation of the n samples at a and b, or NaN where
- *	either is missing, constant or not finite.
+ * edgeCorrelation --
+ *	Pearson's correlation of the steps between neighbours (their
+ *	magnitudes) of the n samples at a and b, or NaN where either is
+ *	missing or flat: a picture's channels have their edges in the same
+ *	places even where their levels run apart (a red rose on green).
  */
 
 double
-correlation(const unsigned char *a, const unsigned char *b, int64_t n,
+edgeCorrelation(const unsigned char *a, const unsigned char *b, int64_t n,
 	const Reading &r)
 {
     double sa = 0, sb = 0, saa = 0, sbb = 0, sab = 0;
 
-    if (a == NULL || b == NULL) {
+    if (a == NULL || b == NULL || n < 3) {
 	return NAN;
     }
-    for (int64_t i = 0; i < n; i++) {
-	const double x = SampleValue(a + i * r.sampleBytes, r);
-	const double y = SampleValue(b + i * r.sampleBytes, r);
 
+    double pa = SampleValue(a, r), pb = SampleValue(b, r);
+
+    for (int64_t i = 1; i < n; i++) {
+	const double va = SampleValue(a + i * r.sampleBytes, r);
+	const double vb = SampleValue(b + i * r.sampleBytes, r);
+	const double x = fabs(va - pa), y = fabs(vb - pb);
+
+	pa = va;
+	pb = vb;
 	sa += x;
 	sb += y;
 	saa += x * x;
@@ -55,11 +64,10 @@ correlation(const unsigned char *a, const unsigned char *b, int64_t n,
 	sab += x * y;
     }
 
-    const double va = saa - sa * sa / (double) n;
-    const double vb = sbb - sb * sb / (double) n;
+    const double m = (double) (n - 1);
+    const double va = saa - sa * sa / m, vb = sbb - sb * sb / m;
 
-    return va > 0 && vb > 0 ? (sab - sa * sb / (double) n) / sqrt(va * vb)
-	    : NAN;
+    return va > 0 && vb > 0 ? (sab - sa * sb / m) / sqrt(va * vb) : NAN;
 }
 
 /* The mean and standard deviation of n samples at p. */
@@ -82,8 +90,8 @@ meanAndSpread(const unsigned char *p, int64_t n, const Reading &r,
 /*
  * partsAlike --
  *	Over the parts' first samples at starts (bytes into the data): the
- *	mean correlation of count samples there with those part bytes on
- *	(each of parts - 1 times), less that of the part of the start a
+ *	mean edge correlation of count samples there with those part bytes
+ *	on (each of parts - 1 times), less that of the part of the start a
  *	quarter of the starts on; -1 where the parts' mean levels are alike
  *	(one picture's rows, not its channels).
  */
@@ -117,13 +125,15 @@ partsAlike(const ByteSample &sample, const Reading &r,
 	}
 
 	for (int j = 1; a != NULL && j < parts; j++) {
-	    const double same = correlation(a, SampleBytesAt(sample,
+	    const double same = edgeCorrelation(a, SampleBytesAt(sample,
 		    starts[k] + j * part, bytes), count, r);
-	    const double other = correlation(a, SampleBytesAt(sample,
+	    const double other = edgeCorrelation(a, SampleBytesAt(sample,
 		    far + j * part, bytes), count, r);
 
-	    if (same == same) {
-		sum += same - (other == other ? std::max(0.0, other) : 0.0);
+	    /* Both or neither: a far part not held would leave the
+	     * same one's correlation unchecked. */
+	    if (same == same && other == other) {
+		sum += fabs(same) - fabs(other);
 		seen++;
 	    }
 	}

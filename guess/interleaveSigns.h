@@ -18,8 +18,9 @@
 /*
  * PlanesAlike --
  *	For a one-channel reading whose rows are parts planes of planeRows
- *	rows each: the mean correlation of a row of the first plane with the
- *	same row of every other, less that with a row a quarter plane away.
+ *	rows each: the mean correlation of the steps between neighbours of
+ *	a row of the first plane with those of the same row of every other,
+ *	less that with a row a quarter plane away.
  *	About 1 for a colour picture's planes, about 0 for unrelated ones
  *	or rows all alike; -2 when the sample holds no such rows.
  */
