@@ -28,17 +28,45 @@ typedef struct RegionStats {
     std::vector<uint64_t> histogram;	/* bins counts of channel c at
 				 * c x bins: the range cut in equal bins,
 				 * samples outside it in the end bins */
+    std::vector<uint64_t> values;	/* samples counted by value but not
+				 * yet binned: of stored value v of channel c
+				 * at c x 2^bits + v (bits of int16 as
+				 * unsigned) */
 } RegionStats;
+
+/*
+ * CountedByValue --
+ *	Whether a histogram of pixelType counts each stored value (8- and
+ *	16-bit samples) and bins the counts once the range is known.
+ */
+
+inline bool
+CountedByValue(int pixelType)
+{
+    return pixelType == TYPE_BYTE || pixelType == TYPE_SHORT
+	    || pixelType == TYPE_INT16;
+}
 
 /*
  * GatherRegionStats --
  *	Fills stats from the plan's region (its columns srcX.. srcX + width
- *	of its stored rows) with bins bins over lo[c]..hi[c]. TCL_OK, or
- *	TCL_ERROR with the message of a failed read or of memory that
- *	cannot be had.
+ *	of its stored rows) with bins bins over lo[c]..hi[c]. Where the type
+ *	is CountedByValue, lo and hi may be NULL: the histogram then waits in
+ *	values for BinRegionValues, so that one pass gives the extremes the
+ *	range comes from and the histogram over it. TCL_OK, or TCL_ERROR
+ *	with the message of a failed read or of memory that cannot be had.
  */
 
 int GatherRegionStats(Tcl_Interp *interp, RowSource *source, int bins,
 	const double lo[4], const double hi[4], RegionStats *stats);
+
+/*
+ * BinRegionValues --
+ *	The histogram of the counts in stats->values over lo[c]..hi[c], for
+ *	samples of pixelType; values is emptied.
+ */
+
+void BinRegionValues(RegionStats *stats, int pixelType, const double lo[4],
+	const double hi[4]);
 
 #endif /* VUPRAW_REGIONSTATS_H */
