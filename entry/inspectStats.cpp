@@ -163,9 +163,11 @@ bool
 onePass(const ReadPlan &plan, const RowSource &source, int bins)
 {
     const int type = plan.img.pixelType;
+    const int threads = source.workers != NULL ? source.workers->threads : 1;
 
     return type != TYPE_FLOAT && type != TYPE_FLOAT64
-	    && (bins == 0 || CountedByValue(type))
+	    && (bins == 0 || CountedByValue(type, plan.width * plan.height,
+	    threads))
 	    && source.kind != SOURCE_HELD && plan.width == plan.img.width
 	    && plan.height == plan.img.height;
 }

@@ -157,17 +157,19 @@ binByValue(const T *s, int64_t pixels, const RunStats *run, uint64_t *h)
     }
 }
 
-/* The histogram of count samples of n channels: 8- and 16-bit samples
- * counted by value, the others into their bins. */
+/* The histogram of count samples of n channels: counted by value or
+ * into their bins. */
 template <typename T, int N>
 void
 binSamplesOf(const T *s, int64_t count, const RunStats *run, PartTally *t)
 {
     if constexpr (sizeof(T) <= 2) {
-	countValues<T, N>(s, count / N, run->valueSize, t->values);
-    } else {
-	binByValue<T, N>(s, count / N, run, t->histogram);
+	if (t->values != NULL) {
+	    countValues<T, N>(s, count / N, run->valueSize, t->values);
+	    return;
+	}
     }
+    binByValue<T, N>(s, count / N, run, t->histogram);
 }
 
 template <typename T>
@@ -394,7 +396,8 @@ GatherRegionStats(Tcl_Interp *interp, RowSource *source, int bins,
     const int n = plan->img.nChans;
     const int threads = source->workers != NULL ? source->workers->threads
 	    : 1;
-    const bool byValue = bins > 0 && CountedByValue(plan->img.pixelType);
+    const bool byValue = bins > 0 && CountedByValue(plan->img.pixelType,
+	    plan->width * plan->height, threads);
     RunStats *run = new (std::nothrow) RunStats;
 
     if (run == NULL) {

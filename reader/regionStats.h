@@ -36,22 +36,25 @@ typedef struct RegionStats {
 
 /*
  * CountedByValue --
- *	Whether a histogram of pixelType counts each stored value (8- and
- *	16-bit samples) and bins the counts once the range is known.
+ *	Whether a histogram of pixels pixels of pixelType on threads threads
+ *	counts each stored value and bins the counts once the range is
+ *	known: 8-bit samples, and 16-bit ones where the pixels outnumber the
+ *	2^16 counters per channel each thread clears and adds up four times
+ *	over.
  */
 
 inline bool
-CountedByValue(int pixelType)
+CountedByValue(int pixelType, int64_t pixels, int threads)
 {
-    return pixelType == TYPE_BYTE || pixelType == TYPE_SHORT
-	    || pixelType == TYPE_INT16;
+    return pixelType == TYPE_BYTE || ((pixelType == TYPE_SHORT
+	    || pixelType == TYPE_INT16) && pixels >= ((int64_t) threads << 18));
 }
 
 /*
  * GatherRegionStats --
  *	Fills stats from the plan's region (its columns srcX.. srcX + width
- *	of its stored rows) with bins bins over lo[c]..hi[c]. Where the type
- *	is CountedByValue, lo and hi may be NULL: the histogram then waits in
+ *	of its stored rows) with bins bins over lo[c]..hi[c]. Where the
+ *	region is CountedByValue, lo and hi may be NULL: the histogram waits in
  *	values for BinRegionValues, so that one pass gives the extremes the
  *	range comes from and the histogram over it. TCL_OK, or TCL_ERROR
  *	with the message of a failed read or of memory that cannot be had.
