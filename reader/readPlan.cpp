@@ -8,6 +8,7 @@
  */
 
 #include "readPlan.h"
+#include "byteSource.h"
 #include "../format/errors.h"
 #include "../format/header.h"
 #include "../format/layoutWords.h"
@@ -150,7 +151,9 @@ PlanRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
 	int srcX, int srcY, ReadPlan *plan)
 {
     RawImage *img = &plan->img;
-    const bool matched = CommonMatch(interp, handle, opts, img) != 0;
+    int readError = 0;
+    const bool matched = MatchHeader(interp, handle, opts, img,
+	    &readError) != 0;
 
     /* The report of a refused header shows the default layout. */
     if (!matched) {
@@ -174,7 +177,8 @@ PlanRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
      * whose header the match consumed, or changed since): an error, its
      * messages and code left by CommonMatch. */
     if (!matched) {
-	return TCL_ERROR;
+	return readError != 0 ? ReadError(interp, name, readError)
+		: TCL_ERROR;
     }
     if (W > 0 && H > 0 && N != 1 && N != 3 && N != 4) {
 	return channelCountError(interp, N);
