@@ -118,7 +118,7 @@ ReadSourceBytes(ByteSource *source, int64_t offset, int64_t count,
 	unsigned char *dest, int *error)
 {
     *error = 0;
-    if (count <= 0) {
+    if (count <= 0 && (source->held != NULL || source->positional)) {
 	return 0;
     }
     if (source->held != NULL) {
@@ -138,7 +138,7 @@ ReadSourceBytes(ByteSource *source, int64_t offset, int64_t count,
 	}
 	return got;
     }
-    if (!moveTo(source, offset, error)) {
+    if (!moveTo(source, offset, error) || count <= 0) {
 	return 0;
     }
 

@@ -56,8 +56,9 @@ ByteSource OpenByteSource(DataHandle *handle, int64_t skip, bool positional);
  *	arrived, never fewer than 0; *error is 0 when the data ended after
  *	them (or all arrived), else the errno code of the read that failed
  *	(EIO where the system gave none; ESPIPE for bytes behind a handle
- *	that cannot seek). Positional and held sources may be read from
- *	several threads at once; no Tcl then.
+ *	that cannot seek). A count of 0 only brings the handle there.
+ *	Positional and held sources may be read from several threads at
+ *	once; no Tcl then.
  */
 
 int64_t ReadSourceBytes(ByteSource *source, int64_t offset, int64_t count,

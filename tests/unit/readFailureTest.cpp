@@ -251,7 +251,7 @@ readChangingFile(const char *path, const std::string &later, Region r,
 	    r.height, r.x, r.y, &plan), TCL_OK);
     EXPECT_EQ(OpenRowSource(interp, &handle, "test", &plan, &settings,
 	    &workers, &source), TCL_OK);
-    EXPECT_EQ(source.kind, SOURCE_FILE);
+    EXPECT_TRUE(source.bytes.positional);
     EXPECT_EQ(FirstPass(interp, &source, plan.stats, &range, &complete),
 	    TCL_OK);
 
