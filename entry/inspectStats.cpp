@@ -1,5 +1,5 @@
 /*
- * dataInfoStats.cpp --
+ * inspectStats.cpp --
  *
  *	inspect's statistics through the read's own plan, row source, first
  *	pass and range.
@@ -8,7 +8,7 @@
  * See the file "LICENSE" for terms of use and redistribution.
  */
 
-#include "dataInfoStats.h"
+#include "inspectStats.h"
 #include "../format/errors.h"
 #include "../reader/ownRange.h"
 #include "../reader/regionStats.h"
@@ -157,7 +157,7 @@ wholeFrameExtremes(const ReadPlan &plan, const ChannelRange &frame,
  *
  * PutInspectStatistics --
  *
- *	See dataInfoStats.h. The range of byte samples, which a read puts
+ *	See inspectStats.h. The range of byte samples, which a read puts
  *	as they are, is 0 to 255.
  *
  *----------------------------------------------------------------------
