@@ -168,7 +168,7 @@ onePass(const ReadPlan &plan, const RowSource &source, int bins)
     return type != TYPE_FLOAT && type != TYPE_FLOAT64
 	    && (bins == 0 || CountedByValue(type, plan.width * plan.height,
 	    threads))
-	    && source.kind != SOURCE_HELD && plan.width == plan.img.width
+	    && !source.holding && plan.width == plan.img.width
 	    && plan.height == plan.img.height;
 }
 
