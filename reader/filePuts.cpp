@@ -17,7 +17,7 @@
 #include "regionPut.h"
 #include "storedChunks.h"
 #include "storedRows.h"
-#include "../workers/parallelRows.h"
+#include "../tonemap/samplePasses.h"
 #include "../format/errors.h"
 
 #include <string.h>

@@ -16,8 +16,7 @@
 #include "storedChunks.h"
 #include "storedRows.h"
 #include "../format/errors.h"
-#include "../workers/parallelRows.h"
-#include "../workers/rowPass.h"
+#include "../tonemap/samplePasses.h"
 
 #include <stdio.h>
 
@@ -347,7 +346,7 @@ FirstPass(Tcl_Interp *interp, RowSource *source, bool stats,
     const ReadPlan *plan = source->plan;
     const int64_t H = plan->img.height;
 
-    StartRange(range);
+    StartRange(range, plan->img.pixelType);
     *complete = false;
     if (source->kind == SOURCE_HELD) {
 	const bool pixel = plan->interleave == INTERLEAVE_PIXEL;

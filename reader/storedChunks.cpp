@@ -12,7 +12,7 @@
 
 #include "storedChunks.h"
 #include "storedRows.h"
-#include "../workers/parallelRows.h"
+#include "../tonemap/samplePasses.h"
 
 #include <errno.h>
 
@@ -50,20 +50,16 @@ gatherStored(const ReadPlan *plan, const StoredRows *stored, int64_t rows,
     ChannelRange run;
 
     for (int c = 0; c < N; c++) {
-	StartRange(&run);
+	/* Channel c's rows gathered as one channel from where c stands. */
+	run.min[0] = range->min[c];
+	run.max[0] = range->max[c];
 	for (int64_t i = 0; i < rows; i++) {
 	    PassSamples(NULL, (unsigned char *) stored->base + c
 		    * stored->chanStride + i * stored->rowStride, W,
 		    plan->img.pixelType, 1, plan->swap, &run);
 	}
-	range->min[c] = run.min[0] < range->min[c] ? run.min[0]
-		: range->min[c];
-	range->max[c] = run.max[0] > range->max[c] ? run.max[0]
-		: range->max[c];
-	range->wideMin[c] = run.wideMin[0] < range->wideMin[c]
-		? run.wideMin[0] : range->wideMin[c];
-	range->wideMax[c] = run.wideMax[0] > range->wideMax[c]
-		? run.wideMax[0] : range->wideMax[c];
+	range->min[c] = run.min[0];
+	range->max[c] = run.max[0];
     }
 }
 
@@ -170,7 +166,7 @@ readPart(void *clientData, int p, int64_t begin, int64_t end)
 
     part->error = 0;
     if (plan->interleave == INTERLEAVE_PIXEL && c->statsOnly) {
-	StartRange(&c->range[p]);
+	StartRange(&c->range[p], plan->img.pixelType);
 	part->got = statsPixelPart(c, begin, end, dest, &c->range[p],
 		&part->error);
     } else if (plan->interleave == INTERLEAVE_PIXEL) {
@@ -178,7 +174,7 @@ readPart(void *clientData, int p, int64_t begin, int64_t end)
 		* plan->rowBytes, source->start + (c->first + begin)
 		* plan->rowBytes, &part->error);
     } else {
-	StartRange(&c->range[p]);
+	StartRange(&c->range[p], plan->img.pixelType);
 	part->got = readStoredPart(c, begin, end, dest, &c->range[p],
 		&part->error) * plan->rowBytes;
     }
@@ -334,17 +330,8 @@ ReadFileChunk(RowSource *source, int64_t first, int64_t count,
 	    return c.part[p].error;
 	}
 	got += c.part[p].got;
-	for (int ch = 0; c.statsOnly && ch < source->plan->img.nChans; ch++) {
-	    const ChannelRange *r = &c.range[p];
-
-	    range->min[ch] = r->min[ch] < range->min[ch] ? r->min[ch]
-		    : range->min[ch];
-	    range->max[ch] = r->max[ch] > range->max[ch] ? r->max[ch]
-		    : range->max[ch];
-	    range->wideMin[ch] = r->wideMin[ch] < range->wideMin[ch]
-		    ? r->wideMin[ch] : range->wideMin[ch];
-	    range->wideMax[ch] = r->wideMax[ch] > range->wideMax[ch]
-		    ? r->wideMax[ch] : range->wideMax[ch];
+	if (c.statsOnly) {
+	    FoldRange(range, &c.range[p], source->plan->img.nChans);
 	}
 	if (c.part[p].got < rows * rowBytes) {
 	    break;
