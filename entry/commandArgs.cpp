@@ -12,8 +12,10 @@
 #include "../format/errors.h"
 #include "../format/stringData.h"
 
+#include <errno.h>
 #include <string.h>
 #include <strings.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -130,6 +132,36 @@ openFile(Tcl_Interp *interp, Tcl_Obj *file)
     return chan;
 }
 
+/*
+ * fileKind --
+ *	Whether the file opened has a size its seek end tells: a plain file
+ *	of some bytes or a block device, through Tcl's stat so that a
+ *	virtual file system answers too. A plain file of no bytes may be a
+ *	pseudo file (/proc) that holds some, and a file that cannot be
+ *	stat'ed may be anything: both unsized. A directory is refused with
+ *	Tcl's EISDIR error: its seek end is no size (on ext4 the largest
+ *	offset) and its reads fail.
+ */
+
+int
+fileKind(Tcl_Interp *interp, Tcl_Obj *file, bool *unsized)
+{
+    Tcl_StatBuf *buf = Tcl_AllocStatBuf();
+    const bool stated = Tcl_FSStat(file, buf) == 0;
+    const unsigned mode = stated ? Tcl_GetModeFromStat(buf) : 0;
+    const bool empty = stated && Tcl_GetSizeFromStat(buf) == 0;
+
+    ckfree((char *) buf);
+    *unsized = !stated || !((S_ISREG(mode) && !empty) || S_ISBLK(mode));
+    if (stated && S_ISDIR(mode)) {
+	Tcl_SetErrno(EISDIR);
+	Tcl_AppendResult(interp, "error reading \"", Tcl_GetString(file),
+		"\": ", Tcl_PosixError(interp), (char *) NULL);
+	return TCL_ERROR;
+    }
+    return TCL_OK;
+}
+
 } // namespace
 
 /*
@@ -205,6 +237,10 @@ ParseCommandData(Tcl_Interp *interp, int objc, Tcl_Obj *const objv[],
 	if (cmd->chan == NULL) {
 	    return TCL_ERROR;
 	}
+	if (fileKind(interp, cmd->file, &cmd->unsized) != TCL_OK) {
+	    CloseCommandData(cmd);
+	    return TCL_ERROR;
+	}
 	cmd->handle = ChannelHandle(cmd->chan);
 	return TCL_OK;
     }
@@ -226,6 +262,19 @@ RewindCommandData(Tcl_Interp *interp, CommandData *cmd)
     }
     cmd->handle = ChannelHandle(cmd->chan);
     return TCL_OK;
+}
+
+int
+CommandReadError(Tcl_Interp *interp, const CommandData *cmd, int code)
+{
+    Tcl_SetErrno(code);
+
+    const char *message = Tcl_PosixError(interp);
+
+    Tcl_AppendResult(interp, "error reading \"", cmd->file != NULL
+	    ? Tcl_GetString(cmd->file) : "string data", "\": ", message,
+	    (char *) NULL);
+    return TCL_ERROR;
 }
 
 void

@@ -31,6 +31,9 @@ struct CommandData {
     FormatOpts opts;		/* the format list parsed */
     Tcl_Channel chan;		/* the file opened, or NULL */
     DataHandle handle;		/* the stream over file or data */
+    bool unsized;		/* a file whose seek end is not its size
+				 * (a pipe, a device, a socket): read only
+				 * a bounded prefix of it */
     InspectAsk ask;		/* inspect's own options */
 };
 
@@ -39,8 +42,9 @@ struct CommandData {
  *	Reads "-file NAME | -data DATA ?-format LIST?" from objv[1...] (and
  *	with inspect true also -statistics, -histogram and -from), checks and
  *	parses the format list and opens the data (a file only outside a
- *	safe interpreter). TCL_ERROR with a message; on TCL_OK the caller
- *	ends with CloseCommandData.
+ *	safe interpreter; a directory is refused with Tcl's EISDIR error).
+ *	TCL_ERROR with a message; on TCL_OK the caller ends with
+ *	CloseCommandData.
  */
 
 int ParseCommandData(Tcl_Interp *interp, int objc, Tcl_Obj *const objv[],
@@ -54,6 +58,14 @@ int ParseCommandData(Tcl_Interp *interp, int objc, Tcl_Obj *const objv[],
  */
 
 int RewindCommandData(Tcl_Interp *interp, CommandData *cmd);
+
+/*
+ * CommandReadError --
+ *	"error reading "NAME": " and Tcl's message of the errno code, with
+ *	its POSIX error code. Returns TCL_ERROR.
+ */
+
+int CommandReadError(Tcl_Interp *interp, const CommandData *cmd, int code);
 
 /* Closes the file opened, if any. */
 void CloseCommandData(CommandData *cmd);

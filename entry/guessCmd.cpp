@@ -76,12 +76,15 @@ guessDict(const LayoutGuess &g)
  *
  * GuessObjCmd --
  *
- *	Samples the data (never all of a large file) and ranks the layouts
- *	its size allows by how alike neighbouring samples are under each.
+ *	Samples the data (never all of a large file, at most 4 MiB of data
+ *	of unknown size) and ranks the layouts its size allows by how alike
+ *	neighbouring samples are under each.
  *
  * Results:
  *	TCL_OK with the list of guesses (empty when none fits), or
- *	TCL_ERROR: bad arguments, a file that cannot be read, no memory.
+ *	TCL_ERROR: bad arguments, a file that cannot be read (a directory, a
+ *	read that fails), data without bytes or of unknown size past 4 MiB,
+ *	no memory.
  *
  *----------------------------------------------------------------------
  */
@@ -99,11 +102,29 @@ GuessObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
 
     try {
 	ByteSample sample;
+	int error = 0;
 
-	if (!LoadByteSample(&cmd.handle, &sample)) {
+	switch (LoadByteSample(&cmd.handle, cmd.unsized, &sample, &error)) {
+	case SAMPLE_SEEK_FAILED:
 	    status = rawError(interp, VUPRAW_DATA, "cannot read the raw data"
 		    " to guess its layout", (char *) NULL);
-	} else {
+	    break;
+	case SAMPLE_READ_FAILED:
+	    status = CommandReadError(interp, &cmd, error);
+	    break;
+	case SAMPLE_TOO_LONG:
+	    status = rawErrorObj(interp, VUPRAW_DATA, Tcl_ObjPrintf("the raw"
+		    " data have no known size and hold more than %d bytes:"
+		    " their layout cannot be guessed from their size",
+		    (int) SAMPLE_WHOLE_BYTES));
+	    break;
+	case SAMPLE_OK:
+	    if (sample.size == 0) {
+		status = rawError(interp, VUPRAW_DATA, "the raw data hold no"
+			" bytes: no layout to guess", (char *) NULL);
+		break;
+	    }
+
 	    Tcl_Obj *list = Tcl_NewListObj(0, NULL);
 
 	    for (const LayoutGuess &g : GuessLayouts(sample, narrowingOf(&cmd),
@@ -111,6 +132,7 @@ GuessObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
 		Tcl_ListObjAppendElement(NULL, list, guessDict(g));
 	    }
 	    Tcl_SetObjResult(interp, list);
+	    break;
 	}
     } catch (const std::bad_alloc &) {
 	status = rawError(interp, VUPRAW_MEMORY,

@@ -17,8 +17,10 @@
 #include "../format/layoutWords.h"
 #include "../format/sampleTypes.h"
 
+#include <errno.h>
 #include <stdio.h>
 #include <string.h>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -26,8 +28,11 @@ namespace {
 /* Bytes that hold any header the format reads: seven lines of 100. */
 constexpr int HEADER_MAX = 700;
 
-/* Bytes counted at a time in string data of unknown decoded size. */
+/* Bytes counted at a time in data of unknown size. */
 constexpr int COUNT_PIECE = 1 << 16;
+
+/* Bytes read at most to tell the size of data of unknown size. */
+constexpr int64_t UNSIZED_COUNT_BYTES = 4 << 20;
 
 /* The header's fields, one a line, in their order. */
 const char *const HEADER_FIELDS[] = {"Magic", "Width", "Height", "NumChan",
@@ -105,28 +110,41 @@ headerOf(Tcl_Interp *interp, const FormatOpts *opts,
 
 /*
  * dataSize --
- *	Bytes of the data from the handle's place, found without reading a
- *	file: its size; for base64 text, whose size is only known decoded,
- *	by decoding the rest. -1 for a channel that cannot tell (a pipe).
+ *	Bytes of the data from the start, already of them read: a sized
+ *	file's by its seek end; base64 text's, whose size is only known
+ *	decoded, by decoding the rest; an unsized file's (a pipe, a device)
+ *	by reading at most UNSIZED_COUNT_BYTES more, -1 when it goes on
+ *	(unknown). -2 with *error set when a read fails.
  */
 
 int64_t
-dataSize(DataHandle *handle, int64_t already)
+dataSize(DataHandle *handle, bool unsized, int64_t already, int *error)
 {
-    if (handle->mode != MODE_STRING_READ) {
+    if (handle->mode != MODE_STRING_READ && !unsized) {
 	int64_t left = BytesLeft(handle);
 
 	return left < 0 ? -1 : already + left;
     }
 
     std::vector<unsigned char> piece(COUNT_PIECE);
-    int64_t total = already;
-    int got;
+    int64_t more = 0;
 
-    while ((got = ReadBytes(handle, piece.data(), COUNT_PIECE)) > 0) {
-	total += got;
+    /* One byte more than counted tells data of unknown size that go on. */
+    while (!unsized || more <= UNSIZED_COUNT_BYTES) {
+	const int want = unsized ? (int) std::min<int64_t>(COUNT_PIECE,
+		UNSIZED_COUNT_BYTES + 1 - more) : COUNT_PIECE;
+	int got = ReadBytes(handle, piece.data(), want);
+
+	more += got > 0 ? got : 0;
+	if (got < want) {
+	    /* String data end where their bytes do; a channel may fail. */
+	    *error = handle->mode != MODE_CHANNEL ? 0
+		    : ReadFailure(handle) != 0 ? ReadFailure(handle)
+		    : got < 0 ? EIO : 0;
+	    return *error != 0 ? -2 : already + more;
+	}
     }
-    return total;
+    return -1;
 }
 
 /* Appends key and value to the dict. */
@@ -222,13 +240,26 @@ InspectObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
     RawImage img;
     int64_t headerBytes = 0;
 
-    prefix.resize(got > 0 ? (size_t) got : 0);
+    int failure = got < HEADER_MAX && cmd.opts.useHeader
+	    ? ReadFailure(&cmd.handle) : 0;
+
+    if (got < 0 || failure != 0) {
+	CommandReadError(interp, &cmd, failure != 0 ? failure : EIO);
+	CloseCommandData(&cmd);
+	return TCL_ERROR;
+    }
+    prefix.resize((size_t) got);
 
     int status = headerOf(interp, &cmd.opts, prefix, &img, &headerBytes);
 
+    const int64_t size = status == TCL_OK ? dataSize(&cmd.handle, cmd.unsized,
+	    (int64_t) prefix.size(), &failure) : 0;
+
+    if (size == -2) {
+	status = CommandReadError(interp, &cmd, failure);
+    }
     if (status == TCL_OK) {
-	Tcl_Obj *dict = layoutDict(&img, &cmd.opts, headerBytes,
-		dataSize(&cmd.handle, (int64_t) prefix.size()));
+	Tcl_Obj *dict = layoutDict(&img, &cmd.opts, headerBytes, size);
 	const InspectAsk &a = cmd.ask;
 
 	Tcl_IncrRefCount(dict);

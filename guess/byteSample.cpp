@@ -9,6 +9,7 @@
 
 #include "byteSample.h"
 
+#include <errno.h>
 #include <stdio.h>
 
 namespace {
@@ -18,12 +19,15 @@ constexpr int64_t READ_PIECE = 1 << 22;
 
 /*
  * readAll --
- *	Appends everything the handle still holds to bytes, at most limit
- *	bytes (-1: no limit). Returns the bytes appended.
+ *	Appends what the handle still holds to bytes, at most limit bytes
+ *	(-1: no limit, for string data, which are in memory already).
+ *	Returns the bytes appended, or -1 with *error set (the errno code)
+ *	when a read fails: a failure is never taken for the end.
  */
 
 int64_t
-readAll(DataHandle *handle, std::vector<unsigned char> &bytes, int64_t limit)
+readAll(DataHandle *handle, std::vector<unsigned char> &bytes, int64_t limit,
+	int *error)
 {
     int64_t total = 0;
 
@@ -36,7 +40,15 @@ readAll(DataHandle *handle, std::vector<unsigned char> &bytes, int64_t limit)
 
 	int got = ReadBytes(handle, bytes.data() + at, (int) want);
 
-	got = got < 0 ? 0 : got;
+	if (got < want) {
+	    int failure = ReadFailure(handle);
+
+	    if (got < 0 || failure != 0) {
+		bytes.resize(at);
+		*error = failure != 0 ? failure : EIO;
+		return -1;
+	    }
+	}
 	bytes.resize(at + (size_t) got);
 	total += got;
 	if (got < want) {
@@ -54,7 +66,7 @@ SampleBytesAt(const ByteSample &sample, int64_t offset, int64_t n)
     for (const ByteWindow &w : sample.windows) {
 	int64_t end = w.offset + (int64_t) w.bytes.size();
 
-	if (offset >= w.offset && n >= 0 && offset + n <= end) {
+	if (offset >= w.offset && n >= 0 && n <= end - offset) {
 	    return w.bytes.data() + (offset - w.offset);
 	}
     }
@@ -66,12 +78,14 @@ SampleBytesAt(const ByteSample &sample, int64_t offset, int64_t n)
  *
  * LoadByteSample --
  *
- *	Reads the sample of the data at the handle: whole when small or of
- *	unknown size, else SAMPLE_WINDOWS windows of SAMPLE_WINDOW_BYTES,
- *	the first at the handle's place, the last ending at the end.
+ *	Reads the sample of the data at the handle: whole when small, of
+ *	unknown size (then at most SAMPLE_WHOLE_BYTES) or string data, else
+ *	SAMPLE_WINDOWS windows of SAMPLE_WINDOW_BYTES, the first at the
+ *	handle's place, the last ending at the end.
  *
  * Results:
- *	True with sample filled; false when a seek fails.
+ *	SAMPLE_OK with sample filled; SAMPLE_SEEK_FAILED, SAMPLE_READ_FAILED
+ *	(*error set) or SAMPLE_TOO_LONG.
  *
  * Side effects:
  *	Moves the handle (to the end of the data, or of the last window).
@@ -79,17 +93,29 @@ SampleBytesAt(const ByteSample &sample, int64_t offset, int64_t n)
  *----------------------------------------------------------------------
  */
 
-bool
-LoadByteSample(DataHandle *handle, ByteSample *sample)
+SampleStatus
+LoadByteSample(DataHandle *handle, bool unsized, ByteSample *sample,
+	int *error)
 {
-    const int64_t left = BytesLeft(handle);
-    const int64_t start = SeekHandle(handle, 0, SEEK_CUR);
+    const bool channel = handle->mode == MODE_CHANNEL;
+    const int64_t left = channel && unsized ? -1 : BytesLeft(handle);
+    const int64_t start = channel && left >= 0
+	    ? SeekHandle(handle, 0, SEEK_CUR) : -1;
 
     sample->windows.clear();
-    if (left < 0 || left <= SAMPLE_WHOLE_BYTES || start < 0) {
+    *error = 0;
+    if (!channel || left <= SAMPLE_WHOLE_BYTES || start < 0) {
+	/* One more byte than held tells data of unknown size that go on. */
+	const int64_t limit = !channel ? -1 : start >= 0 ? left
+		: SAMPLE_WHOLE_BYTES + 1;
+
 	sample->windows.push_back({0, {}});
-	sample->size = readAll(handle, sample->windows[0].bytes, -1);
-	return true;
+	sample->size = readAll(handle, sample->windows[0].bytes, limit, error);
+	if (sample->size < 0) {
+	    return SAMPLE_READ_FAILED;
+	}
+	return channel && start < 0 && sample->size > SAMPLE_WHOLE_BYTES
+		? SAMPLE_TOO_LONG : SAMPLE_OK;
     }
 
     /* Windows evenly spread from the first byte to the last. */
@@ -100,10 +126,13 @@ LoadByteSample(DataHandle *handle, ByteSample *sample)
 	int64_t at = span / (SAMPLE_WINDOWS - 1) * k;
 
 	if (SeekHandle(handle, start + at, SEEK_SET) != start + at) {
-	    return false;
+	    return SAMPLE_SEEK_FAILED;
 	}
 	sample->windows.push_back({at, {}});
-	readAll(handle, sample->windows.back().bytes, SAMPLE_WINDOW_BYTES);
+	if (readAll(handle, sample->windows.back().bytes, SAMPLE_WINDOW_BYTES,
+		error) < 0) {
+	    return SAMPLE_READ_FAILED;
+	}
     }
-    return true;
+    return SAMPLE_OK;
 }

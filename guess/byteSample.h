@@ -37,18 +37,30 @@ struct ByteSample {
 const unsigned char *SampleBytesAt(const ByteSample &sample, int64_t offset,
 	int64_t n);
 
+/* What a load of the sample came to. */
+enum SampleStatus {
+    SAMPLE_OK,			/* sample filled */
+    SAMPLE_SEEK_FAILED,		/* a window could not be reached */
+    SAMPLE_READ_FAILED,		/* a read failed: *error holds its errno */
+    SAMPLE_TOO_LONG		/* data of unknown size went on past
+				 * SAMPLE_WHOLE_BYTES */
+};
+
 /*
  * LoadByteSample --
- *	Fills sample from the handle at its place: data of known size up to
- *	WHOLE_BYTES, and data whose size is unknown (read to their end), are
- *	held whole; larger data of a handle that seeks are held as windows.
- *	False when the bytes cannot be read (a seek that fails); throws
- *	std::bad_alloc when memory runs out.
+ *	Fills sample from the handle at its place. Data of known size up to
+ *	SAMPLE_WHOLE_BYTES and string data are held whole, larger data of a
+ *	handle that seeks as windows. A channel of unknown size (unsized
+ *	true: a pipe, a device; or one that cannot seek) is read to its end
+ *	but never past SAMPLE_WHOLE_BYTES, never by its seek end. A read
+ *	that fails is an error, never fewer bytes. Throws std::bad_alloc
+ *	when memory runs out.
  */
 
 enum { SAMPLE_WHOLE_BYTES = 4 << 20, SAMPLE_WINDOWS = 8,
     SAMPLE_WINDOW_BYTES = 256 << 10 };
 
-bool LoadByteSample(DataHandle *handle, ByteSample *sample);
+SampleStatus LoadByteSample(DataHandle *handle, bool unsized,
+	ByteSample *sample, int *error);
 
 #endif /* VUPRAW_BYTESAMPLE_H */

@@ -63,3 +63,47 @@ proc pixels {photo} {
     }
     return $out
 }
+
+# throughFifo --
+#	Runs script with @FIFO@ the path of a FIFO into which a child process
+#	writes what the sh command writer prints; the writer is stopped and
+#	the FIFO removed afterwards. Returns the script's result.
+proc throughFifo {writer script} {
+    set fifo [file join $::scratch through-fifo-[incr ::throughFifoCount]]
+    exec mkfifo $fifo
+    set pid [exec sh -c "$writer > '$fifo'" 2>@1 &]
+    try {
+	return [uplevel 1 [string map [list @FIFO@ [list $fifo]] $script]]
+    } finally {
+	catch {exec kill $pid}
+	file delete $fifo
+    }
+}
+
+# outcome --
+#	"ok RESULT" of a script, or its error code's first two words and
+#	message.
+proc outcome {script} {
+    if {[catch {uplevel 1 $script} msg opts]} {
+	return [list [lrange [dict get $opts -errorcode] 0 1] $msg]
+    }
+    return [list ok $msg]
+}
+
+# Tcl's messages for EISDIR and EIO, which Tcl 9 words anew.
+set ::eisdirText [expr {[package vsatisfies [info patchlevel] 9.0-]
+	? "is a directory" : "illegal operation on a directory"}]
+set ::eioText [expr {[package vsatisfies [info patchlevel] 9.0-]
+	? "input/output error" : "I/O error"}]
+
+# Whether reading /proc/self/mem at its first byte fails with EIO (no page
+# is mapped there): a file whose reads fail from the first byte.
+proc procMemFails {} {
+    if {![file readable /proc/self/mem] || [catch {open /proc/self/mem rb} f]} {
+	return 0
+    }
+    set failed [expr {[catch {read $f 1} msg opts]
+	&& [lrange [dict get $opts -errorcode] 0 1] eq {POSIX EIO}}]
+    close $f
+    return $failed
+}

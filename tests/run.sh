@@ -19,10 +19,16 @@
 set -e
 cd "$(dirname "$0")/.."
 
+# tclHas VERSION PACKAGE -- whether tclsh VERSION finds PACKAGE (tclsh
+# exits 0 after a failed command read from its input: the script says).
+tclHas() {
+    echo "exit [catch {package require $2}]" | "tclsh$1" >/dev/null 2>&1
+}
+
 # suite VERSION BUILD -- configures, builds and runs CTest for one Tcl.
 suite() {
     need=""
-    command -v xvfb-run >/dev/null 2>&1 || need="$need xvfb xauth"
+    command -v Xvfb >/dev/null 2>&1 || need="$need xvfb"
     command -v cmake >/dev/null 2>&1 || need="$need cmake"
     command -v make >/dev/null 2>&1 || need="$need make"
     [ -f "/usr/include/tcl$1/tk.h" ] || need="$need tcl$1-dev tk$1-dev"
@@ -30,26 +36,45 @@ suite() {
     sh tools/install-missing.sh $need
     # Optional: the tkinter example's test, the Debian package's test (on
     # this machine; the trixie root has dpkg-dev) and the tests of reads in
-    # several threads are skipped, saying why, without these; installed
-    # when run as root.
+    # several Tcl threads are skipped, saying why, without these; installed
+    # when run as root (else named; tools/skips.sh counts their tests' skips).
     optional=""
     if [ "$1" = 8.6 ]; then
 	/usr/bin/python3 -c 'import tkinter' >/dev/null 2>&1 || optional="$optional python3-tk"
+	# The Python package's tests; numpy for its arrays.
+	/usr/bin/python3 -c 'import pytest' >/dev/null 2>&1 || optional="$optional python3-pytest"
+	/usr/bin/python3 -c 'import numpy' >/dev/null 2>&1 || optional="$optional python3-numpy"
 	command -v dpkg-shlibdeps >/dev/null 2>&1 || optional="$optional dpkg-dev"
-	echo 'package require Thread' | tclsh8.6 >/dev/null 2>&1 || optional="$optional tcl-thread"
+	tclHas 8.6 Thread || optional="$optional tcl-thread"
 	# ImageMagick's built-in images join the layout guess's pictures.
 	[ -x /usr/bin/convert ] || optional="$optional imagemagick"
     else
-	echo 'package require Thread' | tclsh9.0 >/dev/null 2>&1 || optional="$optional tcl9.0-thread"
+	tclHas 9.0 Thread || optional="$optional tcl9.0-thread"
     fi
-    if [ -n "$optional" ] && [ "$(id -u)" = 0 ]; then
-	sh tools/install-missing.sh $optional
-    fi
+    sh tools/install-missing.sh --optional $optional
 
     echo "=== Tcl/Tk $1: $2"
     cmake -S . -B "$2" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVUPRAW_TCL="$1" ${CMAKE_ARGS:-}
     cmake --build "$2" -j "$(nproc)"
-    (cd "$2" && ctest --output-on-failure -j "$(nproc)")
+    # The Tk test files' counts of this run alone; CTest's output kept for
+    # the skips it reports.
+    rm -rf "$2/tests/tcltest-counts"
+    mkdir -p "$2/tests/tcltest-counts"
+    rm -f "$2/ctest-status"
+    { (cd "$2" && ctest --output-on-failure -j "$(nproc)") 2>&1; echo $? >"$2/ctest-status"; } \
+	| tee "$2/ctest-output.txt"
+    status=$(cat "$2/ctest-status" 2>/dev/null || echo 1)
+    sh tools/skips.sh report "$(suiteName "$1" "$2")" "$2/tests/tcltest-counts" \
+	"$2/ctest-output.txt" "$2/Testing/Temporary/LastTest.log"
+    return $status
+}
+
+# suiteName VERSION BUILD -- the suite's name in the lists of skips: this
+# system's codename, the Tcl version, and "-asan" for a sanitizer build.
+suiteName() {
+    name=$(. /etc/os-release && echo "${VERSION_CODENAME:-$ID}")-$1
+    grep -q '^VUPRAW_SANITIZE:BOOL=ON' "$2/CMakeCache.txt" && name=$name-asan
+    echo "$name"
 }
 
 case ${VUPRAW_TCL:-} in
@@ -66,6 +91,9 @@ case ${VUPRAW_TCL:-} in
 esac
 
 suite 8.6 "${BUILD:-build}"
+# The suites in the trixie root compare their skips with this machine's list.
+VUPRAW_SKIPS=$(sh tools/skips.sh expected)
+export VUPRAW_SKIPS
 
 if [ "${VUPRAW_SKIP_TK9:-}" = 1 ]; then
     echo "=== Tcl/Tk 9.0 and the package in a clean trixie root: left out (VUPRAW_SKIP_TK9=1)"

@@ -8,7 +8,8 @@
 #   sh tests/wine-suite.sh [8.6|9.0]    (default 8.6; as root on a fresh machine)
 #
 # Tests that need what only a POSIX machine has are left out by their
-# constraints (README, Building for Windows). Each run's output is in
+# constraints (README, Building for Windows), and the skips are counted at
+# the end (tools/skips.sh; in $BUILD/skips.txt). Each run's output is in
 # $BUILD/wine-NAME.log, its scratch files below $BUILD/wine-NAME/. The
 # Wine prefix is kept in $VUPRAW_WIN_CACHE/wine.
 #
@@ -72,7 +73,8 @@ run() {
     start=$(date +%s)
     status=0
     wineRun $vars "$WINE" "$CACHE/tcl$TCLV/bin/tclsh$NODOT.exe" "$win/tests/all.tcl" \
-	-tmpdir "$win/$BUILD/wine-$name" "$@" >"$log" || status=$?
+	-tmpdir "$win/$BUILD/wine-$name" -counts "$win/$BUILD/wine-counts/$name.txt" \
+	"$@" >"$log" || status=$?
     if [ $status = 0 ] && grep -q '	Failed	0$' "$log" && ! grep -q '^Test file error' "$log"; then
 	sed -n '/^all.tcl:/,/^Sourced/p' "$log"
 	echo "($(($(date +%s) - start)) s)"
@@ -82,6 +84,10 @@ run() {
     echo "wine-suite.sh: $name failed (exit $status; $log)" >&2
     return 1
 }
+
+# The counts of this suite's runs alone, for the report of its skips.
+rm -rf "$BUILD/wine-counts"
+mkdir -p "$BUILD/wine-counts"
 
 # One Wine server for all runs, stopped before the display goes.
 "$WINESERVER" -p
@@ -109,4 +115,5 @@ run tcltest -- || fail=1
 run tcltestThreads VUPRAW_THREADS=3 VUPRAW_THREADS_MIN_PIXELS=0 -- \
     -file "tonemap.test read.test largeRead.test threads.test stream.test" || fail=1
 run tcltestPortableFloat VUPRAW_NO_AVX2=1 -- -file "tonemap.test threads.test" || fail=1
+sh tools/skips.sh report "wine-$TCLV" "$BUILD/wine-counts"
 exit $fail

@@ -128,7 +128,7 @@ inRoot() {
 	HOME=/root LANG=C.UTF-8 TERM="${TERM:-dumb}" DEBIAN_FRONTEND=noninteractive \
 	${CI:+"CI=$CI"} ${BUILD:+"BUILD=$BUILD"} ${BUILD_TK9:+"BUILD_TK9=$BUILD_TK9"} \
 	${CMAKE_ARGS:+"CMAKE_ARGS=$CMAKE_ARGS"} ${VUPRAW_TCL:+"VUPRAW_TCL=$VUPRAW_TCL"} \
-	${VUPRAW_BIGMEM:+"VUPRAW_BIGMEM=$VUPRAW_BIGMEM"} \
+	${VUPRAW_BIGMEM:+"VUPRAW_BIGMEM=$VUPRAW_BIGMEM"} ${VUPRAW_SKIPS:+"VUPRAW_SKIPS=$VUPRAW_SKIPS"} \
 	chroot "$dir" sh -c 'cd "$1" && shift && exec "$@"' sh "$cwd" "$@" 8>&-
     status=$?
     set -e

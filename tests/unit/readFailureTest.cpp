@@ -5,7 +5,8 @@
  *	cannot reach: a reflected channel (chan create) whose reads fail
  *	after so many bytes, on every way of taking the rows and in either
  *	pass; and a plain file, read at its offsets by the workers, that is
- *	cut, grown or rewritten between the two passes over it.
+ *	cut, grown or rewritten between the two passes over it; the layout
+ *	guess's sample of such a channel.
  *
  * Copyright (c) 2026 The vup::raw developers.
  * See the file "LICENSE" for terms of use and redistribution.
@@ -17,6 +18,8 @@
 #include "pictureTable.h"
 #include "tclFixture.h"
 #include "fuzz/memChannel.h"
+#include "entry/photoProcs.h"
+#include "guess/byteSample.h"
 #include "reader/putRegion.h"
 #include "reader/readPlan.h"
 #include "reader/rowSource.h"
@@ -160,6 +163,57 @@ TEST(ReadFailure, ChannelThatFailsIsAnErrorOnEveryWay)
     EXPECT_TRUE(got.put == want.put);
 }
 
+TEST(ReadFailure, HeaderReadAgainFailsWithTheChannelsError)
+{
+    /* Tk's match reads the header, Tk seeks back, and the read reads it
+     * again: a channel that fails then fails the read with its POSIX
+     * error, not as a refused header. The match's block of 4096 bytes is
+     * all the channel gives; a channel that only ends there is a header
+     * cut short, and one that gives more is read. */
+    PictureTable table;
+    Tcl_Interp *interp = testInterp();
+    const int W = 100, H = 60;
+    const std::string file = header(W, H, 1, "short", "TopDown")
+	    + greyRamp(W * H);
+    const struct {
+	const char *what;
+	int64_t limit;		/* bytes the channel gives, -1: all */
+	int code;
+	const char *message;
+    } cases[] = {
+	{"fails on the second read", 4096, TCL_ERROR, "POSIX EINVAL"
+		" {invalid argument} | error reading raw image \"test\":"
+		" invalid argument"},
+	{"gives all", 3 * (int64_t) file.size(), TCL_OK, ""},
+    };
+
+    for (const auto &c : cases) {
+	SCOPED_TRACE(c.what);
+	Tcl_Channel chan = failingChannel(file, c.limit);
+	Tcl_Obj *fmt = Tcl_NewStringObj("raw", -1);
+	int w = 0, h = 0;
+
+	Tcl_IncrRefCount(fmt);
+	EXPECT_EQ(ChnMatch(chan, "test", fmt, &w, &h, interp), 1);
+	Tcl_DecrRefCount(fmt);
+	EXPECT_EQ(w, W);
+	EXPECT_EQ(Tcl_Seek(chan, 0, SEEK_SET), 0);
+
+	int code = TCL_OK;
+	std::string message;
+	Picture got = readChannel(chan, "raw", {0, 0, W, H}, "2000", true,
+		&code, &message);
+
+	Tcl_UnregisterChannel(interp, chan);
+	EXPECT_EQ(code, c.code);
+	if (c.code == TCL_ERROR) {
+	    EXPECT_EQ(message, c.message);
+	} else {
+	    EXPECT_EQ(got.height, H);
+	}
+    }
+}
+
 /*
  * readChangingFile --
  *	Reads the plain file at path as CommonRead does, with the range of
@@ -199,7 +253,7 @@ readChangingFile(const char *path, const std::string &later, Region r,
 	    r.height, r.x, r.y, &plan), TCL_OK);
     EXPECT_EQ(OpenRowSource(interp, &handle, "test", &plan, &settings,
 	    &workers, &source), TCL_OK);
-    EXPECT_EQ(source.kind, SOURCE_FILE);
+    EXPECT_TRUE(source.bytes.positional);
     EXPECT_EQ(FirstPass(interp, &source, plan.stats, &range, &complete),
 	    TCL_OK);
 
@@ -296,6 +350,58 @@ TEST(ReadFailure, PlainFileThatChangesBetweenThePasses)
 	}
     }
     unlink(path);
+}
+
+TEST(ReadFailure, GuessSampleTellsAFailureFromTheEnd)
+{
+    /* Data larger than one window so that a sized channel is sampled in
+     * windows, a read that fails at the first byte, inside the first
+     * block, inside a later window; and unsized, the bounded prefix. */
+    const int64_t all = SAMPLE_WHOLE_BYTES + (1 << 20);
+    const std::string file((size_t) all, 'x');
+    const struct {
+	const char *what;
+	bool unsized;
+	int64_t limit;
+	SampleStatus want;
+    } cases[] = {
+	{"sized, fails at once", false, 0, SAMPLE_READ_FAILED},
+	{"sized, fails after 4 KiB", false, 4096, SAMPLE_READ_FAILED},
+	{"sized, fails in a later window", false, 3 * SAMPLE_WINDOW_BYTES,
+		SAMPLE_READ_FAILED},
+	{"sized, never fails", false, 2 * all, SAMPLE_OK},
+	{"unsized, fails at once", true, 0, SAMPLE_READ_FAILED},
+	{"unsized, fails after 4 KiB", true, 4096, SAMPLE_READ_FAILED},
+	{"unsized, more than the prefix", true, 2 * all, SAMPLE_TOO_LONG},
+    };
+
+    for (const auto &c : cases) {
+	SCOPED_TRACE(c.what);
+	Tcl_Channel chan = failingChannel(file, c.limit);
+	DataHandle handle = ChannelHandle(chan);
+	ByteSample sample;
+	int error = -1;
+
+	EXPECT_EQ(LoadByteSample(&handle, c.unsized, &sample, &error), c.want);
+	EXPECT_EQ(error, c.want == SAMPLE_READ_FAILED ? EINVAL : 0);
+	if (c.want == SAMPLE_OK) {
+	    EXPECT_EQ(sample.size, all);
+	    EXPECT_EQ(sample.windows.size(), (size_t) SAMPLE_WINDOWS);
+	}
+	Tcl_UnregisterChannel(testInterp(), chan);
+    }
+
+    /* Unsized data that end within the prefix are held whole. */
+    Tcl_Channel chan = failingChannel(file.substr(0, 5000), 2 * all);
+    DataHandle handle = ChannelHandle(chan);
+    ByteSample sample;
+    int error = -1;
+
+    EXPECT_EQ(LoadByteSample(&handle, true, &sample, &error), SAMPLE_OK);
+    EXPECT_EQ(sample.size, 5000);
+    ASSERT_EQ(sample.windows.size(), 1u);
+    EXPECT_EQ(sample.windows[0].bytes.size(), 5000u);
+    Tcl_UnregisterChannel(testInterp(), chan);
 }
 
 } // namespace
