@@ -10,6 +10,7 @@
 
 #include "inspectStats.h"
 #include "../format/errors.h"
+#include "../format/sampleTypes.h"
 #include "../reader/ownRange.h"
 #include "../reader/regionStats.h"
 #include "../reader/settings.h"
@@ -22,7 +23,7 @@ namespace {
 Tcl_Obj *
 sampleObj(double v, int pixelType)
 {
-    const bool ieee = pixelType == TYPE_FLOAT || pixelType == TYPE_FLOAT64;
+    const bool ieee = SampleTypeOf(pixelType).kind == KIND_IEEE;
 
     return ieee ? Tcl_NewDoubleObj(v) : Tcl_NewWideIntObj((Tcl_WideInt) v);
 }
@@ -136,16 +137,14 @@ void
 wholeFrameExtremes(const ReadPlan &plan, const ChannelRange &frame,
 	bool complete, RegionStats *s)
 {
-    const bool wide = rangedInDouble(plan.img.pixelType);
-
     if (!complete || plan.width != plan.img.width
 	    || plan.height != plan.img.height) {
 	return;
     }
     for (int c = 0; c < s->nChans; c++) {
 	if (s->min[c] <= s->max[c]) {
-	    s->min[c] = wide ? frame.wideMin[c] : (double) frame.min[c];
-	    s->max[c] = wide ? frame.wideMax[c] : (double) frame.max[c];
+	    s->min[c] = frame.min[c];
+	    s->max[c] = frame.max[c];
 	}
     }
 }
@@ -165,7 +164,7 @@ onePass(const ReadPlan &plan, const RowSource &source, int bins)
     const int type = plan.img.pixelType;
     const int threads = source.workers != NULL ? source.workers->threads : 1;
 
-    return type != TYPE_FLOAT && type != TYPE_FLOAT64
+    return SampleTypeOf(type).kind != KIND_IEEE
 	    && (bins == 0 || CountedByValue(type, plan.width * plan.height,
 	    threads))
 	    && !source.holding && plan.width == plan.img.width
@@ -175,24 +174,17 @@ onePass(const ReadPlan &plan, const RowSource &source, int bins)
 /*
  * rangeOfStats --
  *	The range the first pass gives, from the statistics of all rows of
- *	the frame: their extremes (integers, which float and double hold
- *	exactly), in double for the types ranged in double.
+ *	the frame: their extremes (integers, which either precision holds
+ *	exactly) folded into the type's starting values.
  */
 
 void
 rangeOfStats(const RegionStats &s, int pixelType, ChannelRange *range)
 {
-    StartRange(range);
+    StartRange(range, pixelType);
     for (int c = 0; c < s.nChans; c++) {
-	if (s.min[c] > s.max[c]) {
-	    continue;
-	} else if (rangedInDouble(pixelType)) {
-	    range->wideMin[c] = s.min[c];
-	    range->wideMax[c] = s.max[c];
-	} else {
-	    range->min[c] = (float) s.min[c];
-	    range->max[c] = (float) s.max[c];
-	}
+	range->min[c] = s.min[c] < range->min[c] ? s.min[c] : range->min[c];
+	range->max[c] = s.max[c] > range->max[c] ? s.max[c] : range->max[c];
     }
 }
 
@@ -256,14 +248,12 @@ PutInspectStatistics(Tcl_Interp *interp, CommandData *cmd, Tcl_Obj *dict)
     }
     SetMapRange(&opts, img->nChans, &range);
 
-    const bool wide = rangedInDouble(img->pixelType);
     const bool bytes = img->pixelType == TYPE_BYTE;
     double lo[4], hi[4];
 
     for (int c = 0; c < 4; c++) {
-	lo[c] = bytes ? 0.0 : wide ? range.wideMin[c] : (double) range.min[c];
-	hi[c] = bytes ? 255.0 : wide ? range.wideMax[c]
-		: (double) range.max[c];
+	lo[c] = bytes ? 0.0 : range.min[c];
+	hi[c] = bytes ? 255.0 : range.max[c];
     }
     if (counted) {
 	if (cmd->ask.bins > 0) {

@@ -15,22 +15,20 @@
 
 #include "regionStats.h"
 #include "../format/errors.h"
-#include "../tonemap/rangedSamples.h"
-#include "../workers/rowPass.h"
+#include "../format/sampleTypes.h"
+#include "../tonemap/sampleRows.h"
 
 #include <math.h>
 #include <limits>
 #include <new>
-#include <type_traits>
 #include <string.h>
 
 namespace {
 
 /* What one part of the rows counted, in cache lines of its own. */
 struct alignas(64) PartTally {
-    float lo[4], hi[4];		/* this run's extremes of byte, short and
-				 * float samples */
-    RangedStats wide;		/* the same of the types ranged in double */
+    ChannelRange extremes;	/* this run's, +inf and -inf before any
+				 * sample */
     int64_t nan[4];		/* NaN samples, over all runs */
     int64_t inf[4];		/* infinite samples, over all runs */
     uint64_t *histogram;	/* bins x channels counts, over all runs */
@@ -197,12 +195,7 @@ countSpan(const RunStats *run, const unsigned char *at, int64_t count,
     if constexpr (std::numeric_limits<T>::has_infinity) {
 	countNonFinite(s, count, n, t->nan, t->inf);
     }
-    if constexpr (sizeof(T) == 1 || std::is_same<T, uint16_t>::value
-	    || std::is_same<T, float>::value) {
-	gatherStats(s, count, n, t->lo, t->hi);
-    } else {
-	GatherRangedStats(at, count, run->plan->img.pixelType, n, &t->wide);
-    }
+    GatherExtremes(at, count, run->plan->img.pixelType, n, &t->extremes);
     if (run->bins > 0) {
 	binSamples(s, count, n, run, t);
     }
@@ -239,15 +232,10 @@ countPart(void *clientData, int part, int64_t begin, int64_t end)
     RunStats *run = (RunStats *) clientData;
     PartTally *t = &run->part[part];
 
-    switch (run->plan->img.pixelType) {
-    case TYPE_SHORT: countRows<uint16_t>(run, begin, end, t); break;
-    case TYPE_FLOAT: countRows<float>(run, begin, end, t); break;
-    case TYPE_INT16: countRows<int16_t>(run, begin, end, t); break;
-    case TYPE_INT32: countRows<int32_t>(run, begin, end, t); break;
-    case TYPE_UINT32: countRows<uint32_t>(run, begin, end, t); break;
-    case TYPE_FLOAT64: countRows<double>(run, begin, end, t); break;
-    default: countRows<unsigned char>(run, begin, end, t); break;
-    }
+    WithSampleValue(SampleTypeOf(run->plan->img.pixelType),
+	    [&](auto sample) {
+	countRows<decltype(sample)>(run, begin, end, t);
+    });
 }
 
 /* The part's extremes before a run: no sample. */
@@ -255,20 +243,18 @@ void
 startRun(PartTally *t)
 {
     for (int c = 0; c < 4; c++) {
-	t->lo[c] = INFINITY;
-	t->hi[c] = -INFINITY;
+	t->extremes.min[c] = INFINITY;
+	t->extremes.max[c] = -INFINITY;
     }
-    InitRangedStats(&t->wide);
 }
 
 /* Folds a part's extremes of a run into the total, in the order of the
  * rows (a part changes an extreme only with a sample beyond it). */
 void
-foldExtremes(RegionStats *total, const PartTally *t, bool wide)
+foldExtremes(RegionStats *total, const PartTally *t)
 {
     for (int c = 0; c < total->nChans; c++) {
-	const double lo = wide ? t->wide.min[c] : (double) t->lo[c];
-	const double hi = wide ? t->wide.max[c] : (double) t->hi[c];
+	const double lo = t->extremes.min[c], hi = t->extremes.max[c];
 
 	total->min[c] = lo < total->min[c] ? lo : total->min[c];
 	total->max[c] = hi > total->max[c] ? hi : total->max[c];
@@ -322,7 +308,6 @@ gatherRuns(Tcl_Interp *interp, RowSource *source, RunStats *run,
     const int64_t end = plan->firstStored + plan->height;
     const int64_t chunk = source->chunkRows > 0 ? source->chunkRows
 	    : plan->height;
-    const bool wide = rangedInDouble(plan->img.pixelType);
     const int64_t rowSamples = plan->width;
     int64_t unflushed = 0;	/* samples of a channel since the flush */
     int status = TCL_OK;
@@ -348,7 +333,7 @@ gatherRuns(Tcl_Interp *interp, RowSource *source, RunStats *run,
 	int parts = RunParts(source->workers, rows.rows, countPart, run);
 
 	for (int p = 0; p < parts; p++) {
-	    foldExtremes(stats, &run->part[p], wide);
+	    foldExtremes(stats, &run->part[p]);
 	}
 	unflushed += rows.rows * rowSamples;
 	stats->rows += rows.rows;
@@ -408,7 +393,8 @@ GatherRegionStats(Tcl_Interp *interp, RowSource *source, int bins,
     int status = TCL_OK;
 
     try {
-	const int valueSize = plan->img.pixelType == TYPE_BYTE ? 256 : 65536;
+	const int valueSize = SampleBytes(plan->img.pixelType) == 1 ? 256
+		: 65536;
 	/* Each part's counts on cache lines of their own. */
 	const size_t cells = (size_t) bins * n, stride = (cells + 7) / 8 * 8;
 	const size_t valueCells = byValue ? (size_t) valueSize * n : 0;
@@ -463,7 +449,7 @@ BinRegionValues(RegionStats *stats, int pixelType, const double lo[4],
 {
     const int n = stats->nChans, bins = stats->bins;
     const int size = n > 0 ? (int) (stats->values.size() / n) : 0;
-    const bool signedBits = pixelType == TYPE_INT16;
+    const bool signedBits = SampleTypeOf(pixelType).kind == KIND_SIGNED;
 
     stats->histogram.assign((size_t) bins * n, 0);
     for (int c = 0; c < n; c++) {
@@ -471,8 +457,9 @@ BinRegionValues(RegionStats *stats, int pixelType, const double lo[4],
 	uint64_t *h = stats->histogram.data() + (size_t) c * bins;
 
 	for (int bits = 0; bits < size; bits++) {
-	    const double v = signedBits ? (double) (int16_t) (uint16_t) bits
-		    : (double) bits;
+	    /* Signed samples in two's complement. */
+	    const double v = (double) (signedBits && bits >= size / 2
+		    ? bits - size : bits);
 
 	    if (values[bits] != 0) {
 		h[binOf(v, lo[c], hi[c], bins)] += values[bits];

@@ -14,6 +14,7 @@
 #define VUPRAW_REGIONSTATS_H
 
 #include "rowSource.h"
+#include "../format/sampleTypes.h"
 
 #include <vector>
 
@@ -30,8 +31,8 @@ typedef struct RegionStats {
 				 * samples outside it in the end bins */
     std::vector<uint64_t> values;	/* samples counted by value but not
 				 * yet binned: of stored value v of channel c
-				 * at c x 2^bits + v (bits of int16 as
-				 * unsigned) */
+				 * at c x 2^bits + v (the bits of a signed
+				 * sample read as unsigned) */
 } RegionStats;
 
 /*
@@ -46,8 +47,10 @@ typedef struct RegionStats {
 inline bool
 CountedByValue(int pixelType, int64_t pixels, int threads)
 {
-    return pixelType == TYPE_BYTE || ((pixelType == TYPE_SHORT
-	    || pixelType == TYPE_INT16) && pixels >= ((int64_t) threads << 18));
+    const SampleType &type = SampleTypeOf(pixelType);
+
+    return type.kind != KIND_IEEE && (type.bytes == 1 || (type.bytes == 2
+	    && pixels >= ((int64_t) threads << 18)));
 }
 
 /*
