@@ -10,7 +10,7 @@
 
 #include "bands.h"
 #include "../binding/baseCalls.h"
-#include "../workers/parallelRows.h"
+#include "../tonemap/samplePasses.h"
 
 #include <string.h>
 

@@ -17,7 +17,7 @@
 #include "filePuts.h"
 #include "bands.h"
 #include "storedBlocks.h"
-#include "../workers/parallelRows.h"
+#include "../tonemap/samplePasses.h"
 #include "../format/errors.h"
 
 #include <string.h>
