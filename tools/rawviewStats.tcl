@@ -203,7 +203,9 @@ proc ::rawview::gapText {} {
 proc ::rawview::missingText {} {
     variable histogram
     set gap [gapText]
-    if {$gap ne ""} {
+    if {$gap ne "" && $histogram(pixels) == 0} {
+	return "no data: the file ends before this frame"
+    } elseif {$gap ne ""} {
 	return "frame incomplete: $gap, the rest is black"
     }
     if {[info exists histogram(surplus)] && $histogram(surplus) > 0} {
