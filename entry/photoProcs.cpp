@@ -10,7 +10,6 @@
  */
 
 #include "photoProcs.h"
-#include "photoLimits.h"
 #include "../binding/baseCalls.h"
 #include "../format/formatOpts.h"
 #include "../format/header.h"
@@ -173,9 +172,8 @@ ObjRead(Tcl_Interp *interp, Tcl_Obj *dataObj, Tcl_Obj *format,
  *
  * ReadChannel, ReadObj --
  *
- *	The bodies of the read procedures: parse the options, check that
- *	the photo can grow as asked, prepare the stream and read; outcome
- *	(when not NULL) learns what was read.
+ *	The bodies of the read procedures: parse the options, prepare the
+ *	stream and read; outcome (when not NULL) learns what was read.
  *
  *----------------------------------------------------------------------
  */
@@ -189,11 +187,6 @@ ReadChannel(Tcl_Interp *interp, Tcl_Channel chan, const char *fileName,
 
     Tcl_ResetResult(interp);
     if (ParseFormatOpts(interp, format, &opts) != TCL_OK) {
-	return TCL_ERROR;
-    }
-
-    if (CheckPhotoGrowth(interp, imageHandle, destX, destY, width, height)
-	    != TCL_OK) {
 	return TCL_ERROR;
     }
 
@@ -212,11 +205,6 @@ ReadObj(Tcl_Interp *interp, Tcl_Obj *dataObj, Tcl_Obj *format,
 
     Tcl_ResetResult(interp);
     if (ParseFormatOpts(interp, format, &opts) != TCL_OK) {
-	return TCL_ERROR;
-    }
-
-    if (CheckPhotoGrowth(interp, imageHandle, destX, destY, width, height)
-	    != TCL_OK) {
 	return TCL_ERROR;
     }
 
