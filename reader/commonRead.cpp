@@ -62,8 +62,8 @@ describe(const ReadPlan *plan, const FormatOpts *opts,
     outcome->interleave = opts->interleave;
     outcome->frames = sizeExact ? plan->frames : -1;
     /* Base64 text tells only an upper bound of its bytes. */
-    outcome->complete = plan->known < 0 || !sizeExact ? -1
-	    : plan->known >= SaturatedProduct(plan->rowBytes, img->height);
+    outcome->complete = plan->bytesFromFrame < 0 || !sizeExact ? -1
+	    : plan->bytesFromFrame >= SaturatedProduct(plan->rowBytes, img->height);
     outcome->ownRange = fromStatistics;
     outcome->rangeOf = opts->rangeOf;
     outcome->clip = opts->clip;

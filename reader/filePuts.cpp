@@ -15,8 +15,7 @@
  */
 
 #include "regionPut.h"
-#include "storedChunks.h"
-#include "storedRows.h"
+#include "storedBlocks.h"
 #include "../workers/parallelRows.h"
 #include "../format/errors.h"
 
@@ -105,10 +104,9 @@ ringRow(const FilePuts *f, int64_t u, int64_t i)
 /*
  * readTaskRows --
  *	Stored rows r0..r0 + rows - 1 of the region read at their offsets
- *	into block: pixel rows as they stand, line and plane rows as stored
- *	and made pixel rows in the block's second half. Fills res (its end
- *	where a chunk read of the same rows leaves it) and returns the pixel
- *	rows. No Tcl.
+ *	into block: pixel rows as they stand, others as stored and gathered
+ *	into pixel rows after them. Fills res (its end where a chunk read
+ *	of the same rows leaves it) and returns the pixel rows. No Tcl.
  */
 
 unsigned char *
@@ -116,33 +114,19 @@ readTaskRows(const FilePuts *f, int64_t r0, int64_t rows,
 	unsigned char *block, TaskResult *res)
 {
     const ReadPlan *plan = f->put->plan;
-    const RowSource *source = f->source;
-    const int64_t first = plan->firstStored + r0;
+    RowSource *source = f->source;
+    unsigned char *pixels = plan->pixelRows ? block
+	    : block + StoredBlockBytes(plan, f->taskRows);
+    StoredBlock b;
 
-    res->error = 0;
-    res->partial = 0;
-    res->end = -1;
-    if (plan->interleave == INTERLEAVE_PIXEL) {
-	const int64_t got = SourceBytesAt(source, block, rows * plan->rowBytes,
-		first * plan->rowBytes, &res->error);
-
-	res->rows = got / plan->rowBytes;
-	res->partial = got - res->rows * plan->rowBytes;
-	res->end = got > 0 ? source->start + first * plan->rowBytes + got : -1;
-	return block;
-    }
-
-    unsigned char *pixels = block + f->taskRows * plan->rowBytes;
-    StoredRows stored;
-
-    res->rows = ReadStoredBlock(source, first, rows, block, &res->error);
-    stored = plan->interleave == INTERLEAVE_LINE ? LineRows(plan, block)
-	    : PlaneRows(plan, block, rows);
-    ToPixelRows(NULL, plan, &stored, 0, res->rows, pixels);
-    if (res->rows > 0) {
-	res->end = source->start + (plan->interleave == INTERLEAVE_LINE
-		? (first + res->rows) * plan->rowBytes
-		: PlaneAt(plan, plan->img.nChans - 1, first + res->rows));
+    ReadStoredBlock(&source->bytes, plan, plan->firstStored + r0, rows,
+	    block, &b);
+    res->error = b.error;
+    res->rows = b.rows;
+    res->partial = b.partialBytes;
+    res->end = b.end >= 0 ? source->bytes.start + b.end : -1;
+    if (!ViewIsPixelRows(plan, &b.view) || b.view.channel[0] != pixels) {
+	GatherRows(NULL, plan, &b.view, 0, b.rows, pixels);
     }
     return pixels;
 }
@@ -285,7 +269,7 @@ putUnit(FilePuts *f, int64_t u, DataEnd *end)
 		? rows - k * f->taskRows : f->taskRows;
 
 	if (res->error != 0) {
-	    return SourceReadError(p->interp, f->source, res->error);
+	    return ReadError(p->interp, f->source->name, res->error);
 	}
 	if (res->end >= 0) {
 	    end->readEnd = res->end;
@@ -390,8 +374,8 @@ planRing(FilePuts *f, int threads)
     f->taskRows = taskRows < f->unitRows ? taskRows : f->unitRows;
     f->unitTasks = (f->unitRows + f->taskRows - 1) / f->taskRows;
 
-    f->blockBytes = f->taskRows * plan->rowBytes
-	    * (plan->interleave == INTERLEAVE_PIXEL ? 1 : 2);
+    f->blockBytes = f->taskRows * plan->rowBytes + (plan->pixelRows ? 0
+	    : StoredBlockBytes(plan, f->taskRows));
 
     const int64_t scratchBytes = threads * f->blockBytes;
     const int64_t unitBytes = f->unitRows * p->outPitch;
@@ -427,7 +411,7 @@ FilePutsFit(const RegionPut *p, const RowSource *source)
 
     /* Bytes copied without helpers cost more than the chunks' puts
      * straight from the buffer (bench/README.md). */
-    return source->kind == SOURCE_FILE && source->first < 0
+    return source->bytes.positional && source->first < 0
 	    && (plan->img.pixelType != TYPE_BYTE || threadsOf(p) > 1)
 	    && plan->rowBytes <= TASK_ROW_MAX && source->buffer.bytes != NULL;
 }

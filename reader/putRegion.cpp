@@ -11,35 +11,12 @@
 
 #include "putRegion.h"
 #include "regionPut.h"
+#include "bands.h"
 #include "../workers/parallelRows.h"
 #include "../format/errors.h"
 
 #include <limits.h>
 #include <string.h>
-
-/*
- * bandRows --
- *	Rows per band of a region of rows rows of rowBytes bytes: a small
- *	region goes at once; a larger one in bands of BAND_ROWS rows (at most
- *	BAND_BYTES, at least one row), small enough to stay in the caches
- *	between their map and their put (bench/README.md: the band sizes).
- */
-
-constexpr int64_t SMALL_REGION = 256 << 10;
-constexpr int64_t BAND_ROWS = 32;
-constexpr int64_t BAND_BYTES = 2 << 20;
-
-int64_t
-bandRows(int64_t rowBytes, int64_t rows)
-{
-    if (rowBytes * rows <= SMALL_REGION) {
-	return rows;
-    }
-
-    int64_t n = BAND_BYTES / rowBytes;
-
-    return n < 1 ? 1 : n > BAND_ROWS ? BAND_ROWS : n;
-}
 
 namespace {
 
@@ -251,7 +228,7 @@ PutRegion(Tcl_Interp *interp, Tk_PhotoHandle photo, const ReadPlan *plan,
 	RowSource *source, const SampleMap *map, Workers *workers)
 {
     const int64_t outPitch = plan->img.nChans * plan->width;
-    const int64_t band = bandRows(outPitch, plan->height);
+    const int64_t band = BandRows(outPitch, plan->height);
     RegionPut put = {interp, photo, plan, map, workers, regionBlock(plan),
 	    outPitch, band, plan->img.nChans == 4 ? 1 : band, NULL, NULL};
     PutBuffers buffers = {&put};

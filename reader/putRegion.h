@@ -31,11 +31,4 @@
 int PutRegion(Tcl_Interp *interp, Tk_PhotoHandle photo, const ReadPlan *plan,
 	RowSource *source, const SampleMap *map, Workers *workers);
 
-/*
- * bandRows --
- *	The rows per band of a region of rows rows of rowBytes 8-bit bytes.
- */
-
-int64_t bandRows(int64_t rowBytes, int64_t rows);
-
 #endif /* VUPRAW_PUTREGION_H */

@@ -134,6 +134,10 @@ proc ::rawview::openFile {path {layout {}} {index 0}} {
 	return [openFailed $path "\"[file tail $path]\" has no raw header: give its layout"]
     }
     set rec [describeFile $path $info $index]
+    set problem [photoProblem [dict get $rec width] [dict get $rec height]]
+    if {$problem ne ""} {
+	return [openFailed $path "cannot show \"[file tail $path]\": $problem"]
+    }
     set fmt [formatList $rec]
     set trial [image create photo rawviewImage[incr photoCount]]
     set t0 [clock microseconds]

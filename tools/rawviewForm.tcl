@@ -185,7 +185,8 @@ proc ::rawview::thumbnail {path cand name} {
     variable thumbSize
     image create photo $name -width $thumbSize -height $thumbSize
     set read [image create photo rawviewThumbRead]
-    if {![catch {layoutPhoto $read $path [dict remove $cand frames score] 0}]} {
+    if {[photoProblem [dict get $cand width] [dict get $cand height]] eq ""
+	    && ![catch {layoutPhoto $read $path [dict remove $cand frames score] 0}]} {
 	fitInto $read $name $thumbSize
     }
     image delete $read
@@ -216,6 +217,15 @@ proc ::rawview::formPreview {} {
     set layout {}
     foreach key {width height nchan type byteorder scanorder offset interleave} {
 	dict set layout $key [string trim $form($key)]
+    }
+    set problem [photoProblem $form(width) $form(height)]
+    if {$problem ne ""} {
+	# Not even asked of the library: Tk cannot hold such a photo.
+	set form(sizeNote) "No preview: $problem."
+	catch {set form(sizeNote) "[sizeText [inspectFile $form(path) $layout]]\n$form(sizeNote)"}
+	rawviewPreview blank
+	rawviewPreview configure -width 1 -height 1
+	return
     }
     set read [image create photo]
     if {[catch {layoutPhoto $read $form(path) $layout [string trim $form(frame)]} info]} {

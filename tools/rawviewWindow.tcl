@@ -64,22 +64,57 @@ proc ::rawview::frameShown {} {
 }
 
 # rawview::imageShown --
-#	The photo was read again: the view, the markers and the status.
+#	The photo was read again: the view, the markers and the texts.
 proc ::rawview::imageShown {} {
-    variable opened
-    variable lastRead
-    variable window
+    forgetBase
     refreshView
     drawMarkers
-    set n $opened(nchan)
-    set window(status) "[file tail $opened(path)]: [layoutText [array get opened]], $opened(scanorder), [expr {$opened(header) ? "header of $opened(headerLen) bytes" : "no header"}]"
-    if {$opened(frames) > 1} {
-	append window(status) "; frame $opened(index) (frames 0 to [expr {$opened(frames) - 1}])"
+    textsShown
+}
+
+# rawview::zoomShown --
+#	The view was drawn again: the zoom in the status line and title.
+proc ::rawview::zoomShown {} {
+    textsShown
+}
+
+# rawview::statusText --
+#	The status line: the file and its layout, the frame, what is
+#	missing or over, the range mapped from, the zoom and the read time.
+proc ::rawview::statusText {} {
+    variable opened
+    variable lastRead
+    variable viewing
+    if {$opened(path) eq ""} {
+	return {}
     }
-    append window(status) "; read in $lastRead(ms) ms"
+    set text "[file tail $opened(path)]: [layoutText [array get opened]], [wordText scanorder $opened(scanorder)], [expr {$opened(header) ? "header of $opened(headerLen) bytes" : "no header"}]"
+    if {$opened(frames) > 1} {
+	append text "; frame $opened(index) (frames 0 to [expr {$opened(frames) - 1}])"
+    }
     set range [rangeText]
     if {$range ne ""} {
-	append window(status) "; mapped from $range"
+	append text "; mapped from $range"
+    }
+    append text "; zoom [expr {$viewing(zoom) eq "fit" ? "fit, " : ""}][zoomText $viewing(scale)]"
+    append text "; read in $lastRead(ms) ms"
+    return $text
+}
+
+# rawview::textsShown --
+#	The status line and the title follow what is shown.
+proc ::rawview::textsShown {} {
+    variable window
+    variable opened
+    variable viewing
+    if {!$::rawview::built} {
+	return
+    }
+    set window(status) [statusText]
+    if {$opened(path) eq ""} {
+	wm title . rawview
+    } else {
+	wm title . "[file tail $opened(path)] \u2013 [zoomText $viewing(scale)] \u2013 rawview"
     }
 }
 
@@ -344,7 +379,9 @@ proc ::rawview::init {} {
 	return
     }
     image create photo $photo
-    image create photo $zoomedPhoto
+    foreach p [list $zoomedPhoto $::rawview::basePhoto $::rawview::stripPhoto] {
+	image create photo $p
+    }
     wm title . rawview
 
     ttk::frame .tb
@@ -394,6 +431,14 @@ proc ::rawview::init {} {
     bind . <Control-q> exit
     bind . <Next> {::rawview::stepFrame 1}
     bind . <Prior> {::rawview::stepFrame -1}
+    foreach {keys what} {{plus equal KP_Add} in {minus KP_Subtract} out {0 KP_0} fit {1 KP_1} 1} {
+	foreach key $keys {
+	    bind . <Key-$key> [list ::rawview::zoomKey $what]
+	}
+    }
+    foreach {key dx dy} {Left -1 0 Right 1 0 Up 0 -1 Down 0 1} {
+	bind . <Key-$key> [list ::rawview::panKey $dx $dy]
+    }
     set built 1
     foreach {event command} {opened fileShown frame frameShown read imageShown mapping mappingShown
 	    openFailed openFailedShown error errorShown} {

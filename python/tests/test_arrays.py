@@ -163,6 +163,14 @@ def test_mapping_errors_carry_codes(root):
         vupraw.to_array(vupraw.from_array(np.zeros((2, 2), np.uint8)), 2)
 
 
+def test_larger_than_tkinter_hands_over(root, monkeypatch):
+    monkeypatch.setattr(vupraw.arrays, 'MAX_BYTES', 11)
+    vupraw.from_array(np.zeros((1, 11), np.uint8))
+    with pytest.raises(ValueError, match='array of 12 bytes: tkinter under Tcl %s hands at most 11 bytes'
+                       % tkinter.TclVersion):
+        vupraw.from_array(np.zeros((2, 3), np.uint16))
+
+
 def test_native_byte_order(root):
     # '=' is the machine's order, named as the format names it.
     _, opts = vupraw.array_layout(np.zeros((2, 2), '=u2'))

@@ -4,6 +4,7 @@
 so the rest of the package works without it."""
 
 import sys
+import tkinter
 from typing import Any, Dict, Optional, Tuple
 
 from .interp import Master, call
@@ -21,6 +22,10 @@ _DTYPES = 'uint8, uint16, int16, int32, uint32, float32 or float64'
 # The order of the axes (rows, columns, channels) in which each interleave
 # stores the samples, slowest first.
 _INTERLEAVES = (('pixel', (0, 1, 2)), ('line', (0, 2, 1)), ('plane', (2, 0, 1)))
+
+# The most bytes tkinter hands Tcl as one byte array under Tcl 8.6 (an int
+# length); larger bytes objects fail there with an OverflowError.
+MAX_BYTES = 2 ** 31 - 1 if tkinter.TclVersion < 9 else sys.maxsize
 
 # Options that from_array derives from the array itself.
 _DERIVED = {'useheader', 'uuencode', 'width', 'height', 'nchan', 'pixeltype', 'byteorder',
@@ -131,6 +136,9 @@ def from_array(array: Any, *, channels: Optional[str] = None, photo: Optional[Ph
         raise TypeError('from_array takes the layout from the array: %s not allowed'
                         % ', '.join(sorted(taken)))
     data, options = array_layout(array, channels)
+    if len(data) > MAX_BYTES:
+        raise ValueError('array of %d bytes: tkinter under Tcl %s hands at most %d bytes to Tcl at once'
+                         % (len(data), tkinter.TclVersion, MAX_BYTES))
     options.update(mapping)
     if photo is not None:
         photo.blank()

@@ -19,6 +19,7 @@
 #include "pictureTable.h"
 #include "tclFixture.h"
 #include "fuzz/memChannel.h"
+#include "entry/photoProcs.h"
 #include "guess/byteSample.h"
 #include "reader/putRegion.h"
 #include "reader/readPlan.h"
@@ -163,6 +164,57 @@ TEST(ReadFailure, ChannelThatFailsIsAnErrorOnEveryWay)
     EXPECT_TRUE(got.put == want.put);
 }
 
+TEST(ReadFailure, HeaderReadAgainFailsWithTheChannelsError)
+{
+    /* Tk's match reads the header, Tk seeks back, and the read reads it
+     * again: a channel that fails then fails the read with its POSIX
+     * error, not as a refused header. The match's block of 4096 bytes is
+     * all the channel gives; a channel that only ends there is a header
+     * cut short, and one that gives more is read. */
+    PictureTable table;
+    Tcl_Interp *interp = testInterp();
+    const int W = 100, H = 60;
+    const std::string file = header(W, H, 1, "short", "TopDown")
+	    + greyRamp(W * H);
+    const struct {
+	const char *what;
+	int64_t limit;		/* bytes the channel gives, -1: all */
+	int code;
+	const char *message;
+    } cases[] = {
+	{"fails on the second read", 4096, TCL_ERROR, "POSIX EINVAL"
+		" {invalid argument} | error reading raw image \"test\":"
+		" invalid argument"},
+	{"gives all", 3 * (int64_t) file.size(), TCL_OK, ""},
+    };
+
+    for (const auto &c : cases) {
+	SCOPED_TRACE(c.what);
+	Tcl_Channel chan = failingChannel(file, c.limit);
+	Tcl_Obj *fmt = Tcl_NewStringObj("raw", -1);
+	int w = 0, h = 0;
+
+	Tcl_IncrRefCount(fmt);
+	EXPECT_EQ(ChnMatch(chan, "test", fmt, &w, &h, interp), 1);
+	Tcl_DecrRefCount(fmt);
+	EXPECT_EQ(w, W);
+	EXPECT_EQ(Tcl_Seek(chan, 0, SEEK_SET), 0);
+
+	int code = TCL_OK;
+	std::string message;
+	Picture got = readChannel(chan, "raw", {0, 0, W, H}, "2000", true,
+		&code, &message);
+
+	Tcl_UnregisterChannel(interp, chan);
+	EXPECT_EQ(code, c.code);
+	if (c.code == TCL_ERROR) {
+	    EXPECT_EQ(message, c.message);
+	} else {
+	    EXPECT_EQ(got.height, H);
+	}
+    }
+}
+
 /*
  * readChangingFile --
  *	Reads the plain file at path as CommonRead does, with the range of
@@ -202,7 +254,7 @@ readChangingFile(const char *path, const std::string &later, Region r,
 	    r.height, r.x, r.y, &plan), TCL_OK);
     EXPECT_EQ(OpenRowSource(interp, &handle, "test", &plan, &settings,
 	    &workers, &source), TCL_OK);
-    EXPECT_EQ(source.kind, SOURCE_FILE);
+    EXPECT_TRUE(source.bytes.positional);
     EXPECT_EQ(FirstPass(interp, &source, plan.stats, &range, &complete),
 	    TCL_OK);
 
