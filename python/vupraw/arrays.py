@@ -140,11 +140,16 @@ def from_array(array: Any, *, channels: Optional[str] = None, photo: Optional[Ph
         raise ValueError('array of %d bytes: tkinter under Tcl %s hands at most %d bytes to Tcl at once'
                          % (len(data), tkinter.TclVersion, MAX_BYTES))
     options.update(mapping)
-    if photo is not None:
-        photo.blank()
-        photo.put_data(data, **options)
-        return photo
-    return Photo(data=data, master=master, name=name, **options)
+    try:
+        if photo is not None:
+            photo.blank()
+            photo.put_data(data, **options)
+            return photo
+        return Photo(data=data, master=master, name=name, **options)
+    except OverflowError as err:
+        # tkinter's own limit where it is not known beforehand.
+        raise ValueError('array of %d bytes: tkinter hands no more to Tcl at once (%s)'
+                         % (len(data), err)) from None
 
 
 def to_array(photo: Any, channels: int = 3, master: Master = None) -> Any:
