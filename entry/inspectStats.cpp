@@ -10,6 +10,7 @@
 
 #include "inspectStats.h"
 #include "../format/errors.h"
+#include "../format/sampleTypes.h"
 #include "../reader/ownRange.h"
 #include "../reader/regionStats.h"
 #include "../reader/settings.h"
@@ -22,7 +23,7 @@ namespace {
 Tcl_Obj *
 sampleObj(double v, int pixelType)
 {
-    const bool ieee = pixelType == TYPE_FLOAT || pixelType == TYPE_FLOAT64;
+    const bool ieee = SampleTypeOf(pixelType).kind == KIND_IEEE;
 
     return ieee ? Tcl_NewDoubleObj(v) : Tcl_NewWideIntObj((Tcl_WideInt) v);
 }
@@ -136,16 +137,14 @@ void
 wholeFrameExtremes(const ReadPlan &plan, const ChannelRange &frame,
 	bool complete, RegionStats *s)
 {
-    const bool wide = rangedInDouble(plan.img.pixelType);
-
     if (!complete || plan.width != plan.img.width
 	    || plan.height != plan.img.height) {
 	return;
     }
     for (int c = 0; c < s->nChans; c++) {
 	if (s->min[c] <= s->max[c]) {
-	    s->min[c] = wide ? frame.wideMin[c] : (double) frame.min[c];
-	    s->max[c] = wide ? frame.wideMax[c] : (double) frame.max[c];
+	    s->min[c] = frame.min[c];
+	    s->max[c] = frame.max[c];
 	}
     }
 }
@@ -194,14 +193,12 @@ PutInspectStatistics(Tcl_Interp *interp, CommandData *cmd, Tcl_Obj *dict)
     }
     SetMapRange(&opts, img->nChans, &range);
 
-    const bool wide = rangedInDouble(img->pixelType);
     const bool bytes = img->pixelType == TYPE_BYTE;
     double lo[4], hi[4];
 
     for (int c = 0; c < 4; c++) {
-	lo[c] = bytes ? 0.0 : wide ? range.wideMin[c] : (double) range.min[c];
-	hi[c] = bytes ? 255.0 : wide ? range.wideMax[c]
-		: (double) range.max[c];
+	lo[c] = bytes ? 0.0 : range.min[c];
+	hi[c] = bytes ? 255.0 : range.max[c];
     }
 
     RegionStats stats;

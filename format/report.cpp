@@ -83,8 +83,7 @@ printVupInfo(const RawImage *img, const FormatOpts *opts, const char *name,
  *
  *	The two lines "\tMinimum pixel values :" and "\tMaximum pixel
  *	values :" with one value per channel (%f for float samples, whole
- *	numbers for the others), flushed. The double form carries the
- *	statistics of the types ranged in double (32-bit integers whole).
+ *	numbers for the others), flushed.
  *
  *----------------------------------------------------------------------
  */
@@ -117,13 +116,6 @@ printMinMax(const char *minLabel, const char *maxLabel, const T *chanMin,
 
 static const char MIN_LABEL[] = "\tMinimum pixel values :";
 static const char MAX_LABEL[] = "\tMaximum pixel values :";
-
-void
-printStatistics(const float chanMin[4], const float chanMax[4], int nChans,
-	bool asFloat)
-{
-    printMinMax(MIN_LABEL, MAX_LABEL, chanMin, chanMax, nChans, asFloat);
-}
 
 void
 printStatistics(const double chanMin[4], const double chanMax[4], int nChans,

@@ -16,7 +16,7 @@
 
 #include "regionPut.h"
 #include "storedBlocks.h"
-#include "../workers/parallelRows.h"
+#include "../tonemap/samplePasses.h"
 #include "../format/errors.h"
 
 #include <string.h>

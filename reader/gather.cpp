@@ -13,7 +13,7 @@
  */
 
 #include "gather.h"
-#include "../workers/parallelRows.h"
+#include "../tonemap/samplePasses.h"
 
 #include <string.h>
 
@@ -133,20 +133,6 @@ gatherPart(void *clientData, int, int64_t begin, int64_t end)
     }
 }
 
-/* Folds channel c's extremes of one channel's run into range. */
-void
-foldChannel(ChannelRange *range, int c, const ChannelRange *run)
-{
-    range->min[c] = run->min[0] < range->min[c] ? run->min[0]
-	    : range->min[c];
-    range->max[c] = run->max[0] > range->max[c] ? run->max[0]
-	    : range->max[c];
-    range->wideMin[c] = run->wideMin[0] < range->wideMin[c]
-	    ? run->wideMin[0] : range->wideMin[c];
-    range->wideMax[c] = run->wideMax[0] > range->wideMax[c]
-	    ? run->wideMax[0] : range->wideMax[c];
-}
-
 } // namespace
 
 bool
@@ -193,15 +179,21 @@ PassStoredRows(const ReadPlan *plan, const StoredView *view, int64_t rows,
 	return;
     }
 
-    /* Each channel's row a run: swapped and folded as it lies. */
+    /* Each channel's row a run: swapped and gathered as it lies, as one
+     * channel from where channel c stands. */
     ChannelRange run;
 
     for (int c = 0; c < N; c++) {
-	StartRange(&run);
+	run.min[0] = range != NULL ? range->min[c] : 0.0;
+	run.max[0] = range != NULL ? range->max[c] : 0.0;
 	for (int64_t i = 0; i < rows; i++) {
 	    PassSamples(NULL, (unsigned char *) view->channel[c]
-		    + i * view->rowStep, W, type, 1, swap, &run);
+		    + i * view->rowStep, W, type, 1, swap,
+		    range != NULL ? &run : NULL);
 	}
-	foldChannel(range, c, &run);
+	if (range != NULL) {
+	    range->min[c] = run.min[0];
+	    range->max[c] = run.max[0];
+	}
     }
 }

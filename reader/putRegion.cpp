@@ -12,7 +12,7 @@
 #include "putRegion.h"
 #include "regionPut.h"
 #include "bands.h"
-#include "../workers/parallelRows.h"
+#include "../tonemap/samplePasses.h"
 #include "../format/errors.h"
 
 #include <limits.h>

@@ -13,6 +13,7 @@
 #include "../format/header.h"
 #include "../format/layoutWords.h"
 #include "../format/report.h"
+#include "../format/sampleTypes.h"
 #include "../tonemap/toneMap.h"
 
 #include <limits.h>

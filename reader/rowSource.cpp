@@ -14,7 +14,7 @@
 #include "rowSource.h"
 #include "bands.h"
 #include "storedBlocks.h"
-#include "../workers/parallelRows.h"
+#include "../tonemap/samplePasses.h"
 
 namespace {
 
@@ -167,7 +167,7 @@ readPart(void *clientData, int p, int64_t begin, int64_t end)
     part->got = 0;
     part->end = -1;
     part->error = 0;
-    StartRange(&c->range[p]);
+    StartRange(&c->range[p], plan->img.pixelType);
     while (begin + done < end) {
 	int64_t rows = end - begin - done < block ? end - begin - done : block;
 	unsigned char *out = c->statsOnly ? dest : dest + done * rowBytes;
@@ -237,17 +237,8 @@ readChunk(RowSource *source, int64_t first, int64_t count,
 	}
 	got += c.part[p].got;
 	end = c.part[p].end >= 0 ? c.part[p].end : end;
-	for (int ch = 0; c.statsOnly && ch < plan->img.nChans; ch++) {
-	    const ChannelRange *r = &c.range[p];
-
-	    range->min[ch] = r->min[ch] < range->min[ch] ? r->min[ch]
-		    : range->min[ch];
-	    range->max[ch] = r->max[ch] > range->max[ch] ? r->max[ch]
-		    : range->max[ch];
-	    range->wideMin[ch] = r->wideMin[ch] < range->wideMin[ch]
-		    ? r->wideMin[ch] : range->wideMin[ch];
-	    range->wideMax[ch] = r->wideMax[ch] > range->wideMax[ch]
-		    ? r->wideMax[ch] : range->wideMax[ch];
+	if (c.statsOnly) {
+	    FoldRange(range, &c.range[p], plan->img.nChans);
 	}
 	if (c.part[p].got < rows * rowBytes) {
 	    break;
@@ -452,7 +443,7 @@ FirstPass(Tcl_Interp *interp, RowSource *source, bool stats,
 {
     const int64_t H = source->plan->img.height;
 
-    StartRange(range);
+    StartRange(range, source->plan->img.pixelType);
     *complete = false;
     if (source->holding) {
 	if (holdFrame(interp, source, stats ? range : NULL) != TCL_OK) {

@@ -8,6 +8,7 @@
  */
 
 #include "rankRange.h"
+#include "../format/sampleTypes.h"
 
 #include <math.h>
 #include <string.h>
@@ -172,43 +173,6 @@ narrow(RankTarget *t, const std::vector<uint64_t> &bins, int bits)
     }
 }
 
-template <typename T>
-double
-valueOf(uint64_t key)
-{
-    return Key<T>::value(key);
-}
-
-/* The sample type of a size and kind, for a function template F. */
-template <template <typename> class F, typename... A>
-auto
-dispatch(int bytes, SampleKind kind, A... args)
-{
-    switch (bytes * 4 + (int) kind) {
-    case 1 * 4 + KIND_SIGNED: return F<int8_t>::run(args...);
-    case 2 * 4 + KIND_UNSIGNED: return F<uint16_t>::run(args...);
-    case 2 * 4 + KIND_SIGNED: return F<int16_t>::run(args...);
-    case 4 * 4 + KIND_UNSIGNED: return F<uint32_t>::run(args...);
-    case 4 * 4 + KIND_SIGNED: return F<int32_t>::run(args...);
-    case 4 * 4 + KIND_IEEE: return F<float>::run(args...);
-    case 8 * 4 + KIND_UNSIGNED: return F<uint64_t>::run(args...);
-    case 8 * 4 + KIND_SIGNED: return F<int64_t>::run(args...);
-    case 8 * 4 + KIND_IEEE: return F<double>::run(args...);
-    default: return F<uint8_t>::run(args...);
-    }
-}
-
-template <typename T> struct CountRun {
-    static int run(const RankRange *r, RankBins *bins, const void *s,
-	    size_t count, size_t step) {
-	countRun(r, bins, (const T *) s, count, step);
-	return 0;
-    }
-};
-template <typename T> struct ValueOf {
-    static double run(uint64_t key) { return valueOf<T>(key); }
-};
-
 } // namespace
 
 void
@@ -257,17 +221,14 @@ RankBinsBegin(const RankRange *r, RankBins *bins)
 }
 
 void
-RankRangeAdd(RankRange *r, const void *samples, size_t count, size_t step)
-{
-    RankRangeCount(r, &r->bins, samples, count, step);
-}
-
-void
 RankRangeCount(const RankRange *r, RankBins *bins, const void *samples,
 	size_t count, size_t step)
 {
-    dispatch<CountRun>(r->sampleBytes, r->kind, r, bins, samples, count,
-	    step);
+    WithSampleValue(r->sampleBytes, r->kind, [&](auto sample) {
+	using T = decltype(sample);
+
+	countRun(r, bins, (const T *) samples, count, step);
+    });
 }
 
 void
@@ -317,7 +278,11 @@ RankRangeResult(const RankRange *r, double *low, double *high)
     if (r->count == 0) {
 	return false;
     }
-    *low = dispatch<ValueOf>(r->sampleBytes, r->kind, r->low.prefix);
-    *high = dispatch<ValueOf>(r->sampleBytes, r->kind, r->high.prefix);
+    WithSampleValue(r->sampleBytes, r->kind, [&](auto sample) {
+	using T = decltype(sample);
+
+	*low = Key<T>::value(r->low.prefix);
+	*high = Key<T>::value(r->high.prefix);
+    });
     return true;
 }

@@ -20,6 +20,7 @@
 #include "binding/baseCalls.h"
 #include "entry/photoProcs.h"
 #include "format/layoutWords.h"
+#include "format/sampleTypes.h"
 #include "fuzz/memChannel.h"
 #include "format/formatOpts.h"
 #include "reader/readPlan.h"
