@@ -18,6 +18,7 @@
 #include "statedLayout.h"
 #include "../format/layoutWords.h"
 #include "../format/rawImage.h"
+#include "../format/sampleTypes.h"
 
 #include <algorithm>
 
@@ -39,18 +40,6 @@ constexpr double PARTS_ALIKE = 0.4;
 constexpr double ALIKE_WEIGHT = 0.1;
 constexpr size_t INTERLEAVE_RESCORED = 24;
 
-/* The kind of samples of a pixel type. */
-SampleKind
-kindOf(int pixelType)
-{
-    for (const TypeInfo &t : PixelTypes()) {
-	if (t.code == pixelType) {
-	    return t.kind;
-	}
-    }
-    return KIND_UNSIGNED;
-}
-
 /* The reading of a guess's rows (all its frames) as pixels of channels
  * samples: as one channel, a row of lines holds all its channels' lines
  * and planes are rows one after another. */
@@ -62,7 +51,7 @@ readingOf(const LayoutGuess &g, int channels)
     const bool plane = g.interleave == INTERLEAVE_PLANE;
 
     return {g.offset, plane ? rows * c : rows, plane ? g.width : g.width * c,
-	channels, SampleBytes(g.pixelType), kindOf(g.pixelType),
+	channels, SampleBytes(g.pixelType), SampleTypeOf(g.pixelType).kind,
 	g.byteOrder == MOTOROLA};
 }
 

@@ -11,6 +11,7 @@
 #include "statedLayout.h"
 #include "../format/header.h"
 #include "../format/rawImage.h"
+#include "../format/sampleTypes.h"
 
 #include <algorithm>
 #include <string.h>
