@@ -221,3 +221,11 @@ def test_errors_of_files_and_data(root, frame, tmp_path):
     assert err.value.code[:2] == ('POSIX', 'ENOENT')
     with pytest.raises(TypeError, match='format options without file or data'):
         vupraw.Photo(gamma=2.2)
+
+
+def test_options_table_names_every_option_of_the_format(root):
+    # The format's own list, from its message for a name it does not know.
+    with pytest.raises(vupraw.Error) as err:
+        vupraw.Photo(data=b'\0', bogus=1)
+    names = re.findall(r'-(\w+)', err.value.message.split('must be', 1)[1])
+    assert names == list(vupraw.OPTIONS)
