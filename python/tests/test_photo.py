@@ -157,11 +157,13 @@ def test_header_less_data_of_every_kind(root):
 def test_read_put_write_data(root, scene, tmp_path):
     p = vupraw.Photo(scene, gamma=2.2)
     shown = grey(p)
-    out = tmp_path / 'out.raw'
+    # A name with blanks and braces goes as it stands.
+    out = tmp_path / 'out {1} $x [y].raw'
     p.write(out, nchan=3, scanorder='BottomUp')
     order = 'Intel' if sys.byteorder == 'little' else 'Motorola'
     want = header(5, 1, 3, 'byte', order, 'BottomUp') + bytes(v for v in shown for _ in range(3))
     assert out.read_bytes() == want
+    assert grey(vupraw.Photo(out)) == shown
     assert p.data(nchan=3, scanorder='BottomUp') == want
     assert p.data(nchan=1, from_=(1, 0, 3, 1)) == header(2, 1, 1, 'byte', order) + bytes(shown[1:3])
     # read: a region, placed, or the photo shrunk to it.
