@@ -19,8 +19,9 @@
 # A skips file holds one line per run and constraint: SUITE RUN CONSTRAINT
 # COUNT. RUN is VARIANT.FILE for a tcltest file (tcltest.read,
 # tcltestThreads.read), the CTest's name for a CTest skipped whole (the
-# constraint "skipped"). The expected list has the same lines ('#'
-# comments); a suite named there with no skip has a line "SUITE - - 0".
+# constraint "skipped") or for pytest's skips inside one ("pytest"). The
+# expected list has the same lines ('#' comments); each suite has a line
+# "SUITE - - 0", so that one with no skip is still known to run.
 #
 # Copyright (c) 2026 The vup::raw developers.
 # See the file "LICENSE" for terms of use and redistribution.
@@ -83,6 +84,14 @@ report() {
 	    sed -n 's/^ *[0-9]*\/[0-9]* *Test *#[0-9]*: \([^ ]*\) .*\*\*\*Skipped.*/\1/p' "$out" \
 		| while read -r t; do echo "$suite $t skipped 1"; done
 	fi
+	# The tests pytest skipped inside a CTest (its -rs summary lines).
+	if [ -n "$log" ] && [ -f "$log" ]; then
+	    awk -v s="$suite" '
+		/^[0-9]+\/[0-9]+ Test: / { name = $3; next }
+		/^SKIPPED \[[0-9]+\] / { n[name] += substr($2, 2, length($2) - 2) }
+		END { for (t in n) print s, t, "pytest", n[t] }
+	    ' "$log"
+	fi
 	# A suite with no skip at all still says it ran.
 	echo "$suite - - 0"
     } | sort -u >"$skips"
@@ -91,7 +100,8 @@ report() {
 	awk '
 	    /^[0-9]+\/[0-9]+ Test: / { name = $3; next }
 	    /: Skipped$/ { getline; print name ": " $0; next }
-	    /^skipped: / { sub(/^skipped: /, ""); print name ": " $0 }
+	    /^skipped: / { sub(/^skipped: /, ""); print name ": " $0; next }
+	    /^SKIPPED \[[0-9]+\] / { sub(/^SKIPPED /, ""); print name ": " $0 }
 	' "$log" >"$reasons"
     fi
     total=$(awk '{ n += $4 } END { print n + 0 }' "$skips")
