@@ -32,7 +32,7 @@ sweep(float gamma)
     const uint32_t last = 0x3F800000u;	/* 1.0f */
     const int chunk = 1 << 20;
     float table[GAMMA_TABLE_SIZE];
-    ChannelRange range = {{0}, {1}, {}, {}};
+    ChannelRange range = {{0}, {1}};
     std::vector<float> samples(chunk);
     std::vector<unsigned char> want(chunk), got(chunk);
 
@@ -58,7 +58,7 @@ sweep(float gamma)
 	    samples[n - 1] = std::numeric_limits<float>::quiet_NaN();
 	}
 	FloatRowToBytes(samples.data(), n, gamma, table, want.data());
-	MapFloatRow(map, samples.data(), n, got.data());
+	MapSampleRow(map, samples.data(), n, got.data());
 	for (int k = 0; k < n; k++) {
 	    if (want[k] != got[k]) {
 		printf("gamma %g: sample %.9g gives %d, want %d\n",

@@ -12,8 +12,7 @@
  * See the file "LICENSE" for terms of use and redistribution.
  */
 
-#include "workers/parallelRows.h"
-#include "workers/rowPass.h"
+#include "tonemap/samplePasses.h"
 #include "tonemap/toneMap.h"
 #include "workers/workers.h"
 #include "format/layoutWords.h"
@@ -101,7 +100,7 @@ statisticsMs(Workers *w, unsigned char *samples, int64_t count, int size,
 
     ChannelRange range;
     double ms = medianMs([&] {
-	StartRange(&range);
+	StartRange(&range, size == 2 ? TYPE_SHORT : TYPE_FLOAT);
 	for (int64_t k = 0; k < count; k += chunk) {
 	    int64_t m = std::min(chunk, count - k);
 
@@ -110,8 +109,10 @@ statisticsMs(Workers *w, unsigned char *samples, int64_t count, int size,
 	}
     });
 
-    memcpy(cmin, range.min, sizeof(range.min));
-    memcpy(cmax, range.max, sizeof(range.max));
+    for (int c = 0; c < 4; c++) {
+	cmin[c] = (float) range.min[c];
+	cmax[c] = (float) range.max[c];
+    }
     return ms;
 }
 
@@ -166,8 +167,8 @@ main(int argc, char **argv)
 	floats[k] = unit(rng) * 100.0f - 10.0f;
     }
 
-    const ChannelRange shortRange = {{0, 0, 0, 0}, {4095, 4095, 4095, 0}, {}, {}};
-    const ChannelRange floatRange = {{-10, -10, -10, 0}, {90, 90, 90, 0}, {}, {}};
+    const ChannelRange shortRange = {{0, 0, 0, 0}, {4095, 4095, 4095, 0}};
+    const ChannelRange floatRange = {{-10, -10, -10, 0}, {90, 90, 90, 0}};
     SampleMap *smap = PrepareSampleMap(TYPE_SHORT, CHANNELS, &shortRange,
 	    2.2f, true);
     SampleMap *fmap = PrepareSampleMap(TYPE_FLOAT, CHANNELS, &floatRange,

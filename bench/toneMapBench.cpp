@@ -80,7 +80,7 @@ timeBoth(const std::vector<T> &data, int width, float gamma)
 {
     float table[GAMMA_TABLE_SIZE];
     ChannelRange range;
-    float *lo = range.min, *hi = range.max;
+    float lo[4], hi[4];
     int64_t rowLen = (int64_t) width * CHANNELS;
     std::vector<unsigned char> want(data.size()), got(data.size());
     std::vector<T> work;
@@ -89,6 +89,10 @@ timeBoth(const std::vector<T> &data, int width, float gamma)
 
     BuildGammaTable(gamma, table);
     gather(data, lo, hi);
+    for (int c = 0; c < 4; c++) {
+	range.min[c] = lo[c];
+	range.max[c] = hi[c];
+    }
     for (int round = 0; round < ROUNDS; round++) {
 	work = data;
 
@@ -123,13 +127,8 @@ timeBoth(const std::vector<T> &data, int width, float gamma)
 	}
 	for (int64_t first = 0; first < (int64_t) data.size();
 		first += rowLen) {
-	    if constexpr (isShort) {
-		MapShortRow(map, data.data() + first, rowLen,
-			got.data() + first);
-	    } else {
-		MapFloatRow(map, data.data() + first, rowLen,
-			got.data() + first);
-	    }
+	    MapSampleRow(map, data.data() + first, rowLen,
+		    got.data() + first);
 	}
 	FreeSampleMap(map);
 	t.mapped = std::min(t.mapped, now() - start);

@@ -1,8 +1,8 @@
 # install.cmake --
 #
 #	Installs the viewer as the command bin/rawview with its Tcl files in
-#	share/vupraw/, the samples in share/vupraw/samples/, and the manual
-#	pages vupraw(n) and rawview(1). The two
+#	share/vupraw/, the samples in share/vupraw/samples/, the manual
+#	pages vupraw(n) and rawview(1), and the Python package vupraw. The two
 #	package directories are installed by CMakeLists.txt.
 #
 #	bin/rawview is a small shell script made at install time, when the
@@ -18,7 +18,7 @@ include(GNUInstallDirs)
 
 set(VUPRAW_SHARE_DIR ${CMAKE_INSTALL_DATADIR}/vupraw)
 install(FILES tools/rawview tools/rawviewLayout.tcl tools/rawviewForm.tcl tools/rawviewData.tcl tools/rawviewStats.tcl tools/rawviewValues.tcl
-        tools/rawviewStore.tcl tools/rawviewWindow.tcl tools/rawviewView.tcl
+        tools/rawviewStore.tcl tools/rawviewLook.tcl tools/rawviewWindow.tcl tools/rawviewView.tcl
         tools/rawviewMeasure.tcl tools/rawviewDialogs.tcl
         DESTINATION ${VUPRAW_SHARE_DIR})
 # The samples that the README's and rawview(1)'s examples read, written at
@@ -86,3 +86,51 @@ endif()
 configure_file("${_rawview_template}" "${_rawview_out}" @ONLY)
 file(INSTALL DESTINATION "${_rawview_bin_abs}" TYPE PROGRAM FILES "${_rawview_out}")
 ]=])
+
+# The Python package vupraw (python/vupraw) in VUPRAW_PYTHON_DIR, relative
+# to the prefix or absolute; empty leaves it out. The default is where
+# Debian's python3 looks below /usr; for another prefix name that
+# directory in PYTHONPATH. Beside the module, _install.py names the package
+# directory installed with it (relative to the module where both lie in the
+# prefix), where vupraw.load looks when Tcl's auto_path has no vup::raw.
+set(VUPRAW_PYTHON_DIR "lib/python3/dist-packages" CACHE STRING
+    "Where cmake --install puts the Python package vupraw (empty: nowhere)")
+if(VUPRAW_PYTHON_DIR)
+  set(_vupraw_py ${CMAKE_CURRENT_SOURCE_DIR}/python/vupraw)
+  install(FILES ${_vupraw_py}/__init__.py ${_vupraw_py}/__main__.py ${_vupraw_py}/_version.py
+          ${_vupraw_py}/arrays.py ${_vupraw_py}/info.py ${_vupraw_py}/interp.py
+          ${_vupraw_py}/options.py ${_vupraw_py}/photo.py ${_vupraw_py}/py.typed
+          DESTINATION ${VUPRAW_PYTHON_DIR}/vupraw)
+  install(CODE "
+set(_vupraw_python_dir [[${VUPRAW_PYTHON_DIR}/vupraw]])
+set(_vupraw_pkg_dir [[${VUPRAW_PKG_DIR}]])
+set(_vupraw_install_py [[${CMAKE_CURRENT_BINARY_DIR}/python-install/_install.py]])
+")
+  install(CODE [=[
+foreach(_d python pkg)
+  set(_p "${_vupraw_${_d}_dir}")
+  if(NOT IS_ABSOLUTE "${_p}")
+    set(_p "${CMAKE_INSTALL_PREFIX}/${_p}")
+  endif()
+  cmake_path(NORMAL_PATH _p)
+  string(REGEX REPLACE "(.)/$" "\\1" _p "${_p}")
+  set(_vupraw_${_d}_abs "${_p}")
+endforeach()
+set(_prefix "${CMAKE_INSTALL_PREFIX}")
+cmake_path(NORMAL_PATH _prefix)
+cmake_path(IS_PREFIX _prefix "${_vupraw_pkg_abs}" NORMALIZE _pkg_inside)
+cmake_path(IS_PREFIX _prefix "${_vupraw_python_abs}" NORMALIZE _py_inside)
+if(_pkg_inside AND _py_inside)
+  cmake_path(RELATIVE_PATH _vupraw_pkg_abs BASE_DIRECTORY "${_vupraw_python_abs}"
+             OUTPUT_VARIABLE _libdir)
+else()
+  set(_libdir "${_vupraw_pkg_abs}")
+endif()
+file(WRITE "${_vupraw_install_py}"
+"# Written by cmake --install: the directory of the Tcl packages installed
+# with this module, relative to it (or absolute).
+TCL_LIBDIR = '${_libdir}'
+")
+file(INSTALL DESTINATION "${_vupraw_python_abs}" TYPE FILE FILES "${_vupraw_install_py}")
+]=])
+endif()

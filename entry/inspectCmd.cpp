@@ -15,6 +15,7 @@
 #include "../format/errors.h"
 #include "../format/header.h"
 #include "../format/layoutWords.h"
+#include "../format/sampleTypes.h"
 
 #include <errno.h>
 #include <stdio.h>

@@ -16,6 +16,7 @@
 #if TK_MAJOR_VERSION >= 9
 
 #include "../format/layoutWords.h"
+#include "../format/sampleTypes.h"
 
 #include <math.h>
 #include <stdio.h>
@@ -46,18 +47,20 @@ floatObj(float value)
 
 /*
  * rangeObj --
- *	A range end of data of pixelType: as floatObj for 16-bit and float
- *	data, the double itself for float64, and a whole number for the
- *	integer types ranged in double where it is one.
+ *	A range end of data of pixelType: as floatObj for the types ranged
+ *	in float32, the double itself for IEEE types ranged in double, and a
+ *	whole number for the integer types ranged in double where it is one.
  */
 
 Tcl_Obj *
 rangeObj(double value, int pixelType)
 {
-    if (!rangedInDouble(pixelType)) {
+    const SampleType &type = SampleTypeOf(pixelType);
+
+    if (type.precision == RANGE_FLOAT32) {
 	return floatObj((float) value);
     }
-    if (pixelType != TYPE_FLOAT64 && value == floor(value)
+    if (type.kind != KIND_IEEE && value == floor(value)
 	    && fabs(value) < 9.2e18) {
 	return Tcl_NewWideIntObj((Tcl_WideInt) value);
     }

@@ -224,17 +224,33 @@ struct HeaderField {
  * readHeader --
  *	Reads the seven lines from the stream and checks them into desc.
  *	Returns true when all were accepted; otherwise the first failure's
- *	message is appended.
+ *	message is appended, or, where the stream failed before the seventh
+ *	line, *readError is its errno code and nothing is appended.
  */
 
 bool
-readHeader(Tcl_Interp *interp, DataHandle *stream, RawImage *desc)
+readHeader(Tcl_Interp *interp, DataHandle *stream, RawImage *desc,
+	int *readError)
 {
     HeaderBlock block;
 
     block.length = ReadLines(stream, block.bytes, (int) sizeof(block.bytes),
 	    HEADER_LINES);
     block.next = 0;
+    *readError = 0;
+
+    /* Lines cut short by a failure, not by the end of the data. */
+    int lines = 0;
+
+    for (int i = 0; i < block.length; i++) {
+	lines += block.bytes[i] == '\n';
+    }
+    if (lines < HEADER_LINES && block.length < (int) sizeof(block.bytes)) {
+	*readError = ReadFailure(stream);
+	if (*readError != 0) {
+	    return false;
+	}
+    }
 
     int32_t magic = 0;
     const HeaderField fields[] = {
@@ -278,30 +294,31 @@ readHeader(Tcl_Interp *interp, DataHandle *stream, RawImage *desc)
 /*
  *----------------------------------------------------------------------
  *
- * CommonMatch --
+ * MatchHeader --
  *
- *	Decides whether the data at the handle is raw data and describes it:
- *	from the header, or from the options with -useheader off.
+ *	CommonMatch, telling a failed read of the header from a refused one.
  *
  * Results:
- *	1 when the data is taken to be raw data; 0 when the header is
- *	refused, with its messages appended.
+ *	As CommonMatch; *readError is the errno code of a read that failed
+ *	before the seventh line (0 with the answer 0: the header is refused,
+ *	its messages appended; nonzero: nothing appended).
  *
  * Side effects:
- *	Consumes the header from the handle. On 1 fills img; on 0 leaves it.
+ *	As CommonMatch.
  *
  *----------------------------------------------------------------------
  */
 
 int
-CommonMatch(Tcl_Interp *interp, DataHandle *handle, const FormatOpts *opts,
-	RawImage *img)
+MatchHeader(Tcl_Interp *interp, DataHandle *handle, const FormatOpts *opts,
+	RawImage *img, int *readError)
 {
     RawImage desc;
 
+    *readError = 0;
     memset(&desc, 0, sizeof(desc));
     if (opts->useHeader) {
-	if (!readHeader(interp, handle, &desc)) {
+	if (!readHeader(interp, handle, &desc, readError)) {
 	    return 0;
 	}
     } else {
@@ -315,6 +332,33 @@ CommonMatch(Tcl_Interp *interp, DataHandle *handle, const FormatOpts *opts,
     memcpy(desc.magic, "RAW", 4);
     *img = desc;
     return 1;
+}
+
+/*
+ *----------------------------------------------------------------------
+ *
+ * CommonMatch --
+ *
+ *	Decides whether the data at the handle is raw data and describes it:
+ *	from the header, or from the options with -useheader off.
+ *
+ * Results:
+ *	1 when the data is taken to be raw data; 0 when the header is
+ *	refused, with its messages appended, or its read failed.
+ *
+ * Side effects:
+ *	Consumes the header from the handle. On 1 fills img; on 0 leaves it.
+ *
+ *----------------------------------------------------------------------
+ */
+
+int
+CommonMatch(Tcl_Interp *interp, DataHandle *handle, const FormatOpts *opts,
+	RawImage *img)
+{
+    int readError;
+
+    return MatchHeader(interp, handle, opts, img, &readError);
 }
 
 /*

@@ -17,6 +17,14 @@
 
 int CommonMatch(Tcl_Interp *interp, DataHandle *handle,
 	const FormatOpts *opts, RawImage *img);
+/*
+ * MatchHeader --
+ *	CommonMatch that tells a read of the header that failed (*readError
+ *	its errno code, no message appended) from a header refused.
+ */
+
+int MatchHeader(Tcl_Interp *interp, DataHandle *handle,
+	const FormatOpts *opts, RawImage *img, int *readError);
 bool WriteHeader(DataHandle *handle, const RawImage *img);
 
 #endif /* VUPRAW_HEADER_H */

@@ -44,39 +44,4 @@ SaturatedProduct(int64_t a, int64_t b)
     return __builtin_mul_overflow(a, b, &p) ? INT64_MAX : p;
 }
 
-/*
- * SampleBytes --
- *	The bytes of one stored sample of a pixel type.
- */
-
-inline int
-SampleBytes(int pixelType)
-{
-    switch (pixelType) {
-    case TYPE_FLOAT:
-    case TYPE_INT32:
-    case TYPE_UINT32:
-	return 4;
-    case TYPE_SHORT:
-    case TYPE_INT16:
-	return 2;
-    case TYPE_FLOAT64:
-	return 8;
-    default:
-	return 1;
-    }
-}
-
-/*
- * rangedInDouble --
- *	The types added to the first three (int16 to float64): mapped from
- *	their range through double precision.
- */
-
-inline bool
-rangedInDouble(int pixelType)
-{
-    return pixelType >= TYPE_INT16 && pixelType <= TYPE_FLOAT64;
-}
-
 #endif /* VUPRAW_RAWIMAGE_H */

@@ -83,8 +83,8 @@ printVupInfo(const RawImage *img, const FormatOpts *opts, const char *name,
  *
  *	The two lines "\tMinimum pixel values :" and "\tMaximum pixel
  *	values :" with one value per channel (%f for float samples, whole
- *	numbers for the others), flushed. The double form carries the
- *	statistics of the types ranged in double (32-bit integers whole).
+ *	numbers for the others but %f for a value no whole number holds:
+ *	the bound of a channel without samples), flushed.
  *
  *----------------------------------------------------------------------
  */
@@ -95,10 +95,16 @@ printValues(const char *label, const T *values, int nChans, bool asFloat)
 {
     printf("%s", label);
     for (int c = 0; c < nChans; c++) {
-	if (asFloat) {
-	    printf(" %f", (double) values[c]);
+	/* A whole number only where one stands: a channel no sample reached
+	 * keeps a bound beyond every integer (1e+30, inf), printed as %f. */
+	const double v = (double) values[c];
+	const bool whole = !asFloat && v >= -9223372036854775808.0
+		&& v < 9223372036854775808.0;
+
+	if (whole) {
+	    printf(" %lld", (long long) v);
 	} else {
-	    printf(" %lld", (long long) values[c]);
+	    printf(" %f", v);
 	}
     }
     putchar('\n');
@@ -117,13 +123,6 @@ printMinMax(const char *minLabel, const char *maxLabel, const T *chanMin,
 
 static const char MIN_LABEL[] = "\tMinimum pixel values :";
 static const char MAX_LABEL[] = "\tMaximum pixel values :";
-
-void
-printStatistics(const float chanMin[4], const float chanMax[4], int nChans,
-	bool asFloat)
-{
-    printMinMax(MIN_LABEL, MAX_LABEL, chanMin, chanMax, nChans, asFloat);
-}
 
 void
 printStatistics(const double chanMin[4], const double chanMax[4], int nChans,

@@ -17,8 +17,6 @@
 
 void printVupInfo(const RawImage *img, const FormatOpts *opts,
 	const char *name, const char *title);
-void printStatistics(const float chanMin[4], const float chanMax[4],
-	int nChans, bool asFloat);
 void printStatistics(const double chanMin[4], const double chanMax[4],
 	int nChans, bool asFloat);
 void printMappedRange(const double rangeMin[4], const double rangeMax[4],

@@ -12,7 +12,7 @@
 #include "rowStrides.h"
 #include "divisors.h"
 #include "../format/layoutWords.h"
-#include "../format/rawImage.h"
+#include "../format/sampleTypes.h"
 
 #include <algorithm>
 #include <math.h>
@@ -240,7 +240,7 @@ PixelTypes()
 	}
 	if (!seen) {
 	    types.push_back({w.code, SampleBytes(w.code),
-		    SampleKindOfWord(w.word)});
+		    SampleTypeOf(w.code).kind});
 	}
     }
     return types;

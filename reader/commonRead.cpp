@@ -17,6 +17,7 @@
 #include "../tonemap/toneMap.h"
 #include "../format/errors.h"
 #include "../format/layoutWords.h"
+#include "../format/sampleTypes.h"
 #include "../format/report.h"
 
 namespace {
@@ -46,15 +47,11 @@ describe(const ReadPlan *plan, const FormatOpts *opts,
     outcome->header = opts->useHeader;
     outcome->mapped = img->pixelType != TYPE_BYTE && !opts->nomap;
     outcome->ranged = img->pixelType != TYPE_BYTE ? img->nChans : 0;
-    const bool wide = rangedInDouble(img->pixelType);
-
     for (int c = 0; c < 4; c++) {
 	bool in = c < outcome->ranged;
 
-	outcome->min[c] = !in ? 0.0 : wide ? range->wideMin[c]
-		: (double) range->min[c];
-	outcome->max[c] = !in ? 0.0 : wide ? range->wideMax[c]
-		: (double) range->max[c];
+	outcome->min[c] = in ? range->min[c] : 0.0;
+	outcome->max[c] = in ? range->max[c] : 0.0;
     }
     outcome->gamma = plan->gammaAccepted ? opts->gamma : 1.0f;
     outcome->offset = opts->offset;
@@ -62,8 +59,8 @@ describe(const ReadPlan *plan, const FormatOpts *opts,
     outcome->interleave = opts->interleave;
     outcome->frames = sizeExact ? plan->frames : -1;
     /* Base64 text tells only an upper bound of its bytes. */
-    outcome->complete = plan->known < 0 || !sizeExact ? -1
-	    : plan->known >= SaturatedProduct(plan->rowBytes, img->height);
+    outcome->complete = plan->bytesFromFrame < 0 || !sizeExact ? -1
+	    : plan->bytesFromFrame >= SaturatedProduct(plan->rowBytes, img->height);
     outcome->ownRange = fromStatistics;
     outcome->rangeOf = opts->rangeOf;
     outcome->clip = opts->clip;
@@ -74,21 +71,6 @@ describe(const ReadPlan *plan, const FormatOpts *opts,
 	outcome->rangeKnown = outcome->rangeKnown
 		&& outcome->min[c] <= outcome->max[c];
     }
-}
-
-/* Prints the range -range all or -clip shaped, in the type's precision. */
-void
-reportMappedRange(const ChannelRange *range, int nChans, int pixelType)
-{
-    const bool wide = rangedInDouble(pixelType);
-    double lo[4], hi[4];
-
-    for (int c = 0; c < 4; c++) {
-	lo[c] = wide ? range->wideMin[c] : (double) range->min[c];
-	hi[c] = wide ? range->wideMax[c] : (double) range->max[c];
-    }
-    printMappedRange(lo, hi, nChans, pixelType == TYPE_FLOAT
-	    || pixelType == TYPE_FLOAT64);
 }
 
 } // namespace
@@ -145,14 +127,10 @@ CommonRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
 	    != TCL_OK) {
 	return TCL_ERROR;
     }
+    const bool printsFloat = SampleTypeOf(img->pixelType).printsFloat;
+
     if (plan.reportStats && plan.stats && complete) {
-	if (rangedInDouble(img->pixelType)) {
-	    printStatistics(range.wideMin, range.wideMax, img->nChans,
-		    img->pixelType == TYPE_FLOAT64);
-	} else {
-	    printStatistics(range.min, range.max, img->nChans,
-		    img->pixelType == TYPE_FLOAT);
-	}
+	printStatistics(range.min, range.max, img->nChans, printsFloat);
     }
 
     if (ShapeOwnRange(interp, &source, opts, &range) != TCL_OK) {
@@ -160,7 +138,7 @@ CommonRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
     }
     if (opts->verbose && OwnRangeApplies(opts, img->pixelType)
 	    && (opts->clip > 0.0 || opts->rangeOf == RANGE_ALL)) {
-	reportMappedRange(&range, img->nChans, img->pixelType);
+	printMappedRange(range.min, range.max, img->nChans, printsFloat);
     }
 
     const bool fromStatistics = SetMapRange(opts, img->nChans, &range);

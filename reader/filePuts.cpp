@@ -14,10 +14,10 @@
  * See the file "LICENSE" for terms of use and redistribution.
  */
 
-#include "regionPut.h"
-#include "storedChunks.h"
-#include "storedRows.h"
-#include "../workers/parallelRows.h"
+#include "filePuts.h"
+#include "bands.h"
+#include "storedBlocks.h"
+#include "../tonemap/samplePasses.h"
 #include "../format/errors.h"
 
 #include <string.h>
@@ -105,10 +105,9 @@ ringRow(const FilePuts *f, int64_t u, int64_t i)
 /*
  * readTaskRows --
  *	Stored rows r0..r0 + rows - 1 of the region read at their offsets
- *	into block: pixel rows as they stand, line and plane rows as stored
- *	and made pixel rows in the block's second half. Fills res (its end
- *	where a chunk read of the same rows leaves it) and returns the pixel
- *	rows. No Tcl.
+ *	into block: pixel rows as they stand, others as stored and gathered
+ *	into pixel rows after them. Fills res (its end where a chunk read
+ *	of the same rows leaves it) and returns the pixel rows. No Tcl.
  */
 
 unsigned char *
@@ -116,111 +115,58 @@ readTaskRows(const FilePuts *f, int64_t r0, int64_t rows,
 	unsigned char *block, TaskResult *res)
 {
     const ReadPlan *plan = f->put->plan;
-    const RowSource *source = f->source;
-    const int64_t first = plan->firstStored + r0;
+    RowSource *source = f->source;
+    unsigned char *pixels = plan->pixelRows ? block
+	    : block + StoredBlockBytes(plan, f->taskRows);
+    StoredBlock b;
 
-    res->error = 0;
-    res->partial = 0;
-    res->end = -1;
-    if (plan->interleave == INTERLEAVE_PIXEL) {
-	const int64_t got = SourceBytesAt(source, block, rows * plan->rowBytes,
-		first * plan->rowBytes, &res->error);
-
-	res->rows = got / plan->rowBytes;
-	res->partial = got - res->rows * plan->rowBytes;
-	res->end = got > 0 ? source->start + first * plan->rowBytes + got : -1;
-	return block;
-    }
-
-    unsigned char *pixels = block + f->taskRows * plan->rowBytes;
-    StoredRows stored;
-
-    res->rows = ReadStoredBlock(source, first, rows, block, &res->error);
-    stored = plan->interleave == INTERLEAVE_LINE ? LineRows(plan, block)
-	    : PlaneRows(plan, block, rows);
-    ToPixelRows(NULL, plan, &stored, 0, res->rows, pixels);
-    if (res->rows > 0) {
-	res->end = source->start + (plan->interleave == INTERLEAVE_LINE
-		? (first + res->rows) * plan->rowBytes
-		: PlaneAt(plan, plan->img.nChans - 1, first + res->rows));
+    ReadStoredBlock(&source->bytes, plan, plan->firstStored + r0, rows,
+	    block, &b);
+    res->error = b.error;
+    res->rows = b.rows;
+    res->partial = b.partialBytes;
+    res->end = b.end >= 0 ? source->bytes.start + b.end : -1;
+    if (!ViewIsPixelRows(plan, &b.view) || b.view.channel[0] != pixels) {
+	GatherRows(NULL, plan, &b.view, 0, b.rows, pixels);
     }
     return pixels;
 }
 
 /*
- * copyByteRows --
- *	The region's part of rows rows of byte pixels at block into band u
- *	from its stored row i on; and where the data end inside the row
- *	after them, what arrived of it (the rest zero), as a read in chunks
- *	shows it.
- */
-
-void
-copyByteRows(const FilePuts *f, int64_t u, int64_t i,
-	const unsigned char *block, int64_t rows, int64_t partial)
-{
-    const RegionPut *p = f->put;
-    const ReadPlan *plan = p->plan;
-    const int64_t from = plan->srcX * plan->img.nChans;
-
-    for (int64_t r = 0; r < rows; r++) {
-	memcpy(ringRow(f, u, i + r), block + r * plan->rowBytes + from,
-		(size_t) p->outPitch);
-    }
-    if (partial > 0) {
-	unsigned char *out = ringRow(f, u, i + rows);
-	int64_t have = partial > from ? partial - from : 0;
-
-	have = have < p->outPitch ? have : p->outPitch;
-	memcpy(out, block + rows * plan->rowBytes + from, (size_t) have);
-	memset(out + have, 0, (size_t) (p->outPitch - have));
-    }
-}
-
-/*
  * runTask --
  *	Task t on the thread of part part: its rows read into the thread's
- *	block, swapped, and mapped (bytes: copied) into their band of the
- *	ring; rows that did not arrive are left for the caller, but for
- *	what arrived of a partial row of bytes. Fills the task's result. No
- *	Tcl.
+ *	block, swapped, and made into their band of the ring (MakeBandRows,
+ *	the zero row made before). Fills the task's result. No Tcl.
  */
 
 void
 runTask(FilePuts *f, int64_t t, int part, TaskResult *res)
 {
-    const RegionPut *p = f->put;
+    RegionPut *p = f->put;
     const ReadPlan *plan = p->plan;
     const int64_t u = t / f->unitTasks, k = t % f->unitTasks;
     const int64_t r0 = u * f->unitRows + k * f->taskRows;
     int64_t rows = plan->height - r0 < f->taskRows ? plan->height - r0
 	    : f->taskRows;
     const int64_t unitEnd = (u + 1) * f->unitRows - r0;
-    const int64_t rowSamples = plan->rowBytes / plan->sampleBytes;
 
     rows = rows < unitEnd ? rows : unitEnd;
 
     unsigned char *block = readTaskRows(f, r0, rows, f->scratch + part
 	    * f->blockBytes, res);
 
-    if (plan->img.pixelType == TYPE_BYTE) {
-	copyByteRows(f, u, r0 - u * f->unitRows, block, res->rows,
-		res->partial);
-	return;
-    }
-
-    /* Bottom-up rows are mapped from the last that arrived, the top one
-     * of the region's. */
-    const int64_t top = plan->topDown || res->rows == 0 ? 0 : res->rows - 1;
-
     if (plan->swap) {
-	PassSamples(NULL, block, res->rows * rowSamples, plan->img.pixelType,
-		plan->img.nChans, true, NULL);
+	PassSamples(NULL, block, res->rows * (plan->rowBytes
+		/ plan->sampleBytes), plan->img.pixelType, plan->img.nChans,
+		true, NULL);
     }
-    MapRows(NULL, p->map, block + top * plan->rowBytes + plan->srcX
-	    * plan->img.nChans * plan->sampleBytes, plan->topDown ? rowSamples
-	    : -rowSamples, plan->width, res->rows, ringRow(f, u, r0 - u
-	    * f->unitRows + top), p->outPitch);
+
+    /* The task's top row: its first stored row, bottom-up its last. */
+    const RowRun run = {block, res->rows, res->partial};
+    const int64_t s = plan->firstStored + r0, i = r0 - u * f->unitRows;
+
+    MakeBandRows(p, NULL, &run, s, plan->topDown ? s : s + rows - 1, rows,
+	    ringRow(f, u, plan->topDown ? i : i + rows - 1));
 }
 
 /*
@@ -285,7 +231,7 @@ putUnit(FilePuts *f, int64_t u, DataEnd *end)
 		? rows - k * f->taskRows : f->taskRows;
 
 	if (res->error != 0) {
-	    return SourceReadError(p->interp, f->source, res->error);
+	    return ReadError(p->interp, f->source->name, res->error);
 	}
 	if (res->end >= 0) {
 	    end->readEnd = res->end;
@@ -390,8 +336,8 @@ planRing(FilePuts *f, int threads)
     f->taskRows = taskRows < f->unitRows ? taskRows : f->unitRows;
     f->unitTasks = (f->unitRows + f->taskRows - 1) / f->taskRows;
 
-    f->blockBytes = f->taskRows * plan->rowBytes
-	    * (plan->interleave == INTERLEAVE_PIXEL ? 1 : 2);
+    f->blockBytes = f->taskRows * plan->rowBytes + (plan->pixelRows ? 0
+	    : StoredBlockBytes(plan, f->taskRows));
 
     const int64_t scratchBytes = threads * f->blockBytes;
     const int64_t unitBytes = f->unitRows * p->outPitch;
@@ -427,7 +373,7 @@ FilePutsFit(const RegionPut *p, const RowSource *source)
 
     /* Bytes copied without helpers cost more than the chunks' puts
      * straight from the buffer (bench/README.md). */
-    return source->kind == SOURCE_FILE && source->first < 0
+    return source->bytes.positional && source->first < 0
 	    && (plan->img.pixelType != TYPE_BYTE || threadsOf(p) > 1)
 	    && plan->rowBytes <= TASK_ROW_MAX && source->buffer.bytes != NULL;
 }
@@ -440,7 +386,7 @@ PutFileRegion(RegionPut *p, RowSource *source)
 
     f.put = p;
     f.source = source;
-    if (!planRing(&f, threads)) {
+    if (ZeroRowOf(p) == NULL || !planRing(&f, threads)) {
 	return rowMemoryError(p->interp);
     }
     f.unitDone.assign((size_t) f.ring, 0);

@@ -9,37 +9,13 @@
 
 #include "ownRange.h"
 #include "../format/errors.h"
-#include "../format/layoutWords.h"
-#include "../format/sampleKind.h"
-#include "../tonemap/rankRange.h"
-#include "../workers/parallelRanks.h"
+#include "../format/sampleTypes.h"
+#include "../tonemap/rankPasses.h"
 
 #include <new>
 #include <vector>
 
 namespace {
-
-/* The extremes of channel c, in the precision of the pixel type. */
-void
-extremesOf(const ChannelRange *range, bool wide, int c, double *lo,
-	double *hi)
-{
-    *lo = wide ? range->wideMin[c] : (double) range->min[c];
-    *hi = wide ? range->wideMax[c] : (double) range->max[c];
-}
-
-/* Sets channel c's extremes; float ones hold every sample of theirs. */
-void
-setExtremes(ChannelRange *range, bool wide, int c, double lo, double hi)
-{
-    if (wide) {
-	range->wideMin[c] = lo;
-	range->wideMax[c] = hi;
-    } else {
-	range->min[c] = (float) lo;
-	range->max[c] = (float) hi;
-    }
-}
 
 /* The error of memory that a search cannot have. Returns TCL_ERROR. */
 int
@@ -115,20 +91,18 @@ rankPasses(Tcl_Interp *interp, RowSource *source,
 
 int
 clipRange(Tcl_Interp *interp, RowSource *source, const FormatOpts *opts,
-	bool wide, ChannelRange *range)
+	ChannelRange *range)
 {
     const ReadPlan *plan = source->plan;
-    const int type = plan->img.pixelType;
+    const SampleType &type = SampleTypeOf(plan->img.pixelType);
     const int nChans = plan->img.nChans;
     const bool all = opts->rangeOf == RANGE_ALL;
-    const SampleKind kind = SampleKindOfWord(layoutWordOf(pixelTypeWords,
-	    type, "byte"));
     std::vector<RankRange> ranks;
 
     try {
 	ranks.resize(all ? 1 : (size_t) nChans);
 	for (RankRange &r : ranks) {
-	    RankRangeInit(&r, plan->sampleBytes, kind, opts->clip);
+	    RankRangeInit(&r, type.bytes, type.kind, opts->clip);
 	}
     } catch (const std::bad_alloc &) {
 	return clipMemoryError(interp);
@@ -139,8 +113,10 @@ clipRange(Tcl_Interp *interp, RowSource *source, const FormatOpts *opts,
     for (int c = 0; c < nChans; c++) {
 	double lo, hi;
 
+	/* The samples found are values of the type's precision. */
 	if (RankRangeResult(&ranks[all ? 0 : (size_t) c], &lo, &hi)) {
-	    setExtremes(range, wide, c, lo, hi);
+	    range->min[c] = InRangePrecision(type, lo);
+	    range->max[c] = InRangePrecision(type, hi);
 	}
     }
     return TCL_OK;
@@ -175,28 +151,24 @@ ShapeOwnRange(Tcl_Interp *interp, RowSource *source, const FormatOpts *opts,
 	ChannelRange *range)
 {
     const RawImage *img = &source->plan->img;
-    const bool wide = rangedInDouble(img->pixelType);
 
     if (!OwnRangeApplies(opts, img->pixelType)) {
 	return TCL_OK;
     }
     if (opts->clip > 0.0
-	    && clipRange(interp, source, opts, wide, range) != TCL_OK) {
+	    && clipRange(interp, source, opts, range) != TCL_OK) {
 	return TCL_ERROR;
     }
     if (opts->rangeOf == RANGE_ALL && opts->clip <= 0.0) {
-	double lo, hi;
+	double lo = range->min[0], hi = range->max[0];
 
-	extremesOf(range, wide, 0, &lo, &hi);
 	for (int c = 1; c < img->nChans; c++) {
-	    double l, h;
-
-	    extremesOf(range, wide, c, &l, &h);
-	    lo = l < lo ? l : lo;
-	    hi = h > hi ? h : hi;
+	    lo = range->min[c] < lo ? range->min[c] : lo;
+	    hi = range->max[c] > hi ? range->max[c] : hi;
 	}
 	for (int c = 0; c < img->nChans; c++) {
-	    setExtremes(range, wide, c, lo, hi);
+	    range->min[c] = lo;
+	    range->max[c] = hi;
 	}
     }
     return TCL_OK;

@@ -23,19 +23,12 @@
  *	(16-bit and float rows converted by map on the workers; rows the
  *	data never delivered as mapped zero samples, the partial last row of
  *	byte data keeping what arrived); mapped top-down pixel rows of a
- *	plain file by PutFileRegion (regionPut.h), read beside the puts.
+ *	plain file by PutFileRegion (filePuts.h), read beside the puts.
  *	TCL_OK, or TCL_ERROR when the expansion, a read or a put fails or a
  *	band buffer cannot be had.
  */
 
 int PutRegion(Tcl_Interp *interp, Tk_PhotoHandle photo, const ReadPlan *plan,
 	RowSource *source, const SampleMap *map, Workers *workers);
-
-/*
- * bandRows --
- *	The rows per band of a region of rows rows of rowBytes 8-bit bytes.
- */
-
-int64_t bandRows(int64_t rowBytes, int64_t rows);
 
 #endif /* VUPRAW_PUTREGION_H */

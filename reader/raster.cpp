@@ -12,7 +12,6 @@
  */
 
 #include "raster.h"
-#include "platform/system.h"
 #include "../format/errors.h"
 
 #include <limits.h>
@@ -29,9 +28,6 @@ constexpr int64_t INITIAL_BYTES = 16 << 20;
 /* Below this the stream's length is not asked for: the first allocation
  * is the whole image anyway, and too small for huge pages to matter. */
 constexpr int64_t ASK_LENGTH_BYTES = 4 << 20;
-
-/* Largest count handed to one ReadBytes call. */
-constexpr int64_t MAX_READ = 1 << 30;
 
 /* The largest raster one Tcl allocation holds: 4 GiB on 8.6. */
 constexpr int64_t MAX_BUFFER = VUP_ALLOC_MAX;
@@ -94,38 +90,21 @@ RasterMemoryError(Tcl_Interp *interp, int64_t bytes)
 	    (char *) NULL);
 }
 
-int64_t
-readFully(DataHandle *handle, unsigned char *dest, int64_t count, int *error)
-{
-    int64_t done = 0;
-
-    *error = 0;
-    while (done < count) {
-	int64_t piece = count - done < MAX_READ ? count - done : MAX_READ;
-	int got = ReadBytes(handle, dest + done, (int) piece);
-
-	done += got > 0 ? got : 0;
-	if (got != piece) {
-	    *error = ReadFailure(handle);
-	    break;
-	}
-    }
-    return done;
-}
-
 int
-readRaster(Tcl_Interp *interp, DataHandle *handle, int64_t rowBytes,
-	int64_t rows, Raster *raster, RowsProc *onRows, void *clientData)
+readRaster(Tcl_Interp *interp, ByteSource *source, int64_t rowBytes,
+	int64_t rows, Raster *raster, RowsProc *onRows, void *clientData,
+	int *error)
 {
     unsigned char **bufferPtr = &raster->bytes;
     int64_t total = rows > INT64_MAX / rowBytes ? INT64_MAX : rowBytes * rows;
     int64_t capacity = 0;
     int64_t chunkRows = rowBytes >= CHUNK_BYTES ? 1 : CHUNK_BYTES / rowBytes;
-    int64_t known = total >= ASK_LENGTH_BYTES ? BytesLeft(handle) : -1;
+    int64_t known = total >= ASK_LENGTH_BYTES ? SourceBytesLeft(source)
+	    : -1;
 
     raster->rows = 0;
     raster->partialBytes = 0;
-    raster->error = 0;
+    *error = 0;
     for (int64_t row = 0; row < rows; row += chunkRows) {
 	int64_t n = rows - row < chunkRows ? rows - row : chunkRows;
 	int64_t offset = row * rowBytes;
@@ -141,8 +120,8 @@ readRaster(Tcl_Interp *interp, DataHandle *handle, int64_t rowBytes,
 		    total, known)) {
 		return TCL_ERROR;
 	    }
-	    int64_t in = readFully(handle, *bufferPtr + offset + got, piece,
-		    &raster->error);
+	    int64_t in = ReadSourceBytes(source, offset + got, piece,
+		    *bufferPtr + offset + got, error);
 
 	    got += in;
 	    if (in < piece) {
@@ -155,7 +134,7 @@ readRaster(Tcl_Interp *interp, DataHandle *handle, int64_t rowBytes,
 	    onRows(clientData, *bufferPtr + offset, complete);
 	}
 	raster->rows += complete;
-	if (complete < n || raster->error != 0) {
+	if (complete < n || *error != 0) {
 	    raster->partialBytes = got - complete * rowBytes;
 	    break;
 	}

@@ -11,14 +11,13 @@
 #ifndef VUPRAW_RASTER_H
 #define VUPRAW_RASTER_H
 
-#include "../binding/baseCalls.h"
+#include "byteSource.h"
 
 /* The stored rows of one read, owned by the read that loaded them. */
 struct Raster {
     unsigned char *bytes = NULL;	/* rows as stored, samples in host order */
     int64_t rows = 0;			/* complete stored rows */
     int64_t partialBytes = 0;		/* bytes of the next, incomplete row */
-    int error = 0;			/* errno code of a read that failed */
 
     Raster() = default;
     Raster(const Raster &) = delete;
@@ -28,28 +27,19 @@ struct Raster {
 
 /*
  * readRaster --
- *	Reads up to rows × rowBytes bytes into the raster's buffer (taken and
- *	grown here; the raster owns it even on failure) and counts the rows
- *	that arrived. After each chunk of complete rows, onRows(rows, count)
- *	is called on them. A read that fails stops the loading with its
- *	errno code in raster->error. Returns TCL_OK, or TCL_ERROR with a
- *	message when memory runs out.
+ *	Reads up to rows × rowBytes bytes from offset 0 of the source into
+ *	the raster's buffer (taken and grown here; the raster owns it even
+ *	on failure) and counts the rows that arrived. After each chunk of
+ *	complete rows, onRows(rows, count) is called on them. A read that
+ *	fails stops the loading with *error its errno code (0: none).
+ *	Returns TCL_OK, or TCL_ERROR with a message when memory runs out.
  */
 
 typedef void (RowsProc)(void *clientData, unsigned char *rows,
 	int64_t count);
 
-int readRaster(Tcl_Interp *interp, DataHandle *handle, int64_t rowBytes,
-	int64_t rows, Raster *raster, RowsProc *onRows, void *clientData);
-
-/*
- * readFully --
- *	Reads count bytes into dest in pieces ReadBytes can take, stopping at
- *	the first piece that comes short: *error is then 0 at the end of the
- *	data, else the errno code of the failure. Returns the bytes read.
- */
-
-int64_t readFully(DataHandle *handle, unsigned char *dest, int64_t count,
+int readRaster(Tcl_Interp *interp, ByteSource *source, int64_t rowBytes,
+	int64_t rows, Raster *raster, RowsProc *onRows, void *clientData,
 	int *error);
 
 /*

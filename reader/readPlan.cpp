@@ -8,10 +8,12 @@
  */
 
 #include "readPlan.h"
+#include "byteSource.h"
 #include "../format/errors.h"
 #include "../format/header.h"
 #include "../format/layoutWords.h"
 #include "../format/report.h"
+#include "../format/sampleTypes.h"
 #include "../tonemap/toneMap.h"
 
 #include <limits.h>
@@ -38,6 +40,86 @@ defaultImage()
     img.byteOrder = defaults.byteOrder;
     img.pixelType = defaults.pixelType;
     return img;
+}
+
+/*
+ * How each interleave lays out a frame of W × H pixels of N channels of
+ * S-byte samples: each step is S × W^a × H^b × N^c samples' bytes. A
+ * layout of the same kind is a row here.
+ */
+struct StepFactors {
+    int w, h, n;		/* the powers of W, H and N */
+};
+
+struct InterleaveSteps {
+    StepFactors channel;	/* a pixel's sample to the next channel's */
+    StepFactors pixel;		/* a pixel to the next */
+    StepFactors row;		/* a stored row to the next */
+};
+
+static constexpr InterleaveSteps INTERLEAVE_STEPS[] = {
+    /* INTERLEAVE_PIXEL: R G B R G B ... */
+    {{0, 0, 0}, {0, 0, 1}, {1, 0, 1}},
+    /* INTERLEAVE_LINE: a row's R samples, then its G, then its B */
+    {{1, 0, 0}, {0, 0, 0}, {1, 0, 1}},
+    /* INTERLEAVE_PLANE: the R plane, then the G, then the B */
+    {{1, 1, 0}, {0, 0, 0}, {1, 0, 0}},
+};
+
+/* S × W^a × H^b × N^c, at most a quarter of INT64_MAX (a header may
+ * claim more than any file holds), so that sums of a few cannot
+ * overflow. */
+static int64_t
+stepOf(StepFactors f, int64_t S, int64_t W, int64_t H, int64_t N)
+{
+    __int128 v = S;
+
+    v *= f.w ? W : 1;
+    v *= f.h ? H : 1;
+    v *= f.n ? N : 1;
+    return v < INT64_MAX / 4 ? (int64_t) v : INT64_MAX / 4;
+}
+
+/*
+ * planStrides --
+ *	The strides of the plan's frame for the interleave (any for one
+ *	channel: every one stores the same bytes) and whether its stored rows
+ *	are pixel rows and a run of them one run of bytes.
+ */
+
+static void
+planStrides(ReadPlan *plan, int interleave)
+{
+    const int64_t S = plan->sampleBytes, N = plan->img.nChans;
+    const int64_t W = plan->img.width, H = plan->img.height;
+    const InterleaveSteps &steps = INTERLEAVE_STEPS[N == 1
+	    ? INTERLEAVE_PIXEL : interleave];
+    SampleStrides *st = &plan->strides;
+    const int64_t channelStep = stepOf(steps.channel, S, W, H, N);
+
+    for (int c = 0; c < 4; c++) {
+	st->channelAt[c] = c < N ? c * channelStep : 0;
+    }
+    st->pixelStep = stepOf(steps.pixel, S, W, H, N);
+    st->rowStep = stepOf(steps.row, S, W, H, N);
+    st->frameStep = SaturatedProduct(plan->rowBytes, H);
+    st->lastPixelEnd = (W - 1) * st->pixelStep + S;
+
+    bool inOrder = st->pixelStep == N * S;
+
+    for (int c = 0; c < N; c++) {
+	inOrder = inOrder && st->channelAt[c] == c * S;
+    }
+    plan->pixelRows = inOrder && st->rowStep == plan->rowBytes;
+
+    /* The channels' runs of a row lie within the row's step. */
+    bool within = true;
+
+    for (int c = 0; c < N; c++) {
+	within = within && st->channelAt[c] + st->lastPixelEnd
+		<= st->rowStep;
+    }
+    plan->oneSpan = within;
 }
 
 /*
@@ -70,6 +152,10 @@ clipRegion(Tcl_Interp *interp, int64_t W, int64_t H, int64_t N, int destX,
     plan->width = w;
     plan->height = h;
     plan->firstStored = plan->topDown ? srcY : H - srcY - h;
+    plan->regionRowStep = plan->topDown ? plan->strides.rowStep
+	    : -plan->strides.rowStep;
+    plan->regionAt = (plan->topDown ? srcY : H - 1 - srcY)
+	    * plan->strides.rowStep + srcX * plan->strides.pixelStep;
     plan->destX = destX;
     plan->destY = destY;
     return TCL_OK;
@@ -89,13 +175,12 @@ static int
 planFrame(Tcl_Interp *interp, DataHandle *handle, const FormatOpts *opts,
 	ReadPlan *plan)
 {
-    const int64_t frameBytes = SaturatedProduct(plan->rowBytes,
-	    plan->img.height);
+    const int64_t frameBytes = plan->strides.frameStep;
     const int64_t known = BytesLeft(handle);
     int64_t frameSkip = 0;
 
     plan->frames = -1;
-    plan->known = -1;
+    plan->bytesFromFrame = -1;
     if (__builtin_mul_overflow(opts->frameIndex, frameBytes, &frameSkip)
 	    || __builtin_add_overflow(opts->offset, frameSkip, &plan->skip)) {
 	plan->skip = INT64_MAX;
@@ -103,7 +188,7 @@ planFrame(Tcl_Interp *interp, DataHandle *handle, const FormatOpts *opts,
     if (known < 0) {
 	return TCL_OK;
     }
-    plan->known = known > plan->skip ? known - plan->skip : 0;
+    plan->bytesFromFrame = known > plan->skip ? known - plan->skip : 0;
 
     /* Past the end is as far as a read there needs to go. */
     plan->skip = plan->skip < known ? plan->skip : known;
@@ -150,7 +235,9 @@ PlanRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
 	int srcX, int srcY, ReadPlan *plan)
 {
     RawImage *img = &plan->img;
-    const bool matched = CommonMatch(interp, handle, opts, img) != 0;
+    int readError = 0;
+    const bool matched = MatchHeader(interp, handle, opts, img,
+	    &readError) != 0;
 
     /* The report of a refused header shows the default layout. */
     if (!matched) {
@@ -159,8 +246,7 @@ PlanRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
     plan->width = plan->height = 0;
     plan->skip = 0;
     plan->frames = -1;
-    plan->known = -1;
-    plan->interleave = INTERLEAVE_PIXEL;
+    plan->bytesFromFrame = -1;
 
     const int64_t W = matched ? img->width : 0;
     const int64_t H = matched ? img->height : 0;
@@ -174,7 +260,8 @@ PlanRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
      * whose header the match consumed, or changed since): an error, its
      * messages and code left by CommonMatch. */
     if (!matched) {
-	return TCL_ERROR;
+	return readError != 0 ? ReadError(interp, name, readError)
+		: TCL_ERROR;
     }
     if (W > 0 && H > 0 && N != 1 && N != 3 && N != 4) {
 	return channelCountError(interp, N);
@@ -183,6 +270,7 @@ PlanRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
     plan->topDown = img->scanOrder == TOP_DOWN;
     plan->sampleBytes = SampleBytes(img->pixelType);
     plan->rowBytes = W * N * plan->sampleBytes;
+    planStrides(plan, opts->interleave);
     if (clipRegion(interp, W, H, N, destX, destY, width, height, srcX, srcY,
 	    plan) != TCL_OK) {
 	return TCL_ERROR;
@@ -193,17 +281,14 @@ PlanRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
 
     const int pixelType = img->pixelType;
 
-    /* With one channel every interleave stores the same bytes. */
-    plan->interleave = N == 1 ? INTERLEAVE_PIXEL : opts->interleave;
-
     plan->swap = img->byteOrder != hostByteOrder() && plan->sampleBytes > 1;
-    plan->whole = opts->nomap && pixelType == TYPE_BYTE && plan->topDown
-	    && plan->interleave == INTERLEAVE_PIXEL
+    plan->asStored = opts->nomap && pixelType == TYPE_BYTE && plan->topDown
+	    && plan->pixelRows
 	    && width == W && height == H && srcX == 0 && srcY == 0;
 
     /* Byte data only need the check, and gamma 1.0 always passes it. */
     plan->gammaAccepted = true;
-    if (!plan->whole && (pixelType != TYPE_BYTE || opts->gamma != 1.0f)) {
+    if (!plan->asStored && (pixelType != TYPE_BYTE || opts->gamma != 1.0f)) {
 	plan->gammaAccepted = GammaAccepted(opts->gamma);
 	if (!plan->gammaAccepted) {
 	    printGammaRefusal(opts->gamma);

@@ -1,10 +1,10 @@
 /*
  * rowSource.cpp --
  *
- *	The row source of a read: which kind serves it, its chunk buffer,
- *	the pass that gathers the statistics, and the runs of rows it hands
- *	out. A run always lies in the buffer, which holds the last chunk
- *	read (or, held, all rows); a chunk that is there already, as the
+ *	The row source of a read: whether it streams or holds, its chunk
+ *	buffers, the pass that gathers the statistics, and the runs of rows
+ *	it hands out. A run always lies in the chunk fetched last (in the
+ *	buffer, or in the held bytes); a chunk that is there already, as the
  *	one chunk of a small image after the first pass, is not read again.
  *
  * Copyright (c) 2026 The vup::raw developers.
@@ -12,14 +12,10 @@
  */
 
 #include "rowSource.h"
-#include "putRegion.h"
-#include "storedChunks.h"
-#include "storedRows.h"
-#include "../format/errors.h"
-#include "../workers/parallelRows.h"
-#include "../workers/rowPass.h"
-
-#include <stdio.h>
+#include "bands.h"
+#include "chunkReads.h"
+#include "storedBlocks.h"
+#include "../tonemap/samplePasses.h"
 
 namespace {
 
@@ -39,7 +35,7 @@ chunkRowsFor(const ReadPlan *plan, int64_t chunkBytes, int64_t known)
 {
     const int64_t rowBytes = plan->rowBytes;
     int64_t rows = chunkBytes / rowBytes;
-    int64_t band = bandRows(plan->img.nChans * plan->width, plan->height);
+    int64_t band = BandRows(plan->img.nChans * plan->width, plan->height);
 
     rows = rows < 1 ? 1 : rows;
     rows = rows > band ? rows - rows % band : rows;
@@ -50,16 +46,17 @@ chunkRowsFor(const ReadPlan *plan, int64_t chunkBytes, int64_t known)
 }
 
 /*
- * chooseKind --
- *	The kind of source for the read, with its start (the frame's first
- *	byte), chunk rows and file. Held where the rows are too long for a
- *	chunk, where the settings hold the raster, where the statistics need
- *	all rows before the first is mapped and the data can be read only
- *	once and do not fit one chunk, and for planes that cannot be sought.
+ * chooseWay --
+ *	The byte source of the read and its chunk rows, and whether it
+ *	holds: where the rows are too long for a chunk, where the settings
+ *	hold the raster, where the statistics need all rows before the first
+ *	is mapped and the data can be read only once and do not fit one
+ *	chunk, and where a block's runs lie apart in data that cannot be
+ *	sought.
  */
 
 void
-chooseKind(RowSource *source, const Settings *settings)
+chooseWay(RowSource *source, DataHandle *handle, const Settings *settings)
 {
     const ReadPlan *plan = source->plan;
     const int64_t H = plan->img.height;
@@ -68,49 +65,39 @@ chooseKind(RowSource *source, const Settings *settings)
 	    : settings->chunkBytes;
 
     chunkBytes = chunkBytes > MAX_CHUNK_BYTES ? MAX_CHUNK_BYTES : chunkBytes;
-    if (settings->positional && PlainFile(source->handle, &source->file,
-	    &source->start)) {
-	source->kind = SOURCE_FILE;
-    } else {
-	source->kind = SOURCE_CHANNEL;
-	source->start = SeekHandle(source->handle, 0, SEEK_CUR);
-    }
-    if (source->start >= 0 && __builtin_add_overflow(source->start,
-	    plan->skip, &source->start)) {
-	source->start = -1;
-	source->kind = SOURCE_CHANNEL;
-    }
+    source->bytes = OpenByteSource(handle, plan->skip, settings->positional);
 
-    /* Every kind puts the same chunks, so that the puts come in one order. */
-    const int64_t known = plan->known;
+    /* Every way puts the same chunks, so that the puts come in one order. */
+    const int64_t known = plan->bytesFromFrame;
+    const bool seeks = source->bytes.start >= 0;
 
     source->chunkRows = chunkRowsFor(plan, chunkBytes, known);
 
     const bool fits = source->chunkRows >= H
 	    || (known >= 0 && source->chunkRows * plan->rowBytes > known);
 
-    /* Planes are read at their offsets: from what cannot seek, held. */
-    if (plan->rowBytes > MAX_CHUNK_ROW
+    source->holding = plan->rowBytes > MAX_CHUNK_ROW
 	    || (held > 0 && plan->rowBytes * H < held)
-	    || (plan->stats && source->start < 0 && !fits)
-	    || (plan->interleave == INTERLEAVE_PLANE && source->start < 0)) {
-	source->kind = SOURCE_HELD;
-    }
+	    || (plan->stats && !seeks && !fits)
+	    || (!plan->oneSpan && !seeks);
+
+    /* A held frame is read through the handle, which it leaves after. */
+    source->bytes.positional = source->bytes.positional && !source->holding;
 }
 
 /*
  * passRows --
- *	Swaps (when swap) and, with range, gathers count complete rows at
- *	rows on the workers.
+ *	Swaps (when swap) and, with range, gathers count complete pixel rows
+ *	at rows on the workers.
  */
 
 void
-passRows(RowSource *source, unsigned char *rows, int64_t count, bool swap,
-	ChannelRange *range)
+passRows(RowSource *source, const unsigned char *rows, int64_t count,
+	bool swap, ChannelRange *range)
 {
     const ReadPlan *plan = source->plan;
 
-    PassSamples(source->workers, rows,
+    PassSamples(source->workers, (unsigned char *) rows,
 	    count * (plan->rowBytes / plan->sampleBytes), plan->img.pixelType,
 	    plan->img.nChans, swap, range);
 }
@@ -132,7 +119,7 @@ onHeldRows(void *clientData, unsigned char *rows, int64_t count)
 
 /*
  * fillChunk --
- *	Reads stored rows first..first + count - 1 into the buffer as pixel
+ *	Makes stored rows first..first + count - 1 the chunk there: pixel
  *	rows, swapped (and with range, gathered). TCL_OK, or TCL_ERROR with
  *	the message of a failed read.
  */
@@ -141,129 +128,102 @@ int
 fillChunk(Tcl_Interp *interp, RowSource *source, int64_t first,
 	int64_t count, ChannelRange *range)
 {
-    Raster *buffer = &source->buffer;
+    const ReadPlan *plan = source->plan;
 
     source->first = first;
-    buffer->rows = buffer->partialBytes = 0;
+    source->rowsThere = source->partialThere = 0;
+    if (source->holding) {
+	StoredBlock b;
+
+	ReadStoredBlock(&source->bytes, plan, first, count, NULL, &b);
+	source->rows = source->buffer.bytes;
+	if (ViewIsPixelRows(plan, &b.view)) {
+	    source->rows = b.view.channel[0];
+	} else {
+	    GatherRows(source->workers, plan, &b.view, 0, b.rows,
+		    source->buffer.bytes);
+	}
+	source->rowsThere = b.rows;
+	source->partialThere = b.partialBytes;
+	source->ended = b.rows < count;
+	if (range != NULL) {
+	    passRows(source, source->rows, b.rows, false, range);
+	}
+	return TCL_OK;
+    }
 
     /* A file's rows give their statistics a block at a time, unkept, in
      * the pass of an image of several chunks, which reads them again. */
-    ChannelRange *stored = source->kind == SOURCE_FILE
-	    && source->chunkRows < source->plan->img.height ? range : NULL;
-    int error = source->kind == SOURCE_FILE
-	    ? ReadFileChunk(source, first, count, stored)
-	    : ReadChannelChunk(source, first, count);
+    ChannelRange *stored = source->bytes.positional
+	    && source->chunkRows < plan->img.height ? range : NULL;
+    int error = ReadChunk(source, first, count, stored);
 
     if (error != 0) {
-	return SourceReadError(interp, source, error);
+	return ReadError(interp, source->name, error);
     }
-    source->ended = buffer->rows < count;
+    source->rows = source->buffer.bytes;
+    source->ended = source->rowsThere < count;
     if (stored != NULL) {
 	source->first = -1;
 	return TCL_OK;
     }
 
     /* The workers swapped the rows of a file as they read them. */
-    const bool swap = source->plan->swap && source->kind != SOURCE_FILE;
+    const bool swap = plan->swap && !source->bytes.positional;
 
     if (swap || range != NULL) {
-	passRows(source, buffer->bytes, buffer->rows, swap, range);
+	passRows(source, source->buffer.bytes, source->rowsThere, swap,
+		range);
     }
     return TCL_OK;
 }
 
 /*
- * skipToFrame --
- *	Brings a held source, or a channel that cannot seek, to the frame's
- *	first byte: a seek where it can, else reading past the bytes before
- *	it (data that end there deliver no rows). TCL_ERROR with the
- *	message of a failed read.
+ * holdFrame --
+ *	Reads the frame into the held raster (its complete rows swapped, and
+ *	pixel rows gathered into range, as they arrive; then the samples of
+ *	its partial end swapped) and makes the source serve it; with range,
+ *	rows that are not pixel rows give their statistics a chunk at a time
+ *	after. TCL_OK, or TCL_ERROR with a message.
  */
 
 int
-skipToFrame(Tcl_Interp *interp, RowSource *source)
+holdFrame(Tcl_Interp *interp, RowSource *source, ChannelRange *range)
 {
-    const int64_t skip = source->plan->skip;
-
-    if (skip == 0 || source->kind == SOURCE_FILE
-	    || (source->kind == SOURCE_CHANNEL && source->start >= 0)) {
-	return TCL_OK;
-    }
-    if (source->start >= 0) {
-	return SeekHandle(source->handle, source->start, SEEK_SET)
-		== source->start ? TCL_OK : SourceReadError(interp, source, EIO);
-    }
-
-    unsigned char discard[64 << 10];
+    const ReadPlan *plan = source->plan;
+    const int64_t H = plan->img.height;
+    Raster *held = &source->held;
+    HeldPass pass = {source, plan->pixelRows ? range : NULL};
     int error = 0;
 
-    for (int64_t left = skip; left > 0 && error == 0;) {
-	int64_t n = left < (int64_t) sizeof(discard) ? left
-		: (int64_t) sizeof(discard);
-
-	if (readFully(source->handle, discard, n, &error) < n) {
-	    break;
-	}
-	left -= n;
+    if (readRaster(interp, &source->bytes, plan->rowBytes, H, held,
+	    onHeldRows, &pass, &error) != TCL_OK) {
+	return TCL_ERROR;
     }
-    return error == 0 ? TCL_OK : SourceReadError(interp, source, error);
-}
-
-/*
- * heldStoredRows --
- *	Where the held line or plane frame's rows lie.
- */
-
-StoredRows
-heldStoredRows(const RowSource *source)
-{
-    const ReadPlan *plan = source->plan;
-
-    return plan->interleave == INTERLEAVE_LINE
-	    ? LineRows(plan, source->stored.bytes)
-	    : PlaneRows(plan, source->stored.bytes, plan->img.height);
-}
-
-/*
- * heldStored --
- *	After a held line or plane frame arrived (its complete rows swapped
- *	as they came): swaps the samples of its partial end, counts the rows
- *	whose samples all arrived, and with range gathers their statistics
- *	a chunk at a time as pixel rows.
- */
-
-void
-heldStored(RowSource *source, ChannelRange *range)
-{
-    const ReadPlan *plan = source->plan;
-    const Raster *stored = &source->stored;
-    const int64_t H = plan->img.height;
-    const int64_t got = stored->rows * plan->rowBytes + stored->partialBytes;
-
+    if (error != 0) {
+	return ReadError(interp, source->name, error);
+    }
     if (plan->swap) {
-	PassSamples(source->workers, stored->bytes + stored->rows
-		* plan->rowBytes, stored->partialBytes / plan->sampleBytes,
+	PassSamples(source->workers, held->bytes + held->rows
+		* plan->rowBytes, held->partialBytes / plan->sampleBytes,
 		plan->img.pixelType, 1, true, NULL);
     }
-    if (plan->interleave == INTERLEAVE_LINE) {
-	source->heldRows = stored->rows;
-    } else {
-	int64_t last = got - (plan->img.nChans - 1) * PlaneBytes(plan);
-
-	source->heldRows = last <= 0 ? 0 : last / PlaneRowBytes(plan);
-	source->heldRows = source->heldRows > H ? H : source->heldRows;
-    }
-
-    const StoredRows rows = heldStoredRows(source);
-
-    for (int64_t s = 0; range != NULL && s < source->heldRows;
+    source->bytes.held = held->bytes;
+    source->bytes.heldBytes = held->rows * plan->rowBytes
+	    + held->partialBytes;
+    for (int64_t s = 0; range != NULL && !plan->pixelRows && s < H;
 	    s += source->chunkRows) {
-	int64_t n = source->heldRows - s < source->chunkRows
-		? source->heldRows - s : source->chunkRows;
+	int64_t n = H - s < source->chunkRows ? H - s : source->chunkRows;
 
-	ToPixelRows(source->workers, plan, &rows, s, n, source->buffer.bytes);
-	passRows(source, source->buffer.bytes, n, false, range);
+	fillChunk(interp, source, s, n, range);
     }
+
+    StoredBlock all;
+
+    ReadStoredBlock(&source->bytes, plan, 0, H, NULL, &all);
+    source->ended = all.rows < H;
+    source->first = -1;
+    return TCL_OK;
 }
 
 } // namespace
@@ -286,44 +246,44 @@ OpenRowSource(Tcl_Interp *interp, DataHandle *handle, const char *name,
 	const ReadPlan *plan, const Settings *settings, Workers *workers,
 	RowSource *source)
 {
-    source->handle = handle;
     source->name = name;
     source->plan = plan;
     source->workers = workers;
-    chooseKind(source, settings);
+    chooseWay(source, handle, settings);
 
-    /* A channel that can seek starts with a seek to the frame. */
-    source->next = source->kind == SOURCE_CHANNEL && source->start >= 0
-	    && plan->skip > 0 ? -1 : 0;
-    if (skipToFrame(interp, source) != TCL_OK) {
-	return TCL_ERROR;
+    /* Data that cannot be sought pass the bytes before the frame now. */
+    int error = 0;
+
+    if (source->bytes.start < 0 && plan->skip > 0) {
+	ReadSourceBytes(&source->bytes, 0, 0, NULL, &error);
+    }
+    if (error != 0) {
+	return ReadError(interp, name, error);
     }
 
-    const bool pixel = plan->interleave == INTERLEAVE_PIXEL;
     const int64_t chunkBytes = source->chunkRows * plan->rowBytes;
+    const bool gathered = !plan->pixelRows;
 
-    if (source->kind == SOURCE_HELD && pixel) {
+    if (source->holding && !gathered) {
 	return TCL_OK;
     }
-    if (source->kind == SOURCE_FILE) {
-	bool all = plan->stats || !pixel;
+    if (source->bytes.positional) {
+	bool all = plan->stats || gathered;
 
-	SystemAdviseWillRead(source->file, source->start + (all ? 0
-		: plan->firstStored * plan->rowBytes), (all
+	SystemAdviseWillRead(source->bytes.file, source->bytes.start
+		+ (all ? 0 : plan->firstStored * plan->rowBytes), (all
 		? plan->img.height : plan->height) * plan->rowBytes);
     }
     source->buffer.bytes = (unsigned char *) attemptckalloc(
 	    (size_t) chunkBytes);
-    if (!pixel && source->kind != SOURCE_HELD
-	    && source->buffer.bytes != NULL) {
-	source->stored.bytes = (unsigned char *) attemptckalloc(
-		(size_t) chunkBytes);
+    if (gathered && !source->holding && source->buffer.bytes != NULL) {
+	source->stored.bytes = (unsigned char *) attemptckalloc((size_t)
+		StoredBlockBytes(plan, source->chunkRows));
     }
-    if (source->buffer.bytes == NULL || (!pixel
-	    && source->kind != SOURCE_HELD && source->stored.bytes == NULL)) {
+    if (source->buffer.bytes == NULL || (gathered && !source->holding
+	    && source->stored.bytes == NULL)) {
 	return RasterMemoryError(interp, plan->rowBytes * plan->img.height);
     }
-    source->first = -1;
     return TCL_OK;
 }
 
@@ -344,28 +304,14 @@ int
 FirstPass(Tcl_Interp *interp, RowSource *source, bool stats,
 	ChannelRange *range, bool *complete)
 {
-    const ReadPlan *plan = source->plan;
-    const int64_t H = plan->img.height;
+    const int64_t H = source->plan->img.height;
 
-    StartRange(range);
+    StartRange(range, source->plan->img.pixelType);
     *complete = false;
-    if (source->kind == SOURCE_HELD) {
-	const bool pixel = plan->interleave == INTERLEAVE_PIXEL;
-	Raster *into = pixel ? &source->buffer : &source->stored;
-	HeldPass pass = {source, stats && pixel ? range : NULL};
-
-	if (readRaster(interp, source->handle, plan->rowBytes, H, into,
-		onHeldRows, &pass) != TCL_OK) {
+    if (source->holding) {
+	if (holdFrame(interp, source, stats ? range : NULL) != TCL_OK) {
 	    return TCL_ERROR;
 	}
-	if (into->error != 0) {
-	    return SourceReadError(interp, source, into->error);
-	}
-	source->first = 0;
-	if (!pixel) {
-	    heldStored(source, stats ? range : NULL);
-	}
-	source->ended = (pixel ? source->buffer.rows : source->heldRows) < H;
 	*complete = !source->ended;
 	return TCL_OK;
     }
@@ -394,7 +340,7 @@ FirstPass(Tcl_Interp *interp, RowSource *source, bool stats,
  *	See rowSource.h.
  *
  * Side effects:
- *	Reads the chunk unless the buffer holds it.
+ *	Reads the chunk unless it is there.
  *
  *----------------------------------------------------------------------
  */
@@ -403,71 +349,44 @@ int
 FetchRows(Tcl_Interp *interp, RowSource *source, int64_t first,
 	int64_t count, RowRun *run)
 {
-    const Raster *buffer = &source->buffer;
     const int64_t rowBytes = source->plan->rowBytes;
-    const bool again = source->kind == SOURCE_FILE || source->start >= 0;
+    const bool readAgain = source->holding || source->bytes.positional
+	    || source->bytes.start >= 0;
+    const bool fromChunk = source->first >= 0 && first >= source->first;
 
-    /* Held line or plane data are made pixel rows a chunk at a time. */
-    if (source->kind == SOURCE_HELD
-	    && source->plan->interleave != INTERLEAVE_PIXEL) {
-	const StoredRows rows = heldStoredRows(source);
-	int64_t n = source->heldRows - first;
+    /* Data that can be read again are, where the chunk lacks rows. */
+    const bool inChunk = fromChunk && (first + count <= source->first
+	    + source->rowsThere || (source->ended && !readAgain));
 
-	n = n < 0 ? 0 : n > count ? count : n;
-	ToPixelRows(source->workers, source->plan, &rows, first, n,
-		source->buffer.bytes);
-	run->bytes = source->buffer.bytes;
-	run->rows = n;
-	run->partialBytes = 0;
-	return TCL_OK;
-    }
-    const bool from = source->first >= 0 && first >= source->first;
-
-    /* Data that can be read again are, where the buffer lacks rows. */
-    const bool there = source->kind == SOURCE_HELD || (from
-	    && (first + count <= source->first + buffer->rows
-	    || (source->ended && !again)));
-
-    if (!there && fillChunk(interp, source, first, count, NULL) != TCL_OK) {
+    if (!inChunk && fillChunk(interp, source, first, count, NULL) != TCL_OK) {
 	return TCL_ERROR;
     }
 
     int64_t skip = first - source->first;
-    int64_t rows = buffer->rows - skip;
+    int64_t rows = source->rowsThere - skip;
 
     rows = rows < 0 ? 0 : rows > count ? count : rows;
-    run->bytes = buffer->bytes + (skip <= buffer->rows ? skip * rowBytes : 0);
+    run->bytes = source->rows + (skip <= source->rowsThere ? skip * rowBytes
+	    : 0);
     run->rows = rows;
-    run->partialBytes = rows < count && skip + rows == buffer->rows
-	    ? buffer->partialBytes : 0;
+    run->partialBytes = rows < count && skip + rows == source->rowsThere
+	    ? source->partialThere : 0;
     return TCL_OK;
 }
 
 void
 LeaveRows(RowSource *source)
 {
-    if (source->kind == SOURCE_FILE
+    if (source->bytes.positional
 	    && source->chunkRows < source->plan->img.height) {
 	source->first = -1;
     }
 }
 
-int
-SourceReadError(Tcl_Interp *interp, const RowSource *source, int code)
-{
-    Tcl_SetErrno(code);
-
-    const char *message = Tcl_PosixError(interp);
-
-    Tcl_AppendResult(interp, "error reading raw image \"", source->name,
-	    "\": ", message, (char *) NULL);
-    return TCL_ERROR;
-}
-
 void
 CloseRowSource(RowSource *source)
 {
-    if (source->kind == SOURCE_FILE && source->readEnd >= 0) {
-	SeekHandle(source->handle, source->readEnd, SEEK_SET);
+    if (source->bytes.positional && source->readEnd >= 0) {
+	SeekHandle(source->bytes.handle, source->readEnd, SEEK_SET);
     }
 }

@@ -3,23 +3,22 @@
  *
  *	Where a read takes its stored rows from. Every read asks its source
  *	for runs of complete rows (and the bytes of a partial row that ends
- *	the data), in host byte order, a chunk at a time; three kinds of
- *	source fill them:
+ *	the data), as pixel rows in host byte order, a chunk at a time, each
+ *	chunk's blocks read from its byte source (byteSource.h) by the
+ *	plan's strides (storedBlocks.h) and gathered into pixel rows
+ *	(gather.h). The source either streams or holds:
  *
- *	  held     all rows read into one raster by the first pass (data
- *		   that cannot be read twice while the range needs all
- *		   samples: string data, pipes), taken as they arrive;
- *	  channel  chunks read through the handle, rows the region does not
- *		   need skipped by seeking where the channel can;
- *	  file     a plain file channel: chunks read at their offsets in the
- *		   file by the workers themselves (positional reads, never a
- *		   mapping), each swapping its rows.
+ *	  streamed  chunks read as they are asked for: by the workers at
+ *		    their offsets for a plain file (positional reads, never a
+ *		    mapping), each swapping its rows; else through the
+ *		    handle, seeking where it can;
+ *	  held      the whole frame read into one raster by the first pass
+ *		    (data that cannot be read twice while the range needs
+ *		    all samples: string data, pipes), seen where it lies.
  *
  *	A small image is one chunk, read once even when the statistics need
- *	a pass before the rows are mapped. Every kind begins at the frame
- *	the plan names (seeking, else reading past the bytes before it) and
- *	hands out pixel-interleaved rows: line- and plane-interleaved data
- *	are read as stored and converted (storedRows.h); planes need a
+ *	a pass before the rows are mapped. Every source begins at the frame
+ *	the plan names; data whose blocks are runs apart (planes) need a
  *	source that can seek, else they are held.
  *
  * Copyright (c) 2026 The vup::raw developers.
@@ -29,14 +28,12 @@
 #ifndef VUPRAW_ROWSOURCE_H
 #define VUPRAW_ROWSOURCE_H
 
+#include "byteSource.h"
 #include "raster.h"
 #include "readPlan.h"
 #include "settings.h"
 #include "../tonemap/toneMap.h"
 #include "../workers/workers.h"
-#include "platform/system.h"
-
-enum { SOURCE_HELD, SOURCE_CHANNEL, SOURCE_FILE };
 
 /* Chunks of about this many bytes, whole rows (and whole bands) each. */
 constexpr int64_t CHUNK_BYTES = 4 << 20;
@@ -65,25 +62,26 @@ void CloseRowSource(RowSource *source);
 
 /* The rows of one read. */
 struct RowSource {
-    int kind = SOURCE_CHANNEL;	/* SOURCE_HELD, _CHANNEL or _FILE */
-    DataHandle *handle = NULL;	/* the data */
-    const char *name = NULL;	/* their name, for messages */
+    ByteSource bytes = {};	/* where the data's bytes come from */
+    bool holding = false;	/* the frame is held whole */
+    const char *name = NULL;	/* the data's name, for messages */
     const ReadPlan *plan = NULL;
     Workers *workers = NULL;	/* threads of the read */
     int64_t chunkRows = 0;	/* stored rows per chunk */
-    int64_t start = -1;		/* place of the first sample byte in the
-				 * channel or file; -1: it cannot seek */
-    int64_t next = 0;		/* the stored row the channel is at */
-    SystemFile file = 0;	/* the file of SOURCE_FILE */
-    int64_t readEnd = -1;	/* place after the last byte read from the
-				 * file, where the channel is left */
-    Raster buffer;		/* pixel rows first.. as they arrived */
-    Raster stored;		/* line or plane data: the bytes of a chunk
-				 * as stored (held: the whole frame) */
-    int64_t heldRows = 0;	/* held line or plane data: the rows whose
-				 * samples all arrived */
-    int64_t first = 0;		/* stored row of the buffer's first row */
-    bool ended = false;		/* the data end after the buffer's rows */
+    int64_t readEnd = -1;	/* place after the last byte read from a
+				 * plain file at its offsets, where its
+				 * channel is left */
+    Raster held;		/* the frame's bytes as stored, once held */
+    Raster buffer;		/* pixel rows of the chunk fetched last */
+    Raster stored;		/* a chunk's bytes as stored, where its rows
+				 * are gathered from */
+    const unsigned char *rows = NULL;	/* pixel rows of the chunk fetched
+				 * last: in buffer, or in the held bytes */
+    int64_t first = -1;		/* stored row of their first; -1 none */
+    int64_t rowsThere = 0;	/* complete rows among them */
+    int64_t partialThere = 0;	/* bytes of the row after them, where the
+				 * data end inside it */
+    bool ended = false;		/* the data end after those rows */
 
     RowSource() = default;
     RowSource(const RowSource &) = delete;
@@ -93,8 +91,8 @@ struct RowSource {
 
 /*
  * OpenRowSource --
- *	Chooses the kind of source of the plan's read of the data named
- *	name (in messages) and takes its chunk buffer. TCL_OK, or TCL_ERROR
+ *	Chooses whether the plan's read of the data named name (in messages)
+ *	streams or holds, and takes its chunk buffers. TCL_OK, or TCL_ERROR
  *	with a message when memory cannot be had.
  */
 
@@ -132,13 +130,5 @@ int FetchRows(Tcl_Interp *interp, RowSource *source, int64_t first,
  */
 
 void LeaveRows(RowSource *source);
-
-/*
- * SourceReadError --
- *	Fails the read of the source's data with Tcl's message of the errno
- *	code and its POSIX error code. Returns TCL_ERROR.
- */
-
-int SourceReadError(Tcl_Interp *interp, const RowSource *source, int code);
 
 #endif /* VUPRAW_ROWSOURCE_H */

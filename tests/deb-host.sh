@@ -4,8 +4,13 @@
 #
 #   sudo sh tests/deb-host.sh [BUILD[:TCL] ...]   build the package and check it here
 #   sudo sh tests/deb-host.sh FILE.deb            check a package built before
-#   sh tests/deb-host.sh --apt FILE.deb           as a new machine takes it (in a
+#   sh tests/deb-host.sh --apt FILE.deb [PY.deb]  as a new machine takes it (in a
 #                                                 throwaway root: tests/deb-trixie.sh)
+#
+# PY.deb is python3-vupraw, which make-deb.sh builds beside vupraw (and
+# which is checked where python3-tk is there for it, always with --apt):
+# Debian's python3 imports vupraw from it, which loads the Tcl package and
+# reads the sample, and `python3 -m vupraw --save` writes what it shows.
 #
 # Without a FILE.deb it builds vupraw_<version>_<arch>.deb with
 # tools/make-deb.sh from a fresh build of the Tcl found first (or from the
@@ -46,14 +51,17 @@ if [ "${1:-}" = --apt ]; then
     shift
 fi
 deb=
+pydeb=
 case $# in
-    1) case $1 in *.deb) deb=$(readlink -f "$1") ;; esac ;;
+    1|2) case $1 in *.deb) deb=$(readlink -f "$1") ;; esac
+	case ${2:-} in *python3-vupraw_*.deb) pydeb=$(readlink -f "$2") ;; ?*) deb= ;; esac ;;
 esac
 if [ $apt = 1 ] && [ -z "$deb" ]; then
-    echo "usage: sh tests/deb-host.sh --apt FILE.deb" >&2
+    echo "usage: sh tests/deb-host.sh --apt FILE.deb [PY.deb]" >&2
     exit 2
 fi
 [ -z "$deb" ] || [ -f "$deb" ] || { echo "deb-host.sh: no package $deb" >&2; exit 2; }
+[ -z "$pydeb" ] || [ -f "$pydeb" ] || { echo "deb-host.sh: no package $pydeb" >&2; exit 2; }
 # A package given brings its version (in a clean root there is no tree).
 if [ -n "$deb" ]; then
     version=$(dpkg-deb -f "$deb" Version)
@@ -71,7 +79,7 @@ work=$(mktemp -d)
 installed=0
 cleanup() {
     if [ $installed = 1 ]; then
-	dpkg --purge vupraw >/dev/null 2>&1 || true
+	dpkg --purge python3-vupraw vupraw >/dev/null 2>&1 || true
     fi
     rm -rf "$work"
 }
@@ -95,17 +103,27 @@ else
 fi
 if [ -z "$deb" ]; then
     [ $# -gt 0 ] || set -- "$work/build"
-    deb=$(sh tools/make-deb.sh "$work/out" "$@")
+    made=$(sh tools/make-deb.sh "$work/out" "$@")
+    deb=$(echo "$made" | tail -n 1)
+    pydeb=$(echo "$made" | grep '/python3-vupraw_[^/]*\.deb$' || true)
 fi
 echo "package: $deb"
+# The Python module's package, where its python3-tk is there (with --apt
+# apt brings it).
+if [ -n "$pydeb" ] && [ $apt = 0 ] && ! /usr/bin/python3 -c 'import tkinter' >/dev/null 2>&1; then
+    echo "skipped: python3-vupraw: /usr/bin/python3 has no tkinter (apt-get install python3-tk)"
+    pydeb=
+fi
+[ -z "$pydeb" ] || echo "package: $pydeb"
 
 # listFiles -- every path but the places that change on their own and, with
 # --apt, apt's, dpkg's and debconf's own state (the packages are compared
 # apart), and the caches other programs fill while the checks run: man-db's
 # index (its trigger on the package's pages) and fontconfig's (Tk's first
-# start).
+# start); and /etc/hosts, which netbase (python3 pulls it in) writes where
+# a root has none and leaves when purged.
 if [ $apt = 1 ]; then
-    prune="/proc /sys /dev /run /tmp /var/tmp /var/log /var/cache/apt /var/lib/apt /var/lib/dpkg /var/cache/debconf /var/cache/man /var/cache/fontconfig"
+    prune="/proc /sys /dev /run /tmp /var/tmp /var/log /var/cache/apt /var/lib/apt /var/lib/dpkg /var/cache/debconf /var/cache/man /var/cache/fontconfig /etc/hosts"
 else
     prune="/proc /sys /dev /run /tmp /var/tmp /var/log /var/cache/apt /var/lib/apt/lists /work /root /home $work"
 fi
@@ -141,9 +159,9 @@ check() {
 
 installed=1
 if [ $apt = 1 ]; then
-    quietly "apt-get install $deb" apt-get install -y -q --no-install-recommends "$deb"
+    quietly "apt-get install $deb $pydeb" apt-get install -y -q --no-install-recommends "$deb" $pydeb
 else
-    quietly "dpkg -i $deb" dpkg -i "$deb"
+    quietly "dpkg -i $deb $pydeb" dpkg -i "$deb" $pydeb
 fi
 # The multiarch directory: dpkg-dev's answer, else where libc6 keeps libc
 # (a root without dpkg-dev).
@@ -156,7 +174,8 @@ check "dpkg lists the package's files" sh -c "dpkg -L vupraw | grep -qx /usr/bin
     dpkg -L vupraw | grep -qx /usr/share/man/mann/vupraw.n.gz"
 if [ $apt = 1 ]; then
     # The first of each alternative, without its version.
-    depends=$(dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed 's/|.*//; s/(.*//; s/ //g')
+    depends=$(for d in "$deb" $pydeb; do dpkg-deb -f "$d" Depends; echo ,; done |
+	tr ',' '\n' | sed 's/|.*//; s/(.*//; s/ //g' | grep -v '^vupraw$' | sort -u)
     check "apt installed what the package depends on ($(echo $depends))" sh -c \
 	'for p in $0; do dpkg-query -W -f "\${Status}\n" "$p" | grep -qx "install ok installed" || { echo "$p is not installed"; exit 1; }; done' \
 	"$(echo $depends)"
@@ -220,7 +239,26 @@ if [ $apt = 1 ] || command -v man >/dev/null 2>&1; then
 else
     echo "skipped: man is not installed (apt-get install man-db)"
 fi
-if /usr/bin/python3 -c 'import tkinter' >/dev/null 2>&1; then
+if [ -n "$pydeb" ]; then
+    # The module from the Python package reads the sample as tclsh does; its
+    # command saves what it shows, read back by tclsh.
+    cat >"$work/load.py" <<'EOF'
+import sys, tkinter, vupraw
+root = tkinter.Tk()
+p = vupraw.Photo(sys.argv[1], gamma=2.2)
+print(vupraw.__file__, vupraw.load(root), '%dx%d' % (p.width(), p.height()),
+      *[p.get(x, 0)[0] for x in range(p.width())])
+EOF
+    check "python3 imports vupraw from /usr/lib/python3/dist-packages and reads a sample" sh -c '
+	got=$(cd / && env -u TCLLIBPATH -u PYTHONPATH xvfb-run -a /usr/bin/python3 "$1" "$2") || exit 1
+	[ "$got" = "$3" ] || { echo "got: $got"; echo "expected: $3"; exit 1; }' \
+	sh "$work/load.py" "$sample" "/usr/lib/python3/dist-packages/vupraw/__init__.py $version 5x1 $mapped"
+    check "python3 -m vupraw --save writes what it shows" sh -c '
+	(cd / && env -u TCLLIBPATH -u PYTHONPATH xvfb-run -a /usr/bin/python3 -m vupraw --gamma 2.2 --save "$1" "$2") || exit 1
+	got=$(env -u TCLLIBPATH xvfb-run -a "$3" "$4" "$1" png | cut -d" " -f4-) || exit 1
+	[ "$got" = "5x1 $5" ] || { echo "read back: $got"; exit 1; }' \
+	sh "$work/python-shown.png" "$sample" "$(echo $tclshs | cut -d" " -f1)" "$work/load.tcl" "$mapped"
+elif /usr/bin/python3 -c 'import tkinter' >/dev/null 2>&1; then
     check "tkinter loads vup::raw" env -u TCLLIBPATH xvfb-run -a /usr/bin/python3 -c \
 	"import tkinter; root = tkinter.Tk(); print(root.tk.call('package', 'require', 'vup::raw'))"
 else
@@ -228,11 +266,11 @@ else
 fi
 
 if [ $apt = 1 ]; then
-    quietly "apt-get remove --purge vupraw" apt-get remove -y -q --purge vupraw
+    quietly "apt-get remove --purge vupraw" apt-get remove -y -q --purge vupraw ${pydeb:+python3-vupraw}
     installed=0
     quietly "apt-get autoremove --purge" apt-get autoremove -y -q --purge
 else
-    quietly "dpkg --purge vupraw" dpkg --purge vupraw
+    quietly "dpkg --purge vupraw" dpkg --purge ${pydeb:+python3-vupraw} vupraw
     installed=0
 fi
 listFiles >"$work/after"

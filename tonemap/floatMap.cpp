@@ -17,7 +17,7 @@
 #include "toneSample.h"
 
 #include "../compat/tclCompat.h"
-#include "platform/system.h"
+#include "../platform/system.h"
 
 static_assert(FLOAT_BUCKETS * (int64_t) sizeof(uint16_t) <= VUP_ALLOC_MAX,
 	"float buckets fit one allocation");
@@ -112,6 +112,35 @@ PrepareFloatBuckets(SampleMap *map)
     }
     map->buckets[FLOAT_BUCKETS - 1] = bucketOf(table[255], table[255]);
     return true;
+}
+
+/*
+ *----------------------------------------------------------------------
+ *
+ * PrepareFloatMap --
+ *
+ *	Scale and offset per channel onto 0..1 in float32, laid out per
+ *	block position, and the buckets.
+ *
+ * Results:
+ *	False when memory cannot be had.
+ *
+ *----------------------------------------------------------------------
+ */
+
+bool
+PrepareFloatMap(SampleMap *map, const float lo[4], const float hi[4])
+{
+    float scale[4], offset[4];
+
+    for (int c = 0; c < map->nChans; c++) {
+	floatScale(lo[c], hi[c], &scale[c], &offset[c]);
+    }
+    for (int j = 0; j < SPAN; j++) {
+	map->scale[j] = scale[j % map->nChans];
+	map->offset[j] = offset[j % map->nChans];
+    }
+    return PrepareFloatBuckets(map);
 }
 
 /*

@@ -8,6 +8,7 @@
  */
 
 #include "rankRange.h"
+#include "../format/sampleTypes.h"
 
 #include <math.h>
 #include <string.h>
@@ -155,11 +156,20 @@ countRun(const RankRange *r, RankBins *bins, const T *s, size_t count,
     bins->count += count - nan;
 }
 
-/* The next bits of one target from its bins. */
+/*
+ * narrow --
+ *	The next bits of one target from its bins. Data that changed between
+ *	passes may hold fewer keys of the prefix than the rank: the target
+ *	then takes the largest key counted (the last bin that holds one, bin
+ *	0 when none does), so that every pass fixes its bits and the passes
+ *	end whatever the data do.
+ */
+
 void
 narrow(RankTarget *t, const std::vector<uint64_t> &bins, int bits)
 {
     uint64_t below = 0;
+    size_t last = 0;
 
     for (size_t b = 0; b < bins.size(); b++) {
 	if (t->rank < below + bins[b]) {
@@ -169,45 +179,14 @@ narrow(RankTarget *t, const std::vector<uint64_t> &bins, int bits)
 	    return;
 	}
 	below += bins[b];
+	last = bins[b] > 0 ? b : last;
     }
-}
 
-template <typename T>
-double
-valueOf(uint64_t key)
-{
-    return Key<T>::value(key);
+    /* Past every key of the prefix: the largest one counted. */
+    t->prefix = t->prefix << bits | last;
+    t->known += bits;
+    t->rank = !bins.empty() && bins[last] > 0 ? bins[last] - 1 : 0;
 }
-
-/* The sample type of a size and kind, for a function template F. */
-template <template <typename> class F, typename... A>
-auto
-dispatch(int bytes, SampleKind kind, A... args)
-{
-    switch (bytes * 4 + (int) kind) {
-    case 1 * 4 + KIND_SIGNED: return F<int8_t>::run(args...);
-    case 2 * 4 + KIND_UNSIGNED: return F<uint16_t>::run(args...);
-    case 2 * 4 + KIND_SIGNED: return F<int16_t>::run(args...);
-    case 4 * 4 + KIND_UNSIGNED: return F<uint32_t>::run(args...);
-    case 4 * 4 + KIND_SIGNED: return F<int32_t>::run(args...);
-    case 4 * 4 + KIND_IEEE: return F<float>::run(args...);
-    case 8 * 4 + KIND_UNSIGNED: return F<uint64_t>::run(args...);
-    case 8 * 4 + KIND_SIGNED: return F<int64_t>::run(args...);
-    case 8 * 4 + KIND_IEEE: return F<double>::run(args...);
-    default: return F<uint8_t>::run(args...);
-    }
-}
-
-template <typename T> struct CountRun {
-    static int run(const RankRange *r, RankBins *bins, const void *s,
-	    size_t count, size_t step) {
-	countRun(r, bins, (const T *) s, count, step);
-	return 0;
-    }
-};
-template <typename T> struct ValueOf {
-    static double run(uint64_t key) { return valueOf<T>(key); }
-};
 
 } // namespace
 
@@ -257,17 +236,14 @@ RankBinsBegin(const RankRange *r, RankBins *bins)
 }
 
 void
-RankRangeAdd(RankRange *r, const void *samples, size_t count, size_t step)
-{
-    RankRangeCount(r, &r->bins, samples, count, step);
-}
-
-void
 RankRangeCount(const RankRange *r, RankBins *bins, const void *samples,
 	size_t count, size_t step)
 {
-    dispatch<CountRun>(r->sampleBytes, r->kind, r, bins, samples, count,
-	    step);
+    WithSampleValue(r->sampleBytes, r->kind, [&](auto sample) {
+	using T = decltype(sample);
+
+	countRun(r, bins, (const T *) samples, count, step);
+    });
 }
 
 void
@@ -317,7 +293,11 @@ RankRangeResult(const RankRange *r, double *low, double *high)
     if (r->count == 0) {
 	return false;
     }
-    *low = dispatch<ValueOf>(r->sampleBytes, r->kind, r->low.prefix);
-    *high = dispatch<ValueOf>(r->sampleBytes, r->kind, r->high.prefix);
+    WithSampleValue(r->sampleBytes, r->kind, [&](auto sample) {
+	using T = decltype(sample);
+
+	*low = Key<T>::value(r->low.prefix);
+	*high = Key<T>::value(r->high.prefix);
+    });
     return true;
 }

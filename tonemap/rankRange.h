@@ -70,25 +70,24 @@ void RankRangeInit(RankRange *r, int sampleBytes, SampleKind kind,
 bool RankRangeNeedsPass(const RankRange *r);
 
 /*
- * RankRangeBeginPass, RankRangeAdd, RankRangeEndPass --
- *	One pass: every sample once, in runs of count samples, each step
- *	samples after the one before (step = channels and the first sample
- *	of the channel give one channel; 1 gives all).
+ * RankRangeBeginPass, RankRangeEndPass --
+ *	Begin and end one pass, which counts every sample once (in shares,
+ *	below; rankPasses.h counts them on the read's workers).
  */
 
 void RankRangeBeginPass(RankRange *r);
-void RankRangeAdd(RankRange *r, const void *samples, size_t count,
-	size_t step);
 void RankRangeEndPass(RankRange *r);
 
 /*
  * RankBinsBegin, RankRangeCount, RankRangeMerge --
- *	The same pass counted in shares, one thread each: after
- *	RankRangeBeginPass, RankBinsBegin empties a share's bins (throws
- *	std::bad_alloc); RankRangeCount counts a run into them as
- *	RankRangeAdd counts into the search's own, changing nothing of r
- *	(threads may count into bins of their own at once); RankRangeMerge
- *	adds a share's bins to the search's own before RankRangeEndPass.
+ *	A pass counted in shares, one thread each: after RankRangeBeginPass,
+ *	RankBinsBegin empties a share's bins (throws std::bad_alloc);
+ *	RankRangeCount counts a run of count samples, each step samples
+ *	after the one before (step = channels and the first sample of the
+ *	channel give one channel; 1 gives all), into them (the search's own
+ *	bins r->bins too), changing nothing else of r, so that threads may
+ *	count into bins of their own at once; RankRangeMerge adds a share's
+ *	bins to the search's own before RankRangeEndPass.
  */
 
 void RankBinsBegin(const RankRange *r, RankBins *bins);

@@ -1,113 +1,26 @@
 /*
  * sampleMap.cpp --
  *
- *	The sample maps a read converts its rows with, and their 16-bit
- *	half: one 65536-entry byte table per channel, built from the
- *	per-sample steps of toneSample.h, so that rescaling, gamma and
- *	rounding cost one look-up per sample and give the same bytes.
+ *	The entry points of the sample maps: a map prepared on the road its
+ *	type's row names (sampleTypes.h), and its rows mapped by that road.
  *
  * Copyright (c) 2026 The vup::raw developers.
  * See the file "LICENSE" for terms of use and redistribution.
  */
 
 #include "sampleMapRecord.h"
-#include "rangedMap.h"
-#include "toneSample.h"
-#include "../format/rawImage.h"
-
-#include "../compat/tclCompat.h"
-#include <string.h>
-
-enum { SHORT_VALUES = 65536 };
-
-/* The tables of four channels and the scratch table: one allocation. */
-static_assert(5 * (int64_t) SHORT_VALUES <= VUP_ALLOC_MAX,
-	"short tables fit one allocation");
-
-/*
- *----------------------------------------------------------------------
- *
- * buildShortTables --
- *
- *	Fills one table per distinct channel range: entry u is the byte of
- *	the stored sample u. The byte of each normalised value is computed
- *	once, in a scratch table after the channels' tables (through the
- *	float buckets when there are some); channels with the same scale and
- *	offset share a table.
- *
- * Results:
- *	False when memory cannot be had.
- *
- *----------------------------------------------------------------------
- */
-
-static bool
-buildShortTables(SampleMap *map, const float scale[4], const float offset[4])
-{
-    int owner[4], distinct = 0;
-
-    for (int c = 0; c < map->nChans; c++) {
-	owner[c] = c;
-	for (int d = 0; d < c; d++) {
-	    if (memcmp(&scale[d], &scale[c], sizeof(float)) == 0
-		    && memcmp(&offset[d], &offset[c], sizeof(float)) == 0) {
-		owner[c] = owner[d];
-		break;
-	    }
-	}
-	distinct += owner[c] == c;
-    }
-
-    map->tables = (unsigned char *) attemptckalloc(
-	    (size_t) (distinct + 1) * SHORT_VALUES);
-    if (map->tables == NULL) {
-	return false;
-    }
-
-    unsigned char *byteOfNorm = map->tables + (size_t) distinct * SHORT_VALUES;
-
-    /* Through the gamma table, the float buckets save most interpolations. */
-    if (!PrepareFloatBuckets(map)) {
-	return false;
-    }
-    for (int n = 0; n < SHORT_VALUES; n++) {
-	if (map->buckets == NULL) {
-	    byteOfNorm[n] = shortByte((uint16_t) n, map->useTable,
-		    map->gammaTable);
-	} else {
-	    byteOfNorm[n] = bucketByte(map, (float) ((double) n / 65535.0));
-	}
-    }
-
-    unsigned char *next = map->tables;
-
-    for (int c = 0; c < map->nChans; c++) {
-	if (owner[c] != c) {
-	    map->shortTable[c] = map->shortTable[owner[c]];
-	    continue;
-	}
-	for (int u = 0; u < SHORT_VALUES; u++) {
-	    next[u] = byteOfNorm[normalizeShortSample((uint16_t) u, scale[c],
-		    offset[c])];
-	}
-	map->shortTable[c] = next;
-	next += SHORT_VALUES;
-    }
-    return true;
-}
 
 /*
  *----------------------------------------------------------------------
  *
  * PrepareSampleMap --
  *
- *	Scale and offset per channel, laid out per block position, the
- *	gamma table, and the byte tables for 16-bit samples or the
- *	buckets for float samples.
+ *	See toneMap.h. The float32 roads take the range as float32, which
+ *	holds it exactly; the normalised ones take it in double.
  *
  * Results:
- *	The map, or NULL when memory cannot be had or pixelType or nChans
- *	is not one a map serves (float or short, 1 to 4 channels).
+ *	The map, or NULL when memory cannot be had or the type or channel
+ *	count is not one a map serves.
  *
  *----------------------------------------------------------------------
  */
@@ -116,46 +29,34 @@ SampleMap *
 PrepareSampleMap(int pixelType, int nChans, const ChannelRange *range,
 	float gamma, bool avx2)
 {
-    const float *chanMin = range->min, *chanMax = range->max;
+    const SampleType &type = SampleTypeOf(pixelType);
 
-    if (rangedInDouble(pixelType)) {
-	return PrepareRangedMap(pixelType, nChans, range->wideMin,
-		range->wideMax, gamma, avx2);
-    }
-    if ((pixelType != TYPE_FLOAT && pixelType != TYPE_SHORT)
-	    || nChans < 1 || nChans > 4) {
+    if (type.map == MAP_AS_STORED || nChans < 1 || nChans > 4) {
 	return NULL;
     }
 
-    SampleMap *map = (SampleMap *) attemptckalloc(sizeof(SampleMap));
+    SampleMap *map = NewSampleMap(pixelType, type.map, nChans, gamma, avx2);
+    float lo[4], hi[4];
+    bool ready;
 
     if (map == NULL) {
 	return NULL;
     }
-    memset(map, 0, sizeof(SampleMap));
-    map->pixelType = pixelType;
-    map->nChans = nChans;
-    map->useTable = usesGammaTable(gamma);
-    map->avx2 = avx2 && pixelType == TYPE_FLOAT && FloatMapAvx2Supported();
-    BuildGammaTable(gamma, map->gammaTable);
-
-    float scale[4], offset[4];
-
-    for (int c = 0; c < nChans; c++) {
-	if (pixelType == TYPE_SHORT) {
-	    shortScale(chanMin[c], chanMax[c], &scale[c], &offset[c]);
-	} else {
-	    floatScale(chanMin[c], chanMax[c], &scale[c], &offset[c]);
-	}
+    for (int c = 0; c < 4; c++) {
+	lo[c] = (float) range->min[c];
+	hi[c] = (float) range->max[c];
     }
-    for (int j = 0; j < SPAN; j++) {
-	map->scale[j] = scale[j % nChans];
-	map->offset[j] = offset[j % nChans];
+    switch (type.map) {
+    case MAP_SHORT_TABLE:
+	ready = PrepareShortTables(map, lo, hi);
+	break;
+    case MAP_FLOAT:
+	ready = PrepareFloatMap(map, lo, hi);
+	break;
+    default:
+	ready = PrepareNormalizedMap(map, range->min, range->max);
+	break;
     }
-
-    bool ready = pixelType == TYPE_SHORT
-	    ? buildShortTables(map, scale, offset) : PrepareFloatBuckets(map);
-
     if (!ready) {
 	FreeSampleMap(map);
 	return NULL;
@@ -163,106 +64,12 @@ PrepareSampleMap(int pixelType, int nChans, const ChannelRange *range,
     return map;
 }
 
-void
-FreeSampleMap(SampleMap *map)
-{
-    if (map->tables != NULL) {
-	ckfree((char *) map->tables);
-    }
-    if (map->buckets != NULL) {
-	ckfree((char *) map->buckets);
-    }
-    if (map->ranged != NULL) {
-	FreeRangedMap(map->ranged);
-    }
-    ckfree((char *) map);
-}
-
 /*
  *----------------------------------------------------------------------
  *
- * MapShortRow --
+ * MapSampleRow, MapPixelType, MapChannels --
  *
- *	One look-up per sample in its channel's table. On a little-endian
- *	host twelve samples (a whole number of pixels of 1, 3 or 4 channels)
- *	are loaded as three 64-bit words and cut out of them, which saves
- *	most loads (a fifth off the time, measured); the rest one by one.
- *
- *----------------------------------------------------------------------
- */
-
-enum { WIDE = 12 };
-
-template <int N>
-static void
-mapShorts(const SampleMap *map, const uint16_t *row, int64_t count,
-	unsigned char *out)
-{
-    const unsigned char *table[N];
-    int64_t k = 0;
-
-    for (int c = 0; c < N; c++) {
-	table[c] = map->shortTable[c];
-    }
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    if (WIDE % N == 0) {
-	for (; k + WIDE <= count; k += WIDE) {
-	    uint64_t a, b, c;
-
-	    memcpy(&a, row + k, 8);
-	    memcpy(&b, row + k + 4, 8);
-	    memcpy(&c, row + k + 8, 8);
-	    out[k + 0] = table[0 % N][a & 0xFFFF];
-	    out[k + 1] = table[1 % N][(a >> 16) & 0xFFFF];
-	    out[k + 2] = table[2 % N][(a >> 32) & 0xFFFF];
-	    out[k + 3] = table[3 % N][a >> 48];
-	    out[k + 4] = table[4 % N][b & 0xFFFF];
-	    out[k + 5] = table[5 % N][(b >> 16) & 0xFFFF];
-	    out[k + 6] = table[6 % N][(b >> 32) & 0xFFFF];
-	    out[k + 7] = table[7 % N][b >> 48];
-	    out[k + 8] = table[8 % N][c & 0xFFFF];
-	    out[k + 9] = table[9 % N][(c >> 16) & 0xFFFF];
-	    out[k + 10] = table[10 % N][(c >> 32) & 0xFFFF];
-	    out[k + 11] = table[11 % N][c >> 48];
-	}
-    }
-#endif
-    for (; k + N <= count; k += N) {
-	for (int c = 0; c < N; c++) {
-	    out[k + c] = table[c][row[k + c]];
-	}
-    }
-    for (int c = 0; k < count; k++, c++) {
-	out[k] = table[c][row[k]];
-    }
-}
-
-void
-MapShortRow(const SampleMap *map, const uint16_t *row, int64_t count,
-	unsigned char *out)
-{
-    switch (map->nChans) {
-    case 1:
-	mapShorts<1>(map, row, count, out);
-	break;
-    case 2:
-	mapShorts<2>(map, row, count, out);
-	break;
-    case 3:
-	mapShorts<3>(map, row, count, out);
-	break;
-    default:
-	mapShorts<4>(map, row, count, out);
-	break;
-    }
-}
-
-/*
- *----------------------------------------------------------------------
- *
- * MapSampleRow, MapPixelType --
- *
- *	The row map of the map's own pixel type, and that type.
+ *	The rows of the map's road, and the type and channels it maps.
  *
  *----------------------------------------------------------------------
  */
@@ -271,12 +78,17 @@ void
 MapSampleRow(const SampleMap *map, const void *row, int64_t count,
 	unsigned char *out)
 {
-    if (map->ranged != NULL) {
-	MapRangedRow(map->ranged, row, count, out);
-    } else if (map->pixelType == TYPE_SHORT) {
+    switch (map->road) {
+    case MAP_SHORT_TABLE:
+    case MAP_NORMALIZED_TABLE:
 	MapShortRow(map, (const uint16_t *) row, count, out);
-    } else {
+	break;
+    case MAP_FLOAT:
 	MapFloatRow(map, (const float *) row, count, out);
+	break;
+    default:
+	MapNormalizedRow(map, row, count, out);
+	break;
     }
 }
 
@@ -284,4 +96,10 @@ int
 MapPixelType(const SampleMap *map)
 {
     return map->pixelType;
+}
+
+int
+MapChannels(const SampleMap *map)
+{
+    return map->nChans;
 }

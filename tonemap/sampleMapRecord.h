@@ -1,8 +1,10 @@
 /*
  * sampleMapRecord.h --
  *
- *	The inside of a sample map, shared by the 16-bit half (sampleMap.cpp)
- *	and the float half (floatMap.cpp).
+ *	The inside of a sample map and the builders of its roads, shared by
+ *	the entry points (sampleMap.cpp), the record (sampleMapRecord.cpp),
+ *	the 16-bit tables (shortMap.cpp), the float map (floatMap.cpp) and
+ *	the maps of samples normalised in double (normalizedMap.cpp).
  *
  * Copyright (c) 2026 The vup::raw developers.
  * See the file "LICENSE" for terms of use and redistribution.
@@ -13,6 +15,7 @@
 
 #include "toneMap.h"
 #include "toneSample.h"
+#include "../format/sampleTypes.h"
 
 #include <stdint.h>
 
@@ -34,20 +37,82 @@ enum { SPAN = 48 };
 enum { FLOAT_BUCKETS = 255 * 256 + 1, UNSURE = 0x100 };
 
 struct SampleMap {
-    int pixelType;		/* the rows it maps: TYPE_SHORT (int16 too),
-				 * TYPE_FLOAT, or a type with a ranged map */
+    int pixelType;		/* the type of the samples it maps */
+    MapRoad road;		/* how: the type's road, or MAP_FLOAT for
+				 * the float map of 0..1 of a normalised one */
     int nChans;			/* channels, 1 to 4 */
     bool useTable;		/* gamma is not exactly 1.0 */
     float scale[SPAN];		/* scale of the channel of block sample j */
     float offset[SPAN];		/* offset of the same */
     float gammaTable[GAMMA_TABLE_SIZE];	/* the read's gamma table */
-    const unsigned char *shortTable[4];	/* stored 16-bit sample -> byte */
+    const unsigned char *shortTable[4];	/* 16-bit sample bits -> byte */
     unsigned char *tables;	/* block holding the short tables */
     uint16_t *buckets;		/* float buckets, or NULL: no shortcut */
     bool avx2;			/* float rows go through the AVX2 loops */
-    struct RangedMap *ranged;	/* int32, uint32, float64: the map that
-				 * normalises them (rangedMap.h), or NULL */
+    double min[4], max[4];	/* MAP_NORMALIZED: each channel's range */
+    SampleMap *unitMap;		/* MAP_NORMALIZED: the float map of 0..1
+				 * the normalised samples go through */
 };
+
+/*
+ * NewSampleMap --
+ *	A zeroed map of pixelType on road for nChans channels with the
+ *	options' gamma table; avx2 is kept for a road through the float map
+ *	on a processor that has AVX2. NULL when memory cannot be had.
+ */
+
+SampleMap *NewSampleMap(int pixelType, MapRoad road, int nChans, float gamma,
+	bool avx2);
+
+/*
+ * PrepareShortTables --
+ *	The 16-bit road: scale and offset from lo..hi (float32) and one byte
+ *	table per distinct channel range. False when memory cannot be had.
+ */
+
+bool PrepareShortTables(SampleMap *map, const float lo[4], const float hi[4]);
+
+/*
+ * PrepareFloatMap --
+ *	The float road: scale and offset from lo..hi (float32), laid out per
+ *	block position, and the buckets. False when memory cannot be had.
+ */
+
+bool PrepareFloatMap(SampleMap *map, const float lo[4], const float hi[4]);
+
+/*
+ * PrepareNormalizedMap --
+ *	The roads in double: the float map of 0..1 for the map's gamma, and
+ *	on MAP_NORMALIZED_TABLE the byte tables built through it (the float
+ *	map then freed). False when memory cannot be had.
+ */
+
+bool PrepareNormalizedMap(SampleMap *map, const double lo[4],
+	const double hi[4]);
+
+/*
+ * NormalizeSamples --
+ *	count host-order samples of pixelType (a run starting on a pixel of
+ *	nChans channels) normalised onto 0..1 from the channels' ranges in
+ *	double, clamped and rounded to float (a NaN stays a NaN), into out.
+ */
+
+void NormalizeSamples(int pixelType, const void *samples, int64_t count,
+	int nChans, const double min[4], const double max[4], float *out);
+
+/*
+ * MapShortRow, MapFloatRow, MapNormalizedRow --
+ *	The rows of each road (see MapSampleRow): by the tables of 16-bit
+ *	sample bits, the float map, and normalised runs through the float
+ *	map of 0..1.
+ */
+
+void MapShortRow(const SampleMap *map, const uint16_t *row, int64_t count,
+	unsigned char *out);
+void MapFloatRow(const SampleMap *map, const float *row, int64_t count,
+	unsigned char *out);
+void MapNormalizedRow(const SampleMap *map, const void *row, int64_t count,
+	unsigned char *out);
 
 /*
  * PrepareFloatBuckets --
@@ -80,8 +145,8 @@ bucketByte(const SampleMap *map, float v)
  * The float map's two builds of the same loops, for tests and the
  * benchmarks; MapFloatRow picks one by map->avx2, set when the map is
  * prepared with AVX2 allowed on a processor that has it
- * (FloatMapAvx2Supported). MapFloatRowAvx2 needs AVX2. FloatSampleByte is the per-sample road of a stored float sample at
- * block position j.
+ * (FloatMapAvx2Supported). MapFloatRowAvx2 needs AVX2. FloatSampleByte
+ * is the per-sample road of a stored float sample at block position j.
  */
 
 bool FloatMapAvx2Supported();

@@ -8,6 +8,7 @@
  */
 
 #include "toneMap.h"
+#include "../format/sampleTypes.h"
 
 #include <math.h>
 
@@ -55,13 +56,29 @@ BuildGammaTable(float gamma, float gammaTable[GAMMA_TABLE_SIZE])
 }
 
 void
-StartRange(ChannelRange *range)
+StartRange(ChannelRange *range, int pixelType)
 {
+    const SampleType &type = SampleTypeOf(pixelType);
+
     for (int c = 0; c < 4; c++) {
-	range->min[c] = 1e30f;
-	range->max[c] = -1e30f;
-	range->wideMin[c] = HUGE_VAL;
-	range->wideMax[c] = -HUGE_VAL;
+	range->min[c] = type.noLow;
+	range->max[c] = type.noHigh;
+    }
+}
+
+/*
+ * The values folded are ones the type's precision holds, so comparing them
+ * in double decides as comparing them in that precision does.
+ */
+
+void
+FoldRange(ChannelRange *range, const ChannelRange *part, int nChans)
+{
+    for (int c = 0; c < nChans && c < 4; c++) {
+	range->min[c] = part->min[c] < range->min[c] ? part->min[c]
+		: range->min[c];
+	range->max[c] = part->max[c] > range->max[c] ? part->max[c]
+		: range->max[c];
     }
 }
 
@@ -72,8 +89,8 @@ StartRange(ChannelRange *range)
  *
  *	Fixes the range each channel is mapped from: 0..255 with nomap; the
  *	options' -min..-max when either is non-zero (-0.0 counts as zero, a
- *	NaN as non-zero); otherwise the gathered statistics stay. The wide
- *	range of the types ranged in double follows the float one.
+ *	NaN as non-zero); otherwise the gathered statistics stay. Both are
+ *	float32 values, which every type's precision holds.
  *
  * Results:
  *	True when the gathered statistics stay the range.
@@ -87,28 +104,20 @@ StartRange(ChannelRange *range)
 bool
 SetMapRange(const FormatOpts *opts, int nChans, ChannelRange *range)
 {
-    float *chanMin = range->min, *chanMax = range->max;
-
     int n = nChans < 4 ? nChans : 4;
 
     if (opts->nomap) {
 	for (int c = 0; c < n; c++) {
-	    chanMin[c] = 0.0f;
-	    chanMax[c] = 255.0f;
+	    range->min[c] = 0.0;
+	    range->max[c] = 255.0;
 	}
     } else if (opts->minVal != 0.0f || opts->maxVal != 0.0f) {
 	for (int c = 0; c < n; c++) {
-	    chanMin[c] = opts->minVal;
-	    chanMax[c] = opts->maxVal;
+	    range->min[c] = (double) opts->minVal;
+	    range->max[c] = (double) opts->maxVal;
 	}
     } else {
 	return true;
-    }
-
-    /* The types ranged in double take the same range, widened. */
-    for (int c = 0; c < n; c++) {
-	range->wideMin[c] = (double) chanMin[c];
-	range->wideMax[c] = (double) chanMax[c];
     }
     return false;
 }

@@ -1,11 +1,11 @@
 /*
  * toneMap.h --
  *
- *	Mapping of 16-bit and float samples to the photo's 8 bits: the gamma
- *	table, the mapping range, and per-read sample maps that give, for a
- *	stored (unnormalised) sample of channel c, exactly the byte that
- *	normalising it onto the channel's range and converting it through the
- *	gamma table gives.
+ *	Mapping of samples to the photo's 8 bits: the gamma table, the
+ *	mapping range, and per-read sample maps that give, for a stored
+ *	(unnormalised) sample of channel c, exactly the byte that normalising
+ *	it onto the channel's range and converting it through the gamma table
+ *	gives.
  *
  * Copyright (c) 2026 The vup::raw developers.
  * See the file "LICENSE" for terms of use and redistribution.
@@ -38,25 +38,34 @@ bool BuildGammaTable(float gamma, float gammaTable[GAMMA_TABLE_SIZE]);
 /*
  * The per-channel range of a read: first the extremes gathered from its
  * samples, then, once SetMapRange has fixed it, the range each channel is
- * mapped from. 8-bit, 16-bit and float samples use min and max; the types
- * ranged in double (int16 to float64) wideMin and wideMax, which hold
- * every sample of theirs exactly.
+ * mapped from. Each value is one the pixel type's range precision holds
+ * (sampleTypes.h): a float32 for byte, short and float samples, so that
+ * comparing and mapping them in float32 gives what it always gave.
  */
 
 typedef struct ChannelRange {
-    float min[4];		/* lowest sample of each channel */
-    float max[4];		/* highest sample of each channel */
-    double wideMin[4];		/* the same for the types ranged in double */
-    double wideMax[4];
+    double min[4];		/* lowest sample of each channel */
+    double max[4];		/* highest sample of each channel */
 } ChannelRange;
 
 /*
  * StartRange --
- *	The range before any sample: 1e30 and -1e30 in every channel (wide:
- *	+inf and -inf), which an image without rows keeps.
+ *	The range before any sample: the pixel type's starting values
+ *	(1e30 and -1e30 in float32, or the infinities) in every channel,
+ *	which an image without rows keeps.
  */
 
-void StartRange(ChannelRange *range);
+void StartRange(ChannelRange *range, int pixelType);
+
+/*
+ * FoldRange --
+ *	Folds the extremes of part (a later run of the same samples) into
+ *	range for nChans channels: a lower minimum or a higher maximum
+ *	replaces the one there, so parts folded in their order give what
+ *	one pass in order gives.
+ */
+
+void FoldRange(ChannelRange *range, const ChannelRange *part, int nChans);
 
 /*
  * SetMapRange --
@@ -76,11 +85,12 @@ typedef struct SampleMap SampleMap;
 
 /*
  * PrepareSampleMap --
- *	Prepares the map for pixelType (any but byte), nChans channels,
- *	the final range and the options' gamma, with its gamma table (that of
- *	1.0 for a refused gamma). avx2 lets float rows take the AVX2 loops
- *	where the processor has them. Returns NULL when memory cannot be had
- *	(no message), and for byte samples or a channel count outside 1 to 4.
+ *	Prepares the map for pixelType, nChans channels, the final range and
+ *	the options' gamma, with its gamma table (that of 1.0 for a refused
+ *	gamma), on the road the type's row names. avx2 lets float rows take
+ *	the AVX2 loops where the processor has them. Returns NULL when
+ *	memory cannot be had (no message), and for a type put as stored or
+ *	a channel count outside 1 to 4.
  */
 
 SampleMap *PrepareSampleMap(int pixelType, int nChans,
@@ -89,30 +99,21 @@ SampleMap *PrepareSampleMap(int pixelType, int nChans,
 void FreeSampleMap(SampleMap *map);
 
 /*
- * MapShortRow, MapFloatRow --
- *	Convert count stored samples (host byte order; sample k belongs to
- *	channel k % nChans) into count bytes.
- */
-
-void MapShortRow(const SampleMap *map, const uint16_t *row, int64_t count,
-	unsigned char *out);
-void MapFloatRow(const SampleMap *map, const float *row, int64_t count,
-	unsigned char *out);
-
-/*
  * MapSampleRow --
- *	The same for a map of any pixel type: count stored samples of the
- *	map's type (a row or rows starting on a pixel) into count bytes.
+ *	Converts count stored samples of the map's type (host byte order; a
+ *	row or rows starting on a pixel, sample k of channel k % nChans)
+ *	into count bytes. Safe from several threads at once.
  */
 
 void MapSampleRow(const SampleMap *map, const void *row, int64_t count,
 	unsigned char *out);
 
 /*
- * MapPixelType --
- *	The pixel type whose stored samples the map takes.
+ * MapPixelType, MapChannels --
+ *	The pixel type whose stored samples the map takes, and its channels.
  */
 
 int MapPixelType(const SampleMap *map);
+int MapChannels(const SampleMap *map);
 
 #endif /* VUPRAW_TONEMAP_H */

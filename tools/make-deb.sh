@@ -1,5 +1,6 @@
 #!/bin/sh
-# make-deb.sh -- builds the Debian package vupraw_<version>_<arch>.deb.
+# make-deb.sh -- builds the Debian package vupraw_<version>_<arch>.deb and,
+# beside it, python3-vupraw_<version>_all.deb with the Python module.
 #
 # Usage: sh tools/make-deb.sh OUTDIR BUILD[:TCL] [BUILD[:TCL] ...]
 #
@@ -15,7 +16,10 @@
 # are stripped, the manual pages gzipped, a copyright file and a changelog
 # added, the dependencies found (dpkg-shlibdeps for the libraries, the
 # Tcl/Tk runtime of each generation by hand: stubs-only libraries name no
-# libtcl or libtk) and the package built with dpkg-deb.
+# libtcl or libtk) and the package built with dpkg-deb. The Python module
+# (usr/lib/python3) goes into python3-vupraw, which depends on this very
+# vupraw, python3 and python3-tk. Prints the paths of the packages made,
+# vupraw's last.
 #
 # Environment: MAINTAINER ("Name <mail>"; else DEBFULLNAME and DEBEMAIL,
 # else the project's developers), SOURCE_DATE_EPOCH (the changelog's date; else the last
@@ -114,12 +118,19 @@ for arg in "$@"; do
     done
 done
 
+# The Python module goes into a package of its own, python3-vupraw.
+pyroot=$work/debian/python3-vupraw
+if [ -d "$root/usr/lib/python3" ]; then
+    mkdir -p "$pyroot/usr/lib"
+    mv "$root/usr/lib/python3" "$pyroot/usr/lib/"
+fi
+
 # Debian's ways: stripped libraries without execute bits, gzipped manual
 # pages, the copyright and changelog in /usr/share/doc/vupraw.
 find "$root$pkgdir" -name '*.so' -exec strip --strip-unneeded \
     --remove-section=.comment --remove-section=.note {} +
-find "$root" -type d -exec chmod 0755 {} +
-find "$root" -type f -exec chmod 0644 {} +
+find "$work/debian" -type d -exec chmod 0755 {} +
+find "$work/debian" -type f -exec chmod 0644 {} +
 chmod 0755 "$root/usr/bin/rawview"
 find "$root/usr/share/man" -type f ! -name '*.gz' -exec gzip -9n {} +
 
@@ -187,7 +198,7 @@ Maintainer: $maintainer
 Installed-Size: $(du -sk --exclude=DEBIAN "$root" | cut -f1)
 Depends: $depends
 Recommends: $recommends
-Suggests: imagemagick, python3-tk
+Suggests: imagemagick, python3-vupraw
 Section: graphics
 Priority: optional
 Description: Tk photo image format for raw rasters, and a viewer
@@ -202,6 +213,40 @@ Description: Tk photo image format for raw rasters, and a viewer
  and the stored values of the pixel under the cursor.
 EOF
 chmod 0644 "$root/DEBIAN/control" "$root/DEBIAN/md5sums"
+
+# python3-vupraw: the module for Debian's python3 with its tkinter, under
+# the same copyright and changelog. Its path is printed first, vupraw's last.
+if [ -d "$pyroot/usr" ]; then
+    mkdir -p "$pyroot/usr/share/doc/python3-vupraw" "$pyroot/DEBIAN"
+    cp -p "$doc/copyright" "$doc/changelog.Debian.gz" "$pyroot/usr/share/doc/python3-vupraw/"
+    (cd "$pyroot" && find usr -type f | LC_ALL=C sort | xargs md5sum) >"$pyroot/DEBIAN/md5sums"
+    cat >"$pyroot/DEBIAN/control" <<EOF
+Package: python3-vupraw
+Version: $version
+Architecture: all
+Maintainer: $maintainer
+Installed-Size: $(du -sk --exclude=DEBIAN "$pyroot" | cut -f1)
+Depends: vupraw (= $version), python3, python3-tk
+Recommends: python3-numpy
+Section: python
+Priority: optional
+Description: raw rasters in Tk photo images from tkinter and numpy
+ The Python module vupraw drives the Tk photo image format "raw" of the
+ package vupraw from tkinter: photos read with the format's options as
+ keywords, what a file holds and its likely layouts as Python values, and
+ numpy arrays of 8- to 64-bit samples shown as tone-mapped photos.
+ "python3 -m vupraw FILE" shows a file in a small window.
+EOF
+    # Byte-compiled on installation and the compiled files removed before
+    # removal, as Debian's Python packages do (py3compile, py3clean).
+    printf '#!/bin/sh\nset -e\nif [ "$1" = configure ] && command -v py3compile >/dev/null 2>&1; then\n\tpy3compile -p python3-vupraw\nfi\n' >"$pyroot/DEBIAN/postinst"
+    printf '#!/bin/sh\nset -e\nif command -v py3clean >/dev/null 2>&1; then\n\tpy3clean -p python3-vupraw\nfi\n' >"$pyroot/DEBIAN/prerm"
+    chmod 0755 "$pyroot/DEBIAN/postinst" "$pyroot/DEBIAN/prerm"
+    chmod 0644 "$pyroot/DEBIAN/control" "$pyroot/DEBIAN/md5sums"
+    pydeb=$out/python3-vupraw_${version}_all.deb
+    dpkg-deb --root-owner-group -Zxz --build "$pyroot" "$pydeb" >/dev/null
+    echo "$pydeb"
+fi
 deb=$out/vupraw_${version}_$arch.deb
 dpkg-deb --root-owner-group -Zxz --build "$root" "$deb" >/dev/null
 echo "$deb"

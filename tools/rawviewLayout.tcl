@@ -25,6 +25,49 @@ proc ::rawview::layoutWords {field} {
 	interleave {pixel line plane}} $field
 }
 
+# rawview::wordTexts --
+#	What users call the words of a layout field (type, byteorder,
+#	scanorder, interleave): a dict word -> text. The one table of them.
+proc ::rawview::wordTexts {field} {
+    dict get {
+	type {byte {8-bit unsigned} short {16-bit unsigned} int16 {16-bit signed}
+	    int32 {32-bit signed} uint32 {32-bit unsigned} float {32-bit float}
+	    float64 {64-bit float} uint8 {8-bit unsigned} uint16 {16-bit unsigned}
+	    float32 {32-bit float}}
+	byteorder {Intel little-endian Motorola big-endian}
+	scanorder {TopDown {top row first} BottomUp {bottom row first}}
+	interleave {pixel {by pixel} line {by row} plane {by plane}}
+    } $field
+}
+
+# rawview::wordText, textWord --
+#	The users' text of a layout word, and the word of such a text (both
+#	as given when the table has none).
+proc ::rawview::wordText {field word} {
+    set texts [wordTexts $field]
+    expr {[dict exists $texts $word] ? [dict get $texts $word] : $word}
+}
+proc ::rawview::textWord {field text} {
+    dict for {word t} [wordTexts $field] {
+	if {$t eq $text} {
+	    return $word
+	}
+    }
+    return $text
+}
+
+# rawview::photoProblem --
+#	Why a photo of width by height pixels cannot be made ({} when it
+#	can): Tk's photos hold less than 2 GiB of pixels, 4 bytes each.
+proc ::rawview::photoProblem {width height} {
+    set bytes [expr {wide($width) * $height * 4}]
+    if {$bytes < 2**31} {
+	return {}
+    }
+    format "a photo of %s\u00d7%s pixels would take %.1f GiB, and Tk's photos hold less than 2 GiB" \
+	$width $height [expr {$bytes / double(2**30)}]
+}
+
 # rawview::sampleSize --
 #	Bytes per sample of a pixel type.
 proc ::rawview::sampleSize {type} {
@@ -111,15 +154,16 @@ proc ::rawview::candidates {path} {
 }
 
 # rawview::layoutText --
-#	A layout in a line: "40×30, 1 channel, short, Intel, offset 512".
+#	A layout in a line, in users' words: "40×30, 1 channel, 16-bit
+#	unsigned, little-endian, offset 512".
 proc ::rawview::layoutText {layout} {
     set n [dict get $layout nchan]
-    set text "[dict get $layout width]\u00d7[dict get $layout height], $n channel[expr {$n == 1 ? {} : {s}}], [dict get $layout type], [dict get $layout byteorder]"
+    set text "[dict get $layout width]\u00d7[dict get $layout height], $n channel[expr {$n == 1 ? {} : {s}}], [wordText type [dict get $layout type]], [wordText byteorder [dict get $layout byteorder]]"
     if {[dict exists $layout offset] && [dict get $layout offset] != 0} {
 	append text ", offset [dict get $layout offset]"
     }
     if {[dict exists $layout interleave] && [dict get $layout interleave] ne "pixel"} {
-	append text ", [dict get $layout interleave] interleaved"
+	append text ", [wordText interleave [dict get $layout interleave]]"
     }
     if {[dict exists $layout frames] && [dict get $layout frames] > 1} {
 	append text ", [dict get $layout frames] frames"
@@ -135,6 +179,9 @@ proc ::rawview::sizeText {info} {
     set have [dict get $info databytes]
     set frames [dict get $info frames]
     set text "The data hold $have bytes; a frame of this layout takes $need."
+    if {$have == 0} {
+	return "No data: the offset of [dict get $info offset] bytes lies at or past the end of the file; a frame of this layout takes $need bytes."
+    }
     if {$frames == 0} {
 	set rows [dict get $info rows]
 	append text "\n[expr {$need - $have}] bytes are missing: only $rows of\

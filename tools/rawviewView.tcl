@@ -1,8 +1,8 @@
 # rawviewView.tcl --
 #
-#	The view of the photo in the window's canvas: fit, zoom steps and
-#	the wheel about the pointer, zoomed or subsampled copies of only
-#	what the canvas shows, small images centred, and scrolling.
+#	The view of the photo in the window's canvas: fit, any zoom factor,
+#	zoom steps by the wheel about the pointer and by keys, copies of
+#	only what the canvas shows, small images centred, and scrolling.
 #
 #	Part of rawview: sourced by tools/rawview.
 #
@@ -10,42 +10,45 @@
 # See the file "LICENSE" for terms of use and redistribution.
 
 namespace eval ::rawview {
-    # viewing: zoom (fit, or shown pixels per image pixel), scale (the
-    #    one in force), shownRegion (the image part a zoomed copy holds),
-    #    tool (what a drag with button 1 does: pan, profile or stats).
+    # viewing: zoom (fit, or shown pixels per image pixel, any factor),
+    #    scale (the one in force), shownRegion (the canvas pixels the view
+    #    photo holds; {} at 1:1), tool (what a drag with button 1 does:
+    #    pan, profile or stats), base (photo, step and size the
+    #    subsampled copy was made of).
     variable viewing
-    array set viewing {zoom fit scale 1.0 shownRegion {} tool pan}
-    variable zoomedPhoto rawviewView	;# the zoomed or subsampled copy shown
+    array set viewing {zoom fit scale 1.0 shownRegion {} tool pan base {}}
+    variable zoomedPhoto rawviewView	;# the part of the view in sight, at its scale
+    variable basePhoto rawviewViewBase	;# the photo subsampled by a whole step
+    variable stripPhoto rawviewViewStrip ;# columns resampled, rows not yet
+    variable zoomLimits {0.015625 1024}	;# the smallest and largest zoom
 }
 
 # rawview::zoomFactor --
 #	Shown pixels per image pixel for a zoom mode: fit takes the largest
-#	whole zoom, or the smallest subsampling, that fits the canvas, so
-#	that a tiny frame fills the view as a large one does.
+#	factor, whole or not, at which the image fits the canvas, so that it
+#	fills the view whatever its size.
 proc ::rawview::zoomFactor {mode w h cw ch} {
+    variable zoomLimits
     if {$mode ne "fit"} {
 	return [expr {double($mode)}]
     }
     if {$w <= 0 || $h <= 0} {
 	return 1.0
     }
-    if {$w > $cw || $h > $ch} {
-	set k [expr {max(($w + $cw - 1) / $cw, ($h + $ch - 1) / $ch)}]
-	return [expr {1.0 / $k}]
-    }
-    return [expr {double(max(1, min($cw / $w, $ch / $h)))}]
+    lassign $zoomLimits lo hi
+    expr {max($lo, min($hi, double($cw) / $w, double($ch) / $h))}
 }
 
 # rawview::zoomStep --
 #	The next scale from scale towards larger (dir 1) or smaller (dir -1)
-#	views: subsamplings 1/32 to 1/2 and whole zooms 1 to 1024 on a
-#	ladder of about 1.5 a step. Returns scale at either end.
+#	views on a ladder of about 1.5 a step, from 1/64 to 1024. Returns
+#	scale at either end.
 proc ::rawview::zoomStep {scale dir} {
     set ladder {}
-    foreach k {32 16 8 4 2} {
+    foreach k {64 48 32 24 16 12 8 6 4 3 2 1.5} {
 	lappend ladder [expr {1.0 / $k}]
     }
-    lappend ladder 1.0 2.0 3.0 4.0 6.0 8.0 12.0 16.0 24.0 32.0 48.0 64.0 96.0 128.0 \
+    lappend ladder 1.0 1.5 2.0 3.0 4.0 6.0 8.0 12.0 16.0 24.0 32.0 48.0 64.0 96.0 128.0 \
 	192.0 256.0 384.0 512.0 768.0 1024.0
     if {$dir > 0} {
 	foreach z $ladder {
@@ -63,6 +66,16 @@ proc ::rawview::zoomStep {scale dir} {
     return $scale
 }
 
+# rawview::zoomText --
+#	A scale as a percentage: "100%", "37.5%", "0.781%".
+proc ::rawview::zoomText {scale} {
+    set p [expr {$scale * 100}]
+    if {abs($p - round($p)) < 0.05 && $p >= 1} {
+	return "[expr {int(round($p))}]%"
+    }
+    return "[gText 3 $p]%"
+}
+
 # rawview::zoomAt --
 #	Zooms one step in (dir 1) or out (dir -1), keeping the image point
 #	under window position x, y of the canvas where it is.
@@ -77,7 +90,7 @@ proc ::rawview::zoomAt {x y dir} {
     # The image point under the pointer, in image pixels.
     set ix [expr {[$c canvasx $x] / $old}]
     set iy [expr {[$c canvasy $y] / $old}]
-    set viewing(zoom) [expr {$new >= 1 ? int($new) : $new}]
+    set viewing(zoom) [fmtNumber $new]
     refreshView
     # Where the zoomed image is larger than the canvas, the point goes
     # back under the pointer; where it is smaller, it stays centred.
@@ -109,18 +122,12 @@ proc ::rawview::canvasSize {} {
     list $cw $ch
 }
 
-# rawview::visibleRegion --
-#	The image pixels {c0 r0 c1 r1} (c1, r1 exclusive) that the canvas
-#	shows at zoom z.
-proc ::rawview::visibleRegion {z} {
-    variable photo
-    set c .view.c
-    lassign [canvasSize] cw ch
-    set x0 [expr {max(0.0, [$c canvasx 0])}]
-    set y0 [expr {max(0.0, [$c canvasy 0])}]
-    list [expr {int($x0 / $z)}] [expr {int($y0 / $z)}] \
-	[expr {min([image width $photo], int(($x0 + $cw) / $z) + 1)}] \
-	[expr {min([image height $photo], int(($y0 + $ch) / $z) + 1)}]
+# rawview::shownSize --
+#	The size {width height} in canvas pixels of an image of w by h
+#	pixels shown at scale: at least one pixel each way.
+proc ::rawview::shownSize {w h scale} {
+    list [expr {max(1, int(ceil($w * $scale - 1e-9)))}] \
+	[expr {max(1, int(ceil($h * $scale - 1e-9)))}]
 }
 
 # rawview::scrollRegion --
@@ -133,10 +140,14 @@ proc ::rawview::scrollRegion {sw sh cw ch} {
 }
 
 # rawview::refreshView --
-#	Shows the photo at the zoom in force: 1:1 shows the photo itself,
-#	subsampling a copy made with -subsample, and zooms above 1 copy
-#	with -zoom only the part that the canvas shows, so that a large
-#	image, or a large zoom, costs no more than a small one.
+#	Shows the photo at the zoom in force. Canvas pixel X shows image
+#	column floor(X / scale), and only the part that the canvas shows is
+#	made, so that a large image, or a large zoom, costs no more than a
+#	small one: 1:1 shows the photo itself, whole zooms and
+#	subsamplings are one copy of Tk's, other factors copy runs of
+#	columns, then of rows (resample). Below 1 the photo is first
+#	subsampled by the largest whole step the scale allows (kept while
+#	the photo and the step stay).
 proc ::rawview::refreshView {} {
     variable viewing
     variable photo
@@ -150,44 +161,192 @@ proc ::rawview::refreshView {} {
     lassign [canvasSize] cw ch
     set scale [zoomFactor $viewing(zoom) $w $h $cw $ch]
     set viewing(scale) $scale
-    set viewing(shownRegion) {}
+    lassign [shownSize $w $h $scale] sw sh
+    $c configure -scrollregion [scrollRegion $sw $sh $cw $ch]
     $c coords img 0 0
     if {$scale == 1.0} {
+	set viewing(shownRegion) {}
 	$zoomedPhoto blank
 	$zoomedPhoto configure -width 1 -height 1
 	$c itemconfigure img -image $photo
-	$c configure -scrollregion [scrollRegion $w $h $cw $ch]
-    } elseif {$scale < 1} {
-	$zoomedPhoto configure -width 0 -height 0
-	$zoomedPhoto copy $photo -subsample [expr {int(round(1.0 / $scale))}] -shrink
-	$c configure -scrollregion [scrollRegion [image width $zoomedPhoto] \
-		[image height $zoomedPhoto] $cw $ch]
-	$c itemconfigure img -image $zoomedPhoto
     } else {
-	$zoomedPhoto configure -width 0 -height 0
-	set z [expr {int($scale)}]
-	$c configure -scrollregion [scrollRegion [expr {$w * $z}] [expr {$h * $z}] $cw $ch]
-	set region [visibleRegion $z]
-	lassign $region c0 r0 c1 r1
-	if {$c1 > $c0 && $r1 > $r0} {
-	    $zoomedPhoto copy $photo -from $c0 $r0 $c1 $r1 -zoom $z -shrink
+	lassign [visibleShown] x0 y0 x1 y1
+	set viewing(shownRegion) [list $x0 $y0 $x1 $y1]
+	set at [list $x0 $y0]
+	$zoomedPhoto blank
+	if {$x1 > $x0 && $y1 > $y0} {
+	    lassign [viewBase $scale] base k
+	    set at [resample $base [expr {$scale * $k}] $x0 $y0 $x1 $y1 $zoomedPhoto]
 	}
-	$c coords img [expr {$c0 * $z}] [expr {$r0 * $z}]
-	set viewing(shownRegion) $region
+	$c coords img {*}$at
 	$c itemconfigure img -image $zoomedPhoto
     }
     drawMeasures
+    zoomShown
+}
+
+# rawview::viewBase --
+#	The photo that views at scale are made from, and its step k: the
+#	photo itself (k 1) at scales of 1/2 and above, else a copy
+#	subsampled by the largest whole k with scale * k at most 1.
+proc ::rawview::viewBase {scale} {
+    variable photo
+    variable viewing
+    variable basePhoto
+    set k [expr {$scale >= 0.5 ? 1 : int(floor(1.0 / $scale + 1e-9))}]
+    if {$k == 1} {
+	return [list $photo 1]
+    }
+    if {$viewing(base) ne [list $photo $k [$photo cget -width] [$photo cget -height]]} {
+	$basePhoto blank
+	$basePhoto configure -width 0 -height 0
+	$basePhoto copy $photo -subsample $k -shrink
+	set viewing(base) [list $photo $k [$photo cget -width] [$photo cget -height]]
+    }
+    list $basePhoto $k
+}
+
+# rawview::forgetBase --
+#	The photo was read again: the subsampled copy no longer holds.
+proc ::rawview::forgetBase {} {
+    variable viewing
+    set viewing(base) {}
+}
+
+# rawview::resampleRuns --
+#	How the shown pixels a .. b-1 along one axis come from the source
+#	at scale (pixel X from floor(X / scale)): a list of runs {from
+#	count to zoom step}, each count source pixels from from on, step
+#	apart, each shown zoom times from shown pixel to on.
+proc ::rawview::resampleRuns {scale a b} {
+    set runs {}
+    set X $a
+    while {$X < $b} {
+	set src [expr {int(floor(($X + 1e-9) / $scale))}]
+	# The shown pixels of src: up to the first of src + 1.
+	set next [expr {max($X + 1, int(ceil(($src + 1) * $scale - 1e-9)))}]
+	set n [expr {min($next, $b) - $X}]
+	if {[llength $runs]} {
+	    lassign [lindex $runs end] from count at zoom step
+	    if {$zoom == $n && ($count == 1 ? $src > $from : $src == $from + $count * $step)} {
+		if {$count == 1} {
+		    lset runs end 4 [expr {$src - $from}]
+		}
+		lset runs end 1 [expr {$count + 1}]
+		incr X $n
+		continue
+	    }
+	}
+	lappend runs [list $src 1 $X $n 1]
+	incr X $n
+    }
+    return $runs
+}
+
+# rawview::resample --
+#	Fills photo to with the shown pixels x0..x1-1, y0..y1-1 of photo
+#	from at scale: at a whole scale one zoomed copy (from the first
+#	whole image pixel on), else runs of columns into a strip of the rows
+#	needed, then runs of rows into to. Returns the canvas place {x y} of
+#	the photo's first pixel.
+proc ::rawview::resample {from scale x0 y0 x1 y1 to} {
+    variable stripPhoto
+    set fw [image width $from]
+    set fh [image height $from]
+    set z [expr {int(round($scale))}]
+    $to blank
+    if {$scale == $z} {
+	set c0 [expr {$x0 / $z}]
+	set c1 [expr {min($fw, ($x1 + $z - 1) / $z)}]
+	set r0 [expr {$y0 / $z}]
+	set r1 [expr {min($fh, ($y1 + $z - 1) / $z)}]
+	$to configure -width [expr {($c1 - $c0) * $z}] -height [expr {($r1 - $r0) * $z}]
+	$to copy $from -from $c0 $r0 $c1 $r1 -zoom $z
+	return [list [expr {$c0 * $z}] [expr {$r0 * $z}]]
+    }
+    $to configure -width [expr {$x1 - $x0}] -height [expr {$y1 - $y0}]
+    set r0 [expr {int(floor(($y0 + 1e-9) / $scale))}]
+    set r1 [expr {min($fh, int(floor(($y1 - 1 + 1e-9) / $scale)) + 1)}]
+    $stripPhoto blank
+    $stripPhoto configure -width [expr {$x1 - $x0}] -height [expr {$r1 - $r0}]
+    foreach run [resampleRuns $scale $x0 $x1] {
+	lassign $run src count at zoom step
+	set last [expr {min($fw, $src + ($count - 1) * $step + 1)}]
+	$stripPhoto copy $from -from $src $r0 $last $r1 -to [expr {$at - $x0}] 0 \
+	    -zoom $zoom 1 -subsample $step 1
+    }
+    foreach run [resampleRuns $scale $y0 $y1] {
+	lassign $run src count at zoom step
+	set last [expr {min($r1, $src + ($count - 1) * $step + 1)}]
+	$to copy $stripPhoto -from 0 [expr {$src - $r0}] [expr {$x1 - $x0}] [expr {$last - $r0}] \
+	    -to 0 [expr {$at - $y0}] -zoom 1 $zoom -subsample 1 $step
+    }
+    list $x0 $y0
 }
 
 # rawview::scrolled --
-#	The canvas scrolled: the scrollbar follows, and a zoomed view copies
-#	the part that has come into sight.
+#	The canvas scrolled: the scrollbar follows, and a view not at 1:1
+#	copies the part that has come into sight.
 proc ::rawview::scrolled {bar first last} {
     variable viewing
     $bar set $first $last
-    if {$viewing(scale) > 1 && [visibleRegion [expr {int($viewing(scale))}]] ne $viewing(shownRegion)} {
+    if {$viewing(shownRegion) ne "" && [visibleShown] ne $viewing(shownRegion)} {
 	scheduleView
     }
+}
+
+# rawview::visibleShown --
+#	The canvas pixels {x0 y0 x1 y1} of the shown image in sight.
+proc ::rawview::visibleShown {} {
+    variable viewing
+    variable photo
+    set c .view.c
+    lassign [canvasSize] cw ch
+    lassign [shownSize [image width $photo] [image height $photo] $viewing(scale)] sw sh
+    set x0 [expr {max(0, int(floor([$c canvasx 0])))}]
+    set y0 [expr {max(0, int(floor([$c canvasy 0])))}]
+    list $x0 $y0 [expr {min($sw, $x0 + $cw)}] [expr {min($sh, $y0 + $ch)}]
+}
+
+# rawview::zoomKey --
+#	A zoom key: in or out a step about the middle of the
+#	canvas, fit, or 1 (actual size). Keys typed into an entry are the
+#	entry's.
+proc ::rawview::zoomKey {what} {
+    if {[typing]} {
+	return
+    }
+    switch -- $what {
+	fit - 1 {setZoom $what}
+	in - out {
+	    lassign [canvasSize] cw ch
+	    zoomAt [expr {$cw / 2}] [expr {$ch / 2}] [expr {$what eq "in" ? 1 : -1}]
+	}
+    }
+}
+
+# rawview::panKey --
+#	An arrow key: the view moves a tenth of the canvas that way.
+proc ::rawview::panKey {dx dy} {
+    if {[typing]} {
+	return
+    }
+    set c .view.c
+    lassign [canvasSize] cw ch
+    lassign [$c cget -scrollregion] x0 y0 x1 y1
+    if {$dx && $x1 > $x0} {
+	$c xview moveto [expr {([$c canvasx 0] + $dx * $cw / 10.0 - $x0) / ($x1 - $x0)}]
+    }
+    if {$dy && $y1 > $y0} {
+	$c yview moveto [expr {([$c canvasy 0] + $dy * $ch / 10.0 - $y0) / ($y1 - $y0)}]
+    }
+}
+
+# rawview::typing --
+#	1 when the keyboard focus is in a field that takes the keys itself.
+proc ::rawview::typing {} {
+    set w [focus]
+    expr {$w ne "" && [winfo class $w] in {TEntry Entry TSpinbox Spinbox TCombobox TScale Scale}}
 }
 
 # rawview::setZoom --

@@ -6,6 +6,7 @@ import os
 import struct
 import subprocess
 import sys
+import tkinter
 
 import pytest
 
@@ -52,6 +53,11 @@ def test_save(root, tmp_path, how):
     else:
         assert r.stderr == ''
     assert saved(root, tmp_path / 'out.raw') == vupraw.to_array(want).tolist()
+    # Other extensions take Tk's formats.
+    r = run(*args, '--save', 'out.png', src, cwd=tmp_path)
+    assert r.returncode == 0, r.stderr
+    png = tkinter.PhotoImage(master=root, file=str(tmp_path / 'out.png'), format='png')
+    assert vupraw.to_array(png).tolist() == vupraw.to_array(want).tolist()
 
 
 def test_failures(tmp_path):

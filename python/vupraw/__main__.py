@@ -74,9 +74,10 @@ def main(argv: Optional[List[str]] = None) -> int:
             if args.save.lower().endswith('.raw'):
                 photo.write(args.save, nchan=3)
             else:
-                photo.write(args.save)
+                # Tk's formats, chosen by the file's extension.
+                root.tk.call(photo.name, 'write', args.save)
             return 0
-    except (Error, ValueError, OSError) as err:
+    except (tkinter.TclError, ValueError, OSError) as err:
         print('python3 -m vupraw: %s' % err, file=sys.stderr)
         return 1
     root.title('%s (%d x %d)' % (args.file, photo.width(), photo.height()))

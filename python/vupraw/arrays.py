@@ -4,9 +4,11 @@
 so the rest of the package works without it."""
 
 import sys
+import tkinter
 from typing import Any, Dict, Optional, Tuple
 
 from .interp import Master, call
+from .options import format_words
 from .photo import Photo
 
 __all__ = ['from_array', 'to_array', 'array_layout', 'PIXELTYPES']
@@ -21,6 +23,10 @@ _DTYPES = 'uint8, uint16, int16, int32, uint32, float32 or float64'
 # The order of the axes (rows, columns, channels) in which each interleave
 # stores the samples, slowest first.
 _INTERLEAVES = (('pixel', (0, 1, 2)), ('line', (0, 2, 1)), ('plane', (2, 0, 1)))
+
+# The most bytes tkinter hands Tcl as one byte array under Tcl 8.6 (an int
+# length); larger bytes objects fail there with an OverflowError.
+MAX_BYTES = 2 ** 31 - 1 if tkinter.TclVersion < 9 else sys.maxsize
 
 # Options that from_array derives from the array itself.
 _DERIVED = {'useheader', 'uuencode', 'width', 'height', 'nchan', 'pixeltype', 'byteorder',
@@ -124,19 +130,29 @@ def from_array(array: Any, *, channels: Optional[str] = None, photo: Optional[Ph
     the mapping (``gamma``, ``min``, ``max``, ``nomap``, ``range``, ``clip``
     ...); the layout comes from the array. The array's bytes reach Tcl as
     one bytes object (a byte array to Tcl, no base64). ``photo`` reads into
-    an existing photo instead of a new one.
+    an existing photo instead of a new one, which takes the array's size.
     """
     taken = _DERIVED.intersection(k.rstrip('_') for k in mapping)
     if taken:
         raise TypeError('from_array takes the layout from the array: %s not allowed'
                         % ', '.join(sorted(taken)))
     data, options = array_layout(array, channels)
+    if len(data) > MAX_BYTES:
+        raise ValueError('array of %d bytes: tkinter under Tcl %s hands at most %d bytes to Tcl at once'
+                         % (len(data), tkinter.TclVersion, MAX_BYTES))
     options.update(mapping)
-    if photo is not None:
-        photo.blank()
-        photo.put_data(data, **options)
-        return photo
-    return Photo(data=data, master=master, name=name, **options)
+    try:
+        if photo is not None:
+            # Read as -data, which sizes the photo to the array; the bytes
+            # then let go, as Photo does.
+            call(photo, photo.name, 'configure', '-data', data, '-format', format_words(options))
+            call(photo, photo.name, 'configure', '-data', '')
+            return photo
+        return Photo(data=data, master=master, name=name, **options)
+    except OverflowError as err:
+        # tkinter's own limit where it is not known beforehand.
+        raise ValueError('array of %d bytes: tkinter hands no more to Tcl at once (%s)'
+                         % (len(data), err)) from None
 
 
 def to_array(photo: Any, channels: int = 3, master: Master = None) -> Any:

@@ -61,6 +61,7 @@ def _source(file: Optional[PathLike], data: Optional[Data],
     if file is not None:
         args: Tuple[Any, ...] = ('-file', os.fspath(file))
     else:
+        assert data is not None
         args = ('-data', _data(data))
         options = _bytes_options(data, options)
     return args + (('-format', format_words(options)) if options else ())

@@ -6,7 +6,7 @@ format options given as keywords."""
 import base64
 import os
 import tkinter
-from typing import Any, Optional, Sequence, Tuple, Union
+from typing import Any, Dict, Optional, Sequence, Tuple, Union
 
 from .interp import Master, _raise, load, root_of
 from .options import format_words
@@ -27,7 +27,7 @@ def _data(data: Data) -> Union[bytes, str]:
     return data
 
 
-def _bytes_options(data: Data, options: dict) -> dict:
+def _bytes_options(data: Data, options: Dict[str, Any]) -> Dict[str, Any]:
     """options for reading data: bytes are read as they stand unless
     uuencode is given (str data keep the format's default, base64 text)."""
     if not isinstance(data, str) and 'uuencode' not in options:
@@ -50,22 +50,22 @@ class Photo(tkinter.PhotoImage):
 
     ``file`` is a path, ``data`` bytes (read as they stand: ``uuencode=False``
     unless given) or text (base64, or a header and its bytes as characters;
-    STRING DATA in vupraw(n)); with neither the photo is empty. The keywords are the format options of
-    vupraw(n) without their dash (:data:`vupraw.options.OPTIONS`):
-    ``gamma``, ``min``, ``max``, ``nomap``, ``range``, ``clip``, ``offset``,
-    ``index``, ``interleave``, ``pixeltype``, ``byteorder`` ... Tk's own photo
-    options (its ``-gamma``, ``-palette``, size) are set with
-    :meth:`configure` after. vup::raw is loaded into ``master``'s
+    STRING DATA in vupraw(n)); with neither the photo is empty. The keywords
+    are the format options of vupraw(n) without their dash
+    (:data:`vupraw.options.OPTIONS`): ``gamma``, ``min``, ``max``, ``nomap``,
+    ``range``, ``clip``, ``offset``, ``index``, ``interleave``, ``pixeltype``,
+    ``byteorder`` ... Tk's own photo options (its ``-gamma``, ``-palette``,
+    size) are set with :meth:`configure` after. vup::raw is loaded into ``master``'s
     interpreter (default: tkinter's default root, made when there is none).
     Errors raise :class:`vupraw.Error` with the error code.
     """
 
     def __init__(self, file: Optional[PathLike] = None, *, data: Optional[Data] = None,
                  master: Master = None, name: Optional[str] = None, **options: Any) -> None:
-        self.name = None  # type: ignore[assignment]
+        self.name = None  # no image to delete should the creation fail
         master = root_of(master)
         load(master)
-        cnf: dict = {}
+        cnf: Dict[str, Any] = {}
         if file is not None:
             cnf['file'] = os.fspath(file)
         if data is not None:
@@ -104,14 +104,16 @@ class Photo(tkinter.PhotoImage):
         self._call('put', _data(data), '-format', format_words(_bytes_options(data, options)),
                    *_region('-to', to))
 
-    def write(self, file: PathLike, *, from_: Optional[Sequence[int]] = None, **options: Any) -> None:
+    # The format's options are keywords here, in place of tkinter's format=.
+    def write(self, file: PathLike, *, from_: Optional[Sequence[int]] = None,  # type: ignore[override]
+              **options: Any) -> None:
         """Writes the photo's 8-bit pixels as raw data behind a header
         (``$p write``): ``nchan=1, 3 or 4`` (default 1: the red samples),
         ``scanorder='BottomUp'`` writes the bottom row first; ``from_`` a region."""
         self._call('write', os.fspath(file), '-format', format_words(options),
                    *_region('-from', from_))
 
-    def data(self, *, from_: Optional[Sequence[int]] = None, **options: Any) -> bytes:  # type: ignore[override]
+    def data(self, *, from_: Optional[Sequence[int]] = None, **options: Any) -> bytes:
         """The raw data :meth:`write` would write, as bytes (header and
         samples; Tk hands them as base64 text, decoded here)."""
         text = self._call('data', '-format', format_words(options), *_region('-from', from_))

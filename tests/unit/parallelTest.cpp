@@ -4,9 +4,9 @@
  *	The worker threads of a read and the passes split over them: parts
  *	that cover every item once in order, the thread count from the
  *	environment and the CPU affinity, the fall-back when no thread can be
- *	had, and swap, statistics and maps that give the one-thread result
- *	exactly at 2, 3, 4 and 7 threads (NaN, signed zeros, infinities, odd
- *	sizes, 1, 3 and 4 channels).
+ *	had, and swap, extremes and maps that give the one-thread result
+ *	exactly at 2, 3, 4 and 7 threads (every sample size, NaN, signed
+ *	zeros, infinities, odd sizes, 1, 3 and 4 channels).
  *
  * Copyright (c) 2026 The vup::raw developers.
  * See the file "LICENSE" for terms of use and redistribution.
@@ -15,12 +15,12 @@
 #include <gtest/gtest.h>
 
 #include "tclFixture.h"
-#include "workers/parallelRows.h"
-#include "workers/rowPass.h"
-#include "tonemap/sampleMapRecord.h"
+#include "tonemap/samplePasses.h"
+#include "tonemap/sampleRows.h"
 #include "workers/workers.h"
 #include "reader/settings.h"
 #include "format/layoutWords.h"
+#include "format/sampleTypes.h"
 
 #if defined(__linux__)
 #include <sched.h>
@@ -249,10 +249,10 @@ specialFloats(size_t count, std::mt19937 &rng, int flavour)
 
 /* Same bits: tells -0 from +0 and keeps NaN equal to itself. */
 ::testing::AssertionResult
-sameBits(const float *a, const float *b, int n)
+sameBits(const double *a, const double *b, int n)
 {
     for (int c = 0; c < n; c++) {
-	if (memcmp(&a[c], &b[c], sizeof(float)) != 0) {
+	if (memcmp(&a[c], &b[c], sizeof(double)) != 0) {
 	    return ::testing::AssertionFailure() << "channel " << c << ": "
 		    << a[c] << " vs " << b[c];
 	}
@@ -261,55 +261,42 @@ sameBits(const float *a, const float *b, int n)
 }
 
 /*
- * Swap and statistics over the workers against the sequential pass, for
- * samples of size bytes, from several starting extremes.
+ * Swap and extremes over the workers against the sequential pass, for
+ * samples of the type, from several starting extremes.
  */
 
 void
-checkPass(std::vector<unsigned char> bytes, int size, int n, int threads,
+checkPass(std::vector<unsigned char> bytes, int type, int n, int threads,
 	bool swap, const char *what)
 {
     const float starts[][2] = {{1e30f, -1e30f}, {0.0f, -0.0f}, {-0.0f, 0.0f},
 	    {Inf, -Inf}, {-5.0f, 5.0f}};
+    const int size = SampleBytes(type);
 
     for (const auto &start : starts) {
-	float lo1[4], hi1[4], lo2[4], hi2[4];
+	ChannelRange one, parts;
 	std::vector<unsigned char> seq = bytes, par = bytes;
 	int64_t count = (int64_t) bytes.size() / size;
 	Workers w(threads);
 
 	for (int c = 0; c < 4; c++) {
-	    lo1[c] = lo2[c] = start[0];
-	    hi1[c] = hi2[c] = start[1];
+	    one.min[c] = parts.min[c] = start[0];
+	    one.max[c] = parts.max[c] = start[1];
 	}
 	if (swap) {
-	    swapSamples(seq.data(), count, size);
+	    SwapSamples(seq.data(), count, size);
 	}
-	if (size == 1) {
-	    gatherStats(seq.data(), count, n, lo1, hi1);
-	} else if (size == 2) {
-	    gatherStats((const uint16_t *) seq.data(), count, n, lo1, hi1);
-	} else {
-	    gatherStats((const float *) seq.data(), count, n, lo1, hi1);
-	}
-	ChannelRange range;
-
-	StartRange(&range);
-	memcpy(range.min, lo2, sizeof(lo2));
-	memcpy(range.max, hi2, sizeof(hi2));
-	PassSamples(&w, par.data(), count, size == 1 ? TYPE_BYTE : size == 2
-		? TYPE_SHORT : TYPE_FLOAT, n, swap, &range);
-	memcpy(lo2, range.min, sizeof(lo2));
-	memcpy(hi2, range.max, sizeof(hi2));
-	EXPECT_TRUE(sameBits(lo1, lo2, n)) << what << ", minimum, " << threads
-		<< " threads, start " << start[0];
-	EXPECT_TRUE(sameBits(hi1, hi2, n)) << what << ", maximum, " << threads
-		<< " threads, start " << start[1];
+	GatherExtremes(seq.data(), count, type, n, &one);
+	PassSamples(&w, par.data(), count, type, n, swap, &parts);
+	EXPECT_TRUE(sameBits(one.min, parts.min, n)) << what << ", minimum, "
+		<< threads << " threads, start " << start[0];
+	EXPECT_TRUE(sameBits(one.max, parts.max, n)) << what << ", maximum, "
+		<< threads << " threads, start " << start[1];
 	EXPECT_EQ(seq, par) << what << ", " << threads << " threads";
     }
 }
 
-TEST(ParallelRows, StatisticsAndSwapEqualOneThread)
+TEST(SamplePasses, ExtremesAndSwapEqualOneThread)
 {
     std::mt19937 rng(13);
 
@@ -322,13 +309,18 @@ TEST(ParallelRows, StatisticsAndSwapEqualOneThread)
 		std::vector<unsigned char> fb(count * 4);
 
 		memcpy(fb.data(), f.data(), fb.size());
+		std::vector<double> d(f.begin(), f.end());
+		std::vector<unsigned char> db(count * 8);
+
+		memcpy(db.data(), d.data(), db.size());
 		for (int threads : threadCounts) {
-		    checkPass(fb, 4, n, threads, false, "float");
-		    checkPass(fb, 4, n, threads, true, "swapped float");
+		    checkPass(fb, TYPE_FLOAT, n, threads, false, "float");
+		    checkPass(fb, TYPE_FLOAT, n, threads, true, "swapped float");
+		    checkPass(db, TYPE_FLOAT64, n, threads, false, "float64");
 		}
 	    }
 
-	    std::vector<unsigned char> sb(count * 2), bb(count);
+	    std::vector<unsigned char> sb(count * 2), bb(count), ib(count * 4);
 
 	    for (unsigned char &b : sb) {
 		b = (unsigned char) rng();
@@ -336,16 +328,22 @@ TEST(ParallelRows, StatisticsAndSwapEqualOneThread)
 	    for (unsigned char &b : bb) {
 		b = (unsigned char) rng();
 	    }
+	    for (unsigned char &b : ib) {
+		b = (unsigned char) rng();
+	    }
 	    for (int threads : threadCounts) {
-		checkPass(sb, 2, n, threads, false, "16-bit");
-		checkPass(sb, 2, n, threads, true, "swapped 16-bit");
-		checkPass(bb, 1, n, threads, false, "8-bit");
+		checkPass(sb, TYPE_SHORT, n, threads, false, "16-bit");
+		checkPass(sb, TYPE_SHORT, n, threads, true, "swapped 16-bit");
+		checkPass(sb, TYPE_INT16, n, threads, true, "swapped int16");
+		checkPass(bb, TYPE_BYTE, n, threads, false, "8-bit");
+		checkPass(ib, TYPE_INT32, n, threads, false, "int32");
+		checkPass(ib, TYPE_UINT32, n, threads, true, "swapped uint32");
 	    }
 	}
     }
 }
 
-TEST(ParallelRows, FirstZeroWinsAcrossParts)
+TEST(SamplePasses, FirstZeroWinsAcrossParts)
 {
     /* -0 in the first part, +0 in the last: the minimum keeps -0 at any
      * thread count; reversed, +0. */
@@ -360,7 +358,7 @@ TEST(ParallelRows, FirstZeroWinsAcrossParts)
 	    std::vector<unsigned char> b(s.size() * 4);
 
 	    memcpy(b.data(), s.data(), b.size());
-	    checkPass(b, 4, 1, threads, false, "zeros far apart");
+	    checkPass(b, TYPE_FLOAT, 1, threads, false, "zeros far apart");
 	}
     }
 }
@@ -388,38 +386,10 @@ rowByRow(const SampleMap *map, const T *src, int64_t stride, int64_t pixels,
     std::vector<unsigned char> out(pixels * rows * n);
 
     for (int64_t i = 0; i < rows; i++) {
-	if constexpr (sizeof(T) == 2) {
-	    MapShortRow(map, src + i * stride, pixels * n,
-		    out.data() + i * pixels * n);
-	} else {
-	    MapFloatRow(map, src + i * stride, pixels * n,
-		    out.data() + i * pixels * n);
-	}
+	MapSampleRow(map, src + i * stride, pixels * n,
+		out.data() + i * pixels * n);
     }
     return out;
-}
-
-/* Collects the bands MapBands hands over. */
-struct Collect {
-    std::vector<unsigned char> bytes;
-    int64_t rowBytes;
-    int64_t nextFirst;
-    int calls;
-    int failAt;			/* call that fails, or -1 */
-    std::thread::id caller;
-};
-
-int
-collectBand(void *clientData, int64_t first, int64_t rows,
-	unsigned char *bytes)
-{
-    Collect *c = (Collect *) clientData;
-
-    EXPECT_EQ(first, c->nextFirst);
-    EXPECT_EQ(std::this_thread::get_id(), c->caller);
-    c->nextFirst = first + rows;
-    c->bytes.insert(c->bytes.end(), bytes, bytes + rows * c->rowBytes);
-    return c->calls++ == c->failAt ? 17 : 0;
 }
 
 template <typename T>
@@ -441,23 +411,11 @@ checkMaps(const SampleMap *map, const std::vector<T> &data, int n,
 	    MapRows(&w, map, src, stride, pixels, rows, got.data(), pixels * n);
 	    EXPECT_EQ(got, want) << what << ", MapRows, " << threads
 		    << " threads, " << (up ? "bottom-up" : "top-down");
-
-	    for (int64_t band : {(int64_t) 1, (int64_t) 3, rows}) {
-		std::vector<unsigned char> buffers(2 * band * pixels * n);
-		Collect c = {{}, pixels * n, 0, 0, -1,
-			std::this_thread::get_id()};
-
-		EXPECT_EQ(MapBands(&w, map, src, stride, pixels, rows, band,
-			buffers.data(), collectBand, &c), 0);
-		EXPECT_EQ(c.bytes, want) << what << ", MapBands of " << band
-			<< ", " << threads << " threads";
-		EXPECT_EQ(c.calls, (rows + band - 1) / band);
-	    }
 	}
     }
 }
 
-TEST(ParallelRows, MapsEqualOneThread)
+TEST(SamplePasses, MapsEqualOneThread)
 {
     std::mt19937 rng(29);
 
@@ -484,24 +442,6 @@ TEST(ParallelRows, MapsEqualOneThread)
 	    }
 	}
     }
-}
-
-TEST(ParallelRows, FailedPutStopsTheBands)
-{
-    std::vector<float> data(40 * 3 * 10, 0.5f);
-    SampleMap *map = prepare(TYPE_FLOAT, 3, 0.0f, 1.0f, 2.2f);
-
-    ASSERT_NE(map, nullptr);
-    for (int threads : {1, 3}) {
-	Workers w(threads);
-	std::vector<unsigned char> buffers(2 * 4 * 40 * 3);
-	Collect c = {{}, 40 * 3, 0, 0, 1, std::this_thread::get_id()};
-
-	EXPECT_EQ(MapBands(&w, map, data.data(), 40 * 3, 40, 10, 4,
-		buffers.data(), collectBand, &c), 17);
-	EXPECT_EQ(c.calls, 2);
-    }
-    FreeSampleMap(map);
 }
 
 }  // namespace

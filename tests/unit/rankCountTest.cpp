@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "workers/parallelRanks.h"
+#include "tonemap/rankPasses.h"
 
 #include <string.h>
 
@@ -215,7 +215,7 @@ TEST(RankCounts, MergedBinsAreTheSumsOfTheShares)
 	RankRangeBeginPass(&split);
 	RankBinsBegin(&split, &a);
 	RankBinsBegin(&split, &b);
-	RankRangeAdd(&one, s.data(), s.size(), 1);
+	RankRangeCount(&one, &one.bins, s.data(), s.size(), 1);
 	RankRangeCount(&split, &a, s.data(), half, 1);
 	RankRangeCount(&split, &b, s.data() + half, s.size() - half, 1);
 	RankRangeMerge(&split, &a);

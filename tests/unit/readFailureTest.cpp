@@ -5,8 +5,9 @@
  *	cannot reach: a reflected channel (chan create) whose reads fail
  *	after so many bytes, on every way of taking the rows and in either
  *	pass; and a plain file, read at its offsets by the workers, that is
- *	cut, grown or rewritten between the two passes over it; the layout
- *	guess's sample of such a channel.
+ *	cut, grown or rewritten between the two passes over it; a -clip
+ *	read whose rank passes see the data change; the layout guess's
+ *	sample of such a channel.
  *
  * Copyright (c) 2026 The vup::raw developers.
  * See the file "LICENSE" for terms of use and redistribution.
@@ -18,7 +19,9 @@
 #include "pictureTable.h"
 #include "tclFixture.h"
 #include "fuzz/memChannel.h"
+#include "entry/photoProcs.h"
 #include "guess/byteSample.h"
+#include "reader/byteSource.h"
 #include "reader/putRegion.h"
 #include "reader/readPlan.h"
 #include "reader/rowSource.h"
@@ -162,6 +165,157 @@ TEST(ReadFailure, ChannelThatFailsIsAnErrorOnEveryWay)
     EXPECT_TRUE(got.put == want.put);
 }
 
+TEST(ReadFailure, ByteSourceTellsAFailureFromTheEnd)
+{
+    /* Every way a read takes its bytes, from 7 bytes into the data: what
+     * arrives of a read at an offset, and its error code, 0 only where
+     * the data end. Each source reads the same bytes in the same order. */
+    Tcl_Interp *interp = testInterp();
+    std::string data;
+
+    for (int i = 0; i < 20000; i++) {
+	data.push_back((char) (i * 7 + i / 251));
+    }
+
+    char path[] = "/tmp/vupraw-bytes-XXXXXX";
+    int fd = mkstemp(path);
+
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, data.data(), data.size()), (ssize_t) data.size());
+    close(fd);
+
+    const int64_t skip = 7, all = (int64_t) data.size() - skip;
+
+    /* Reads in order at these offsets, of these counts. */
+    const int64_t offsets[] = {100, 10, all - 5, all + 10};
+    const int64_t counts[] = {50, 30, 20, 4};
+
+    /* What each source gives of them: bytes, and the error code. A pipe
+     * cannot go back; the failing channel gives Tcl one block of 4096
+     * bytes and then 100 more (a seek drops what Tcl holds). */
+    const struct {
+	const char *what;
+	bool positional, seeks;
+	int64_t got[4];
+	int code[4];
+    } sources[] = {
+	{"plain file, positional", true, true, {50, 30, 5, 0}, {0, 0, 0, 0}},
+	{"plain file, channel", false, true, {50, 30, 5, 0}, {0, 0, 0, 0}},
+	{"pipe", false, false, {50, 0, 5, 0}, {0, ESPIPE, 0, 0}},
+	{"memory channel", false, true, {50, 30, 5, 0}, {0, 0, 0, 0}},
+	{"channel that fails", false, true, {50, 30, 0, 0},
+		{0, 0, EINVAL, EINVAL}},
+	{"held bytes", false, true, {50, 30, 5, 0}, {0, 0, 0, 0}},
+    };
+
+    for (const auto &src : sources) {
+	SCOPED_TRACE(src.what);
+	Tcl_Channel chan = NULL;
+	std::string what = src.what;
+
+	if (what.rfind("plain", 0) == 0) {
+	    chan = Tcl_OpenFileChannel(interp, path, "rb", 0);
+	} else if (what == "pipe") {
+	    std::string open = std::string("open |[list cat ") + path
+		    + "] rb";
+
+	    ASSERT_EQ(Tcl_EvalEx(interp, open.c_str(), -1, 0), TCL_OK);
+	    chan = Tcl_GetChannel(interp, takeResult(interp).c_str(), NULL);
+	} else if (what == "memory channel" || what == "held bytes") {
+	    chan = openMemChannel((const unsigned char *) data.data(),
+		    data.size());
+	} else {
+	    chan = failingChannel(data, 4096 + 100);
+	}
+	ASSERT_NE(chan, nullptr);
+	if (what.rfind("plain", 0) == 0) {
+	    Tcl_RegisterChannel(interp, chan);
+	}
+
+	DataHandle handle = ChannelHandle(chan);
+	ByteSource source = OpenByteSource(&handle, skip, src.positional);
+
+	EXPECT_EQ(source.positional, src.positional);
+	EXPECT_EQ(source.start >= 0, src.seeks);
+	if (what == "held bytes") {
+	    source.held = (const unsigned char *) data.data() + skip;
+	    source.heldBytes = all;
+	}
+	for (int k = 0; k < 4; k++) {
+	    SCOPED_TRACE("offset " + std::to_string(offsets[k]));
+	    std::vector<unsigned char> got((size_t) counts[k], 0);
+	    int error = -1;
+	    int64_t n = ReadSourceBytes(&source, offsets[k], counts[k],
+		    got.data(), &error);
+
+	    EXPECT_EQ(n, src.got[k]);
+	    EXPECT_EQ(error, src.code[k]);
+	    if (n > 0 && n == src.got[k]) {
+		EXPECT_EQ(std::string((const char *) got.data(), (size_t) n),
+			data.substr((size_t) (skip + offsets[k]), (size_t) n));
+	    }
+	}
+	if (what == "pipe" || what.rfind("plain", 0) == 0
+		|| what.rfind("channel", 0) == 0) {
+	    Tcl_UnregisterChannel(interp, chan);
+	} else {
+	    Tcl_Close(NULL, chan);
+	}
+    }
+    unlink(path);
+}
+
+TEST(ReadFailure, HeaderReadAgainFailsWithTheChannelsError)
+{
+    /* Tk's match reads the header, Tk seeks back, and the read reads it
+     * again: a channel that fails then fails the read with its POSIX
+     * error, not as a refused header. The match's block of 4096 bytes is
+     * all the channel gives; a channel that only ends there is a header
+     * cut short, and one that gives more is read. */
+    PictureTable table;
+    Tcl_Interp *interp = testInterp();
+    const int W = 100, H = 60;
+    const std::string file = header(W, H, 1, "short", "TopDown")
+	    + greyRamp(W * H);
+    const struct {
+	const char *what;
+	int64_t limit;		/* bytes the channel gives, -1: all */
+	int code;
+	const char *message;
+    } cases[] = {
+	{"fails on the second read", 4096, TCL_ERROR, "POSIX EINVAL"
+		" {invalid argument} | error reading raw image \"test\":"
+		" invalid argument"},
+	{"gives all", 3 * (int64_t) file.size(), TCL_OK, ""},
+    };
+
+    for (const auto &c : cases) {
+	SCOPED_TRACE(c.what);
+	Tcl_Channel chan = failingChannel(file, c.limit);
+	Tcl_Obj *fmt = Tcl_NewStringObj("raw", -1);
+	int w = 0, h = 0;
+
+	Tcl_IncrRefCount(fmt);
+	EXPECT_EQ(ChnMatch(chan, "test", fmt, &w, &h, interp), 1);
+	Tcl_DecrRefCount(fmt);
+	EXPECT_EQ(w, W);
+	EXPECT_EQ(Tcl_Seek(chan, 0, SEEK_SET), 0);
+
+	int code = TCL_OK;
+	std::string message;
+	Picture got = readChannel(chan, "raw", {0, 0, W, H}, "2000", true,
+		&code, &message);
+
+	Tcl_UnregisterChannel(interp, chan);
+	EXPECT_EQ(code, c.code);
+	if (c.code == TCL_ERROR) {
+	    EXPECT_EQ(message, c.message);
+	} else {
+	    EXPECT_EQ(got.height, H);
+	}
+    }
+}
+
 /*
  * readChangingFile --
  *	Reads the plain file at path as CommonRead does, with the range of
@@ -201,7 +355,7 @@ readChangingFile(const char *path, const std::string &later, Region r,
 	    r.height, r.x, r.y, &plan), TCL_OK);
     EXPECT_EQ(OpenRowSource(interp, &handle, "test", &plan, &settings,
 	    &workers, &source), TCL_OK);
-    EXPECT_EQ(source.kind, SOURCE_FILE);
+    EXPECT_TRUE(source.bytes.positional);
     EXPECT_EQ(FirstPass(interp, &source, plan.stats, &range, &complete),
 	    TCL_OK);
 
@@ -350,6 +504,56 @@ TEST(ReadFailure, GuessSampleTellsAFailureFromTheEnd)
     ASSERT_EQ(sample.windows.size(), 1u);
     EXPECT_EQ(sample.windows[0].bytes.size(), 5000u);
     Tcl_UnregisterChannel(testInterp(), chan);
+}
+
+TEST(ReadFailure, ClipPassesEndWhenTheDataChangeBetweenThem)
+{
+    /* Float, int32 and float64 samples need two or four rank passes; from
+     * the seek-th seek on the channel holds other bytes (each flipped, or
+     * cut to no rows), so that no sample has the bits an earlier pass
+     * fixed. The passes end all the same, and the read with them. */
+    PictureTable table;
+    const int W = 64, H = 40;
+
+    const struct {
+	const char *type;
+	int bytes;
+    } types[] = {{"float", 4}, {"int32", 4}, {"float64", 8}};
+
+    for (const auto &t : types) {
+	std::string samples((size_t) (W * H * t.bytes), '\0');
+
+	for (size_t i = 0; i < samples.size(); i++) {
+	    samples[i] = (char) ((i * 37 + i / 7) & 0x3f);
+	}
+
+	const std::string file = header(W, H, 1, t.type, "TopDown") + samples;
+	const size_t head = file.size() - samples.size();
+
+	for (int seek = 1; seek <= 6; seek++) {
+	    for (const size_t keep : {file.size(), head}) {
+		for (const char *format : {"raw -clip 1", "raw -clip 0"}) {
+		    SCOPED_TRACE(std::string(t.type) + ", " + format
+			    + ", change at seek " + std::to_string(seek)
+			    + ", keep " + std::to_string(keep));
+		    Tcl_Channel chan = openMemChannel(
+			    (const unsigned char *) file.data(), file.size());
+		    int code = TCL_ERROR;
+		    std::string message;
+
+		    changeMemChannel(chan, seek, keep, 0xC3);
+
+		    Picture got = readChannel(chan, format, {0, 0, W, H},
+			    "2000", true, &code, &message);
+
+		    Tcl_Close(NULL, chan);
+		    EXPECT_EQ(code, TCL_OK) << message;
+		    EXPECT_EQ(got.width, W);
+		    EXPECT_EQ(got.height, H);
+		}
+	    }
+	}
+    }
 }
 
 } // namespace

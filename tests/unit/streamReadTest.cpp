@@ -20,7 +20,10 @@
 #include "binding/baseCalls.h"
 #include "entry/photoProcs.h"
 #include "format/layoutWords.h"
+#include "format/sampleTypes.h"
 #include "fuzz/memChannel.h"
+#include "format/formatOpts.h"
+#include "reader/readPlan.h"
 #include "reader/rowSource.h"
 #include "reader/settings.h"
 
@@ -108,47 +111,53 @@ TEST(StreamRead, KindOfEachSource)
     const Settings heldBelow = ParseSettings(NULL, NULL, "99999999999", NULL,
 	    NULL, NULL);
 
-    /* width x height x channels, type, statistics, source, settings, kind. */
+    /* The layout (header-less options: 16-bit data with a range given
+     * need no statistics), the source and settings, and the way. */
     const struct {
-	int width, height, nchan, type;
-	bool stats;
+	const char *format;
 	DataHandle *handle;
 	const Settings *settings;
-	int kind;
+	bool holding, positional;
     } cases[] = {
-	{4096, 4096, 3, TYPE_SHORT, true, &memory, &standard, SOURCE_CHANNEL},
-	{4096, 4096, 3, TYPE_SHORT, true, &file, &standard, SOURCE_FILE},
-	{4096, 4096, 3, TYPE_SHORT, true, &file, &noPositional, SOURCE_CHANNEL},
-	{4096, 4096, 3, TYPE_SHORT, true, &piped, &standard, SOURCE_HELD},
-	{4096, 4096, 3, TYPE_SHORT, false, &piped, &standard, SOURCE_CHANNEL},
-	{64, 64, 3, TYPE_FLOAT, true, &memory, &heldBelow, SOURCE_HELD},
-	{6000000, 4, 3, TYPE_BYTE, false, &file, &standard, SOURCE_HELD},
+	{"-width 4096 -height 4096 -nchan 3 -pixeltype short", &memory,
+		&standard, false, false},
+	{"-width 4096 -height 4096 -nchan 3 -pixeltype short", &file,
+		&standard, false, true},
+	{"-width 4096 -height 4096 -nchan 3 -pixeltype short", &file,
+		&noPositional, false, false},
+	{"-width 4096 -height 4096 -nchan 3 -pixeltype short", &piped,
+		&standard, true, false},
+	{"-width 4096 -height 4096 -nchan 3 -pixeltype short -min 0 -max 9",
+		&piped, &standard, false, false},
+	{"-width 4096 -height 4096 -nchan 3 -pixeltype short -interleave"
+		" plane -min 0 -max 9", &piped, &standard, true, false},
+	{"-width 4096 -height 4096 -nchan 3 -pixeltype short -interleave"
+		" line -min 0 -max 9", &piped, &standard, false, false},
+	{"-width 64 -height 64 -nchan 3 -pixeltype float", &memory,
+		&heldBelow, true, false},
+	{"-width 6000000 -height 4 -nchan 3 -pixeltype byte", &file,
+		&standard, true, false},
     };
 
     for (const auto &c : cases) {
+	SCOPED_TRACE(c.format);
+	Tcl_Obj *fmt = Tcl_NewStringObj((std::string("raw -useheader 0 ")
+		+ c.format).c_str(), -1);
+	FormatOpts opts;
 	ReadPlan plan;
 	Workers workers(1);
 	RowSource source;
 
-	memset(&plan, 0, sizeof(plan));
-	plan.img.width = c.width;
-	plan.img.height = c.height;
-	plan.img.nChans = c.nchan;
-	plan.img.pixelType = c.type;
-	plan.sampleBytes = SampleBytes(c.type);
-	plan.rowBytes = (int64_t) c.width * c.nchan * plan.sampleBytes;
-	plan.width = c.width;
-	plan.height = c.height;
-	plan.topDown = true;
-	plan.stats = c.stats;
-	plan.known = BytesLeft(c.handle);
+	Tcl_IncrRefCount(fmt);
+	ASSERT_EQ(ParseFormatOpts(interp, fmt, &opts), TCL_OK);
+	Tcl_DecrRefCount(fmt);
+	ASSERT_EQ(PlanRead(interp, c.handle, "test", &opts, 0, 0, opts.width,
+		opts.height, 0, 0, &plan), TCL_OK) << takeResult(interp);
 	ASSERT_EQ(OpenRowSource(interp, c.handle, "test", &plan, c.settings,
 		&workers, &source), TCL_OK);
-	EXPECT_EQ(source.kind, c.kind) << c.width << "x" << c.height << "x"
-		<< c.nchan << " type " << c.type << " stats " << c.stats;
-	if (c.kind != SOURCE_HELD) {
-	    EXPECT_GE(source.chunkRows, 1);
-	}
+	EXPECT_EQ(source.holding, c.holding);
+	EXPECT_EQ(source.bytes.positional, c.positional);
+	EXPECT_GE(source.chunkRows, 1);
     }
     Tcl_Close(NULL, chan);
     Tcl_UnregisterChannel(interp, plain);

@@ -219,11 +219,14 @@ TEST(Stream, RasterOfAStreamOfUnknownLengthGrowsPastItsFirstBuffer)
     /* A request for more rows than there are: the rows that came. */
     Raster raster;
 
-    ASSERT_EQ(readRaster(interp, &h, width, rows + 7, &raster, NULL, NULL),
-	    TCL_OK);
+    ByteSource source = OpenByteSource(&h, 0, false);
+    int error = -1;
+
+    ASSERT_EQ(readRaster(interp, &source, width, rows + 7, &raster, NULL,
+	    NULL, &error), TCL_OK);
     EXPECT_EQ(raster.rows, rows);
     EXPECT_EQ(raster.partialBytes, 0);
-    EXPECT_EQ(raster.error, 0);
+    EXPECT_EQ(error, 0);
     EXPECT_EQ(0, memcmp(raster.bytes, file.bytes.data(), file.bytes.size()));
     ASSERT_EQ(Tcl_UnregisterChannel(interp, chan), TCL_OK);
 }

@@ -54,22 +54,46 @@ optsFor(const Range &r)
  * convert row by row.
  */
 
+/* A read's range of the statistics given (float32 values). */
+ChannelRange
+rangeOf(const float stats[2][4])
+{
+    ChannelRange r;
+
+    for (int c = 0; c < 4; c++) {
+	r.min[c] = stats[0][c];
+	r.max[c] = stats[1][c];
+    }
+    return r;
+}
+
+/* The range the options leave of the statistics, as float32. */
+void
+mapRange(const FormatOpts &opts, int nChans, const float stats[2][4],
+	float lo[4], float hi[4])
+{
+    ChannelRange r = rangeOf(stats);
+
+    SetMapRange(&opts, nChans, &r);
+    for (int c = 0; c < 4; c++) {
+	lo[c] = (float) r.min[c];
+	hi[c] = (float) r.max[c];
+    }
+}
+
 template <typename T>
 std::vector<unsigned char>
 referenceBytes(std::vector<T> data, int nChans, int width, const Range &range,
 	const float stats[2][4], float gamma)
 {
     float table[GAMMA_TABLE_SIZE];
-    ChannelRange range_;
-    float *lo = range_.min, *hi = range_.max;
+    float lo[4], hi[4];
     FormatOpts opts = optsFor(range);
     int64_t rowLen = (int64_t) nChans * width;
     std::vector<unsigned char> out(data.size());
 
     BuildGammaTable(gamma, table);
-    memcpy(lo, stats[0], sizeof(range_.min));
-    memcpy(hi, stats[1], sizeof(range_.max));
-    SetMapRange(&opts, nChans, &range_);
+    mapRange(opts, nChans, stats, lo, hi);
     if constexpr (sizeof(T) == 2) {
 	NormalizeShortData(data.data(), (int64_t) data.size(), nChans, lo, hi);
     } else {
@@ -94,18 +118,13 @@ std::vector<unsigned char>
 mappedBytes(const std::vector<T> &data, int nChans, int width,
 	const Range &range, const float stats[2][4], float gamma)
 {
-    float table[GAMMA_TABLE_SIZE];
-    ChannelRange range_;
-    float *lo = range_.min, *hi = range_.max;
+    ChannelRange range_ = rangeOf(stats);
     FormatOpts opts = optsFor(range);
     int64_t rowLen = (int64_t) nChans * width;
     std::vector<unsigned char> out(data.size());
     const int type = sizeof(T) == 2 ? TYPE_SHORT : TYPE_FLOAT;
 
     testInterp();
-    BuildGammaTable(gamma, table);
-    memcpy(lo, stats[0], sizeof(range_.min));
-    memcpy(hi, stats[1], sizeof(range_.max));
     SetMapRange(&opts, nChans, &range_);
 
     SampleMap *map = PrepareSampleMap(type, nChans, &range_, gamma, true);
@@ -115,11 +134,7 @@ mappedBytes(const std::vector<T> &data, int nChans, int width,
 	return out;
     }
     for (int64_t first = 0; first < (int64_t) data.size(); first += rowLen) {
-	if constexpr (sizeof(T) == 2) {
-	    MapShortRow(map, data.data() + first, rowLen, out.data() + first);
-	} else {
-	    MapFloatRow(map, data.data() + first, rowLen, out.data() + first);
-	}
+	MapSampleRow(map, data.data() + first, rowLen, out.data() + first);
     }
     FreeSampleMap(map);
     return out;
@@ -168,13 +183,10 @@ firstDifference(const std::vector<T> &data, int nChans, int width,
 	    referenceBytes(data, nChans, width, range, stats, gamma);
     std::vector<unsigned char> got =
 	    mappedBytes(data, nChans, width, range, stats, gamma);
-    ChannelRange range_;
-    float *lo = range_.min, *hi = range_.max;
+    float lo[4], hi[4];
     FormatOpts opts = optsFor(range);
 
-    memcpy(lo, stats[0], sizeof(range_.min));
-    memcpy(hi, stats[1], sizeof(range_.max));
-    SetMapRange(&opts, nChans, &range_);
+    mapRange(opts, nChans, stats, lo, hi);
 
     for (size_t k = 0; k < data.size(); k++) {
 	if (want[k] != got[k]) {
@@ -284,8 +296,8 @@ TEST(MapRange, Rules)
     };
 
     for (const Case &c : cases) {
-	ChannelRange r = {{3, 3, 3, 42}, {9, 9, 9, 42}, {}, {}};
-	float *lo = r.min, *hi = r.max;
+	ChannelRange r = {{3, 3, 3, 42}, {9, 9, 9, 42}};
+	const double *lo = r.min, *hi = r.max;
 	FormatOpts opts = optsFor(c.range);
 
 	SetMapRange(&opts, 3, &r);
@@ -296,7 +308,7 @@ TEST(MapRange, Rules)
 	EXPECT_EQ(lo[3], 42.0f) << c.range.what;
     }
 
-    ChannelRange r = {{3}, {9}, {}, {}};
+    ChannelRange r = {{3}, {9}};
     FormatOpts opts = optsFor({"NaN min", false, NaN, 0.0f});
 
     SetMapRange(&opts, 1, &r);
@@ -379,7 +391,7 @@ TEST(ToneMap, KnownBytes)
 
 TEST(ToneMap, MapRefusesWhatItCannotServe)
 {
-    ChannelRange r = {{0}, {1}, {}, {}};
+    ChannelRange r = {{0}, {1}};
 
     testInterp();
     EXPECT_EQ(PrepareSampleMap(TYPE_SHORT, 5, &r, 1.0f, true), nullptr);

@@ -1,5 +1,5 @@
 /*
- * parallelRanks.cpp --
+ * rankPasses.cpp --
  *
  *	The rank searches' passes counted in shares of rows, one per thread,
  *	each into bins of its own (the caller's share into the searches'
@@ -9,7 +9,7 @@
  * See the file "LICENSE" for terms of use and redistribution.
  */
 
-#include "parallelRanks.h"
+#include "rankPasses.h"
 
 namespace {
 

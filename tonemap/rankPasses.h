@@ -1,5 +1,5 @@
 /*
- * parallelRanks.h --
+ * rankPasses.h --
  *
  *	The passes of the exact-rank searches of -clip (rankRange.h) counted
  *	on the read's workers: each thread counts its share of the rows of
@@ -11,11 +11,11 @@
  * See the file "LICENSE" for terms of use and redistribution.
  */
 
-#ifndef VUPRAW_PARALLELRANKS_H
-#define VUPRAW_PARALLELRANKS_H
+#ifndef VUPRAW_RANKPASSES_H
+#define VUPRAW_RANKPASSES_H
 
-#include "../tonemap/rankRange.h"
-#include "workers.h"
+#include "rankRange.h"
+#include "../workers/workers.h"
 
 #include <stdint.h>
 #include <vector>
@@ -70,4 +70,4 @@ void RankCountRows(RankCounts *counts, const unsigned char *rows,
 
 void RankCountsEnd(RankCounts *counts);
 
-#endif /* VUPRAW_PARALLELRANKS_H */
+#endif /* VUPRAW_RANKPASSES_H */

@@ -1,9 +1,10 @@
 /*
- * rowPassTest.cpp --
+ * sampleRowsTest.cpp --
  *
- *	The blocked statistics of arriving rows against visiting every sample
- *	in order: NaNs, infinities, zeros of both signs, counts that end
- *	inside a block, chunks folded one after another; and byte swapping.
+ *	The blocked extremes of byte, short and float rows against visiting
+ *	every sample in order in float32: NaNs, infinities, zeros of both
+ *	signs, counts that end inside a block, chunks folded one after
+ *	another; and byte swapping of every sample size.
  *
  * Copyright (c) 2026 The vup::raw developers.
  * See the file "LICENSE" for terms of use and redistribution.
@@ -11,7 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include "workers/rowPass.h"
+#include "format/sampleTypes.h"
+#include "tonemap/sampleRows.h"
 
 #include <math.h>
 #include <random>
@@ -35,38 +37,51 @@ inOrder(const std::vector<T> &s, size_t from, size_t to, int n, float *lo,
     }
 }
 
-/* Same bits: tells -0 from +0. */
+/* Same bits of the float32 values: tells -0 from +0. */
 void
-expectSame(const float *a, const float *b, int n, const char *what)
+expectSame(const double *a, const float *b, int n, const char *what)
 {
     for (int c = 0; c < n; c++) {
-	EXPECT_EQ(0, memcmp(&a[c], &b[c], sizeof(float)))
+	float f = (float) a[c];
+
+	EXPECT_EQ((double) f, a[c]) << what << " channel " << c
+		<< " is no float32";
+	EXPECT_EQ(0, memcmp(&f, &b[c], sizeof(float)))
 		<< what << " channel " << c << ": " << a[c] << " vs " << b[c];
     }
 }
+
+/* The pixel type of a sample's C type. */
+int typeOf(unsigned char) { return TYPE_BYTE; }
+int typeOf(uint16_t) { return TYPE_SHORT; }
+int typeOf(float) { return TYPE_FLOAT; }
 
 /* Folds s in chunks of chunk samples both ways and compares. */
 template <typename T>
 void
 check(const std::vector<T> &s, int n, size_t chunk)
 {
-    float lo1[4], hi1[4], lo2[4], hi2[4];
+    const int type = typeOf(T());
+    ChannelRange range;
+    float lo2[4], hi2[4];
 
+    StartRange(&range, type);
     for (int c = 0; c < 4; c++) {
-	lo1[c] = lo2[c] = 1e30f;
-	hi1[c] = hi2[c] = -1e30f;
+	lo2[c] = 1e30f;
+	hi2[c] = -1e30f;
     }
     for (size_t from = 0; from < s.size(); from += chunk) {
 	size_t to = from + chunk < s.size() ? from + chunk : s.size();
 
-	gatherStats(s.data() + from, (int64_t) (to - from), n, lo1, hi1);
+	GatherExtremes(s.data() + from, (int64_t) (to - from), type, n,
+		&range);
 	inOrder(s, from, to, n, lo2, hi2);
     }
-    expectSame(lo1, lo2, n, "minimum");
-    expectSame(hi1, hi2, n, "maximum");
+    expectSame(range.min, lo2, n, "minimum");
+    expectSame(range.max, hi2, n, "maximum");
 }
 
-TEST(RowPass, StatisticsOfIntegersEqualThoseInOrder)
+TEST(SampleRows, ExtremesOfIntegersEqualThoseInOrder)
 {
     std::mt19937 rng(7);
 
@@ -89,7 +104,7 @@ TEST(RowPass, StatisticsOfIntegersEqualThoseInOrder)
     check(std::vector<uint16_t>(96, 0), 1, 96);
 }
 
-TEST(RowPass, StatisticsOfFloatsEqualThoseInOrder)
+TEST(SampleRows, ExtremesOfFloatsEqualThoseInOrder)
 {
     const float specials[] = {NAN, INFINITY, -INFINITY, 0.0f, -0.0f,
 	    1e30f, -1e30f, 1e38f};
@@ -119,7 +134,7 @@ TEST(RowPass, StatisticsOfFloatsEqualThoseInOrder)
     }
 }
 
-TEST(RowPass, ZeroExtremesKeepTheSignOfTheFirstZero)
+TEST(SampleRows, ZeroExtremesKeepTheSignOfTheFirstZero)
 {
     /* -0 comes first in stored order but in a later block position. */
     std::vector<float> s(96, 5.0f);
@@ -138,19 +153,25 @@ TEST(RowPass, ZeroExtremesKeepTheSignOfTheFirstZero)
     check(s, 3, 96);
 }
 
-TEST(RowPass, SwapReversesEachSample)
+/* Every sample size of the table, on samples that are not aligned. */
+TEST(SampleRows, SwapReversesEachSampleOfEveryType)
 {
-    unsigned char b[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
-    const unsigned char s16[12] = {2, 1, 4, 3, 6, 5, 8, 7, 10, 9, 12, 11};
-    const unsigned char s32[12] = {4, 3, 2, 1, 8, 7, 6, 5, 12, 11, 10, 9};
-    unsigned char c[12];
+    for (const SampleType &type : SAMPLE_TYPES) {
+	const int size = type.bytes;
+	std::vector<unsigned char> bytes(1 + 7 * size), want;
 
-    memcpy(c, b, 12);
-    swapSamples(c, 6, 2);
-    EXPECT_EQ(0, memcmp(c, s16, 12));
-    memcpy(c, b, 12);
-    swapSamples(c, 3, 4);
-    EXPECT_EQ(0, memcmp(c, s32, 12));
+	for (size_t i = 0; i < bytes.size(); i++) {
+	    bytes[i] = (unsigned char) (i * 37 + 1);
+	}
+	want = bytes;
+	for (size_t k = 0; k < 7; k++) {
+	    for (int i = 0; i < size; i++) {
+		want[1 + k * size + i] = bytes[1 + k * size + size - 1 - i];
+	    }
+	}
+	SwapSamples(bytes.data() + 1, 7, size);
+	EXPECT_EQ(bytes, want) << "type " << type.code;
+    }
 }
 
 } // namespace

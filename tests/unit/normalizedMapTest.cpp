@@ -1,10 +1,10 @@
 /*
- * rangedMapTest.cpp --
+ * normalizedMapTest.cpp --
  *
  *	int16, int32, uint32 and float64 samples from stored bytes to photo
  *	bytes: a table of known bytes worked out from the format's arithmetic
- *	at the types' extremes, and the fast road (swap, block statistics,
- *	ranged map) held against the one-sample-at-a-time reference on every
+ *	at the types' extremes, and the fast road (swap, block extremes,
+ *	normalised map) held against the one-sample-at-a-time reference on every
  *	int16 value and on random rasters of every type, range and gamma.
  *
  * Copyright (c) 2026 The vup::raw developers.
@@ -14,8 +14,9 @@
 #include "tclFixture.h"
 #include "format/layoutWords.h"
 #include "reference/rangedReference.h"
-#include "tonemap/rangedMap.h"
-#include "tonemap/rangedSamples.h"
+#include "format/sampleTypes.h"
+#include "tonemap/sampleMapRecord.h"
+#include "tonemap/sampleRows.h"
 
 #include <gtest/gtest.h>
 
@@ -81,12 +82,11 @@ setRange(const FormatOpts *opts, int nChans, double min[4], double max[4])
 {
     ChannelRange range;
 
-    StartRange(&range);
-    memcpy(range.wideMin, min, sizeof(range.wideMin));
-    memcpy(range.wideMax, max, sizeof(range.wideMax));
+    memcpy(range.min, min, sizeof(range.min));
+    memcpy(range.max, max, sizeof(range.max));
     SetMapRange(opts, nChans, &range);
-    memcpy(min, range.wideMin, sizeof(range.wideMin));
-    memcpy(max, range.wideMax, sizeof(range.wideMax));
+    memcpy(min, range.min, sizeof(range.min));
+    memcpy(max, range.max, sizeof(range.max));
 }
 
 /*
@@ -104,18 +104,18 @@ fastRoad(std::vector<unsigned char> stored, int type, int byteOrder,
     const int64_t rowLen = (int64_t) width * nChans;
     FormatOpts opts = DefaultFormatOpts();
     float table[GAMMA_TABLE_SIZE];
-    RangedStats stats;
+    ChannelRange stats;
     Mapped m;
 
     testInterp();
     if (byteOrder != hostByteOrder()) {
-	SwapRangedSamples(stored.data(), count, type);
+	SwapSamples(stored.data(), count, size);
     }
-    InitRangedStats(&stats);
+    StartRange(&stats, type);
     for (int64_t k = 0; k < count; k += piece * nChans) {
 	int64_t n = count - k < piece * nChans ? count - k : piece * nChans;
 
-	GatherRangedStats(stored.data() + k * size, n, type, nChans, &stats);
+	GatherExtremes(stored.data() + k * size, n, type, nChans, &stats);
     }
     opts.nomap = range.nomap;
     opts.minVal = range.minVal;
@@ -125,8 +125,12 @@ fastRoad(std::vector<unsigned char> stored, int type, int byteOrder,
     setRange(&opts, nChans, m.min, m.max);
     BuildGammaTable(gamma, table);
 
-    SampleMap *map = PrepareRangedMap(type, nChans, m.min, m.max, gamma,
-	    false);
+    ChannelRange fixed;
+
+    memcpy(fixed.min, m.min, sizeof(m.min));
+    memcpy(fixed.max, m.max, sizeof(m.max));
+
+    SampleMap *map = PrepareSampleMap(type, nChans, &fixed, gamma, false);
 
     m.bytes.resize((size_t) count);
     EXPECT_NE(map, nullptr);
@@ -201,7 +205,7 @@ TEST(RangedSamples, SampleBytesAndSwap)
 		want[k * size + i] = bytes[k * size + size - 1 - i];
 	    }
 	}
-	SwapRangedSamples(bytes.data(), 7, type);
+	SwapSamples(bytes.data(), 7, size);
 	EXPECT_EQ(bytes, want) << "type " << type;
     }
 }
@@ -305,10 +309,10 @@ TEST(RangedSamples, StatisticsInTheTypesOwnPrecision)
 	    }
 	    std::vector<unsigned char> stored = storeSamples(values, c.type,
 		    hostByteOrder());
-	    RangedStats stats;
+	    ChannelRange stats;
 
-	    InitRangedStats(&stats);
-	    GatherRangedStats(stored.data(), (int64_t) values.size(), c.type, 1,
+	    StartRange(&stats, c.type);
+	    GatherExtremes(stored.data(), (int64_t) values.size(), c.type, 1,
 		    &stats);
 	    EXPECT_TRUE(sameDouble(stats.min[0], c.min))
 		    << c.type << " x" << repeat << ": " << stats.min[0];
@@ -459,7 +463,7 @@ TEST(RangedSamples, NormalizedRowsEqualTheFormula)
 	for (const auto &r : ranges) {
 	    std::vector<float> got(values.size());
 
-	    NormalizeRangedRow(stored.data(), (int64_t) values.size(), type,
+	    NormalizeSamples(type, stored.data(), (int64_t) values.size(),
 		    nChans, r[0], r[1], got.data());
 	    for (size_t k = 0; k < values.size(); k++) {
 		int c = (int) (k % nChans);
@@ -474,14 +478,12 @@ TEST(RangedSamples, NormalizedRowsEqualTheFormula)
     }
 }
 
-TEST(RangedMap, RefusesOtherTypesAndChannelCounts)
+TEST(RangedMap, RefusesBytesAndOtherChannelCounts)
 {
-    const double lo[4] = {0}, hi[4] = {1, 1, 1, 1};
-    float table[GAMMA_TABLE_SIZE];
+    const ChannelRange r = {{0}, {1, 1, 1, 1}};
 
     testInterp();
-    BuildGammaTable(1.0f, table);
-    EXPECT_EQ(PrepareRangedMap(TYPE_SHORT, 1, lo, hi, 1.0f, false), nullptr);
-    EXPECT_EQ(PrepareRangedMap(TYPE_INT32, 0, lo, hi, 1.0f, false), nullptr);
-    EXPECT_EQ(PrepareRangedMap(TYPE_INT32, 5, lo, hi, 1.0f, false), nullptr);
+    EXPECT_EQ(PrepareSampleMap(TYPE_BYTE, 1, &r, 1.0f, false), nullptr);
+    EXPECT_EQ(PrepareSampleMap(TYPE_INT32, 0, &r, 1.0f, false), nullptr);
+    EXPECT_EQ(PrepareSampleMap(TYPE_INT32, 5, &r, 1.0f, false), nullptr);
 }

@@ -1,0 +1,99 @@
+# Copyright (c) 2026 The vup::raw developers.
+# See the file "LICENSE" for terms of use and redistribution.
+"""The Python package against a file read and the numpy + PIL recipe.
+
+    TCLLIBPATH=build/lib xvfb-run -a /usr/bin/python3 bench/python.py [--size N] [--repeat R]
+
+A uint16 RGB array of N x N (default 4096) random samples, its bytes in a
+file in /dev/shm. Each case makes a new photo with the own range and gamma
+2.2 and is timed as the median of R runs (default 5) after a warm-up, the
+cases taking turns; each ratio is ours / reference of the same run:
+
+  from_array            vupraw.from_array(a, gamma=2.2)
+  file read             the same bytes read from the file, same options
+  -data of bytes        the bytes already in Python, handed as -data (the
+                        part of from_array after the array's bytes are made)
+  numpy + PIL + ImageTk own range per channel, gamma, 8 bits in numpy,
+                        PIL's Image.fromarray and ImageTk.PhotoImage
+                        (python3-pil, python3-pil.imagetk; left out, saying
+                        so, without them)
+"""
+
+import argparse
+import os
+import statistics
+import sys
+import time
+import tkinter
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'python'))
+import numpy as np  # noqa: E402
+
+import vupraw  # noqa: E402
+
+
+def pil_recipe(a, root):
+    """What users write without vupraw: each channel from its own range,
+    gamma 2.2, to 8 bits, then PIL to a Tk photo."""
+    from PIL import Image, ImageTk
+    f = a.astype(np.float32)
+    lo = f.min(axis=(0, 1))
+    hi = f.max(axis=(0, 1))
+    v = np.clip((f - lo) / (hi - lo), 0, 1) ** np.float32(1 / 2.2)
+    b = (v * 255 + 0.5).astype(np.uint8)
+    return ImageTk.PhotoImage(Image.fromarray(b, 'RGB'), master=root)
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument('--size', type=int, default=4096)
+    ap.add_argument('--repeat', type=int, default=5)
+    args = ap.parse_args()
+    n = args.size
+    root = tkinter.Tk()
+    root.withdraw()
+    vupraw.load(root)
+    a = np.random.default_rng(1).integers(0, 65536, size=(n, n, 3)).astype(np.uint16)
+    path = '/dev/shm/vupraw-bench-python-%d.raw' % os.getpid()
+    a.tofile(path)
+    data, layout = vupraw.array_layout(a)
+    fmt = vupraw.format_words(layout, gamma=2.2)
+    fmt_file = vupraw.format_words(layout, gamma=2.2, uuencode=None)
+
+    def from_array():
+        vupraw.from_array(a, gamma=2.2)
+
+    def file_read():
+        root.tk.call('image', 'delete', root.tk.call('image', 'create', 'photo', '-file', path,
+                                                     '-format', fmt_file))
+
+    def data_read():
+        root.tk.call('image', 'delete', root.tk.call('image', 'create', 'photo', '-data', data,
+                                                     '-format', fmt))
+
+    cases = [('from_array', from_array), ('file read', file_read), ('-data of bytes', data_read)]
+    try:
+        from PIL import ImageTk  # noqa: F401
+        cases.append(('numpy + PIL + ImageTk', lambda: pil_recipe(a, root)))
+    except ImportError as err:
+        print('numpy + PIL + ImageTk: left out (%s: install python3-pil python3-pil.imagetk)' % err)
+    times = {name: [] for name, _ in cases}
+    for _, f in cases:
+        f()
+    for _ in range(args.repeat):
+        for name, f in cases:
+            t = time.perf_counter()
+            f()
+            times[name].append(time.perf_counter() - t)
+    os.unlink(path)
+    ms = {name: statistics.median(ts) * 1000 for name, ts in times.items()}
+    print('%dx%d uint16 RGB, gamma 2.2, own range, new photo; median of %d (Tcl %s, numpy %s)'
+          % (n, n, args.repeat, root.tk.call('info', 'patchlevel'), np.__version__))
+    ref = ms['file read']
+    for name, _ in cases:
+        print('  %-24s %8.1f ms   %5.2f x the file read' % (name, ms[name], ms[name] / ref))
+    root.destroy()
+
+
+if __name__ == '__main__':
+    main()
