@@ -71,6 +71,56 @@ matchLeavingNoTrace(Tcl_Interp *interp, DataHandle *handle,
     return answer;
 }
 
+/*
+ * refusedSize --
+ *	For a format list that ParseFormatOpts refused (its message in the
+ *	interpreter result): the size of the data by the options it accepts,
+ *	each refused pair left out, so that Tk's check of -from against the
+ *	size lets the read report the refusal. *widthPtr and *heightPtr stay
+ *	0 where no size comes; the result and error code stay the refusal's.
+ */
+
+void
+refusedSize(Tcl_Interp *interp, DataHandle *handle, Tcl_Obj *format,
+	int *widthPtr, int *heightPtr)
+{
+    Tcl_InterpState refusal = Tcl_SaveInterpState(interp, TCL_ERROR);
+    int count = 0;
+    Tcl_Obj **words = NULL;
+
+    if (SplitList(interp, format, &count, &words) == TCL_OK && count > 0) {
+	Tcl_Obj *kept = Tcl_NewListObj(1, words);
+	FormatOpts opts;
+
+	Tcl_IncrRefCount(kept);
+	for (int p = 1; p + 1 < count; p += 2) {
+	    Tcl_Obj *trial = Tcl_DuplicateObj(kept);
+
+	    Tcl_IncrRefCount(trial);
+	    Tcl_ListObjAppendElement(NULL, trial, words[p]);
+	    Tcl_ListObjAppendElement(NULL, trial, words[p + 1]);
+	    Tcl_ResetResult(interp);
+	    if (ParseFormatOpts(interp, trial, &opts) == TCL_OK) {
+		Tcl_DecrRefCount(kept);
+		kept = trial;
+	    } else {
+		Tcl_DecrRefCount(trial);
+	    }
+	}
+	Tcl_ResetResult(interp);
+	/* A size past the base package's photo limit (2^29 pixels) stays
+	 * 0 x 0: Tk would make the photo before the read refuses it. */
+	if (ParseFormatOpts(interp, kept, &opts) != TCL_OK
+		|| matchLeavingNoTrace(interp, handle, &opts, widthPtr,
+		heightPtr) == 0
+		|| (int64_t) *widthPtr * *heightPtr >= (int64_t) 1 << 29) {
+	    *widthPtr = *heightPtr = 0;
+	}
+	Tcl_DecrRefCount(kept);
+    }
+    Tcl_RestoreInterpState(interp, refusal);
+}
+
 } // namespace
 
 /*
@@ -102,14 +152,14 @@ ChnMatch(Tcl_Channel chan, const char *, Tcl_Obj *format, int *widthPtr,
 {
     FormatOpts opts;
 
+    DataHandle handle = ChannelHandle(chan);
+
     *widthPtr = 0;
     *heightPtr = 0;
     if (ParseFormatOpts(interp, format, &opts) != TCL_OK) {
+	refusedSize(interp, &handle, format, widthPtr, heightPtr);
 	return 1;
     }
-
-    DataHandle handle = ChannelHandle(chan);
-
     return matchLeavingNoTrace(interp, &handle, &opts, widthPtr, heightPtr);
 }
 

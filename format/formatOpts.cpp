@@ -222,6 +222,27 @@ clipValue(Tcl_Interp *interp, const OptionValues values, FormatOpts *opts)
     return TCL_OK;
 }
 
+/*
+ * mayReport --
+ *	Whether the interpreter may have the verbose report: a safe one
+ *	only when it has a channel named stdout (one its parent shared),
+ *	since the report goes to the process's standard output.
+ */
+
+bool
+mayReport(Tcl_Interp *interp)
+{
+    if (interp == NULL || !Tcl_IsSafe(interp)) {
+	return true;
+    }
+
+    Tcl_InterpState state = Tcl_SaveInterpState(interp, TCL_OK);
+    const bool has = Tcl_GetChannel(interp, "stdout", NULL) != NULL;
+
+    Tcl_RestoreInterpState(interp, state);
+    return has;
+}
+
 } // namespace
 
 /*
@@ -234,6 +255,7 @@ clipValue(Tcl_Interp *interp, const OptionValues values, FormatOpts *opts)
  *	not given keep the values of DefaultFormatOpts. The numbers of the
  *	first options convert as atoi and atof do, unchecked; the keyword
  *	values, then offset, index and clip, are checked in that order.
+ *	-verbose is off in a safe interpreter without a stdout channel.
  *
  * Results:
  *	TCL_OK, or TCL_ERROR with the first bad item's message appended to
@@ -283,6 +305,7 @@ ParseFormatOpts(Tcl_Interp *interp, Tcl_Obj *format, FormatOpts *opts)
 	    {OPT_UUENCODE, &opts->uuencode}}) {
 	*field = given(option) ? codes[option] != 0 : *field;
     }
+    opts->verbose = opts->verbose && mayReport(interp);
     return TCL_OK;
 }
 

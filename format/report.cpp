@@ -83,7 +83,8 @@ printVupInfo(const RawImage *img, const FormatOpts *opts, const char *name,
  *
  *	The two lines "\tMinimum pixel values :" and "\tMaximum pixel
  *	values :" with one value per channel (%f for float samples, whole
- *	numbers for the others), flushed.
+ *	numbers for the others but %f for a value no whole number holds:
+ *	the bound of a channel without samples), flushed.
  *
  *----------------------------------------------------------------------
  */
@@ -94,10 +95,16 @@ printValues(const char *label, const T *values, int nChans, bool asFloat)
 {
     printf("%s", label);
     for (int c = 0; c < nChans; c++) {
-	if (asFloat) {
-	    printf(" %f", (double) values[c]);
+	/* A whole number only where one stands: a channel no sample reached
+	 * keeps a bound beyond every integer (1e+30, inf), printed as %f. */
+	const double v = (double) values[c];
+	const bool whole = !asFloat && v >= -9223372036854775808.0
+		&& v < 9223372036854775808.0;
+
+	if (whole) {
+	    printf(" %lld", (long long) v);
 	} else {
-	    printf(" %lld", (long long) values[c]);
+	    printf(" %f", v);
 	}
     }
     putchar('\n');

@@ -9,6 +9,9 @@
  * See the file "LICENSE" for terms of use and redistribution.
  */
 
+/* Tcl_StatBuf is the system's struct stat, complete only with this. */
+#include <sys/stat.h>
+
 #include "allocHooks.h"
 #include "testOps.h"
 
@@ -129,6 +132,13 @@ releaseSlot(Ptr ptr)
     free(ptr);
 }
 
+/* A stat buffer the hooked Tcl_Free may release. */
+Tcl_StatBuf *
+statBufSlot()
+{
+    return (Tcl_StatBuf *) mustAlloc(sizeof(Tcl_StatBuf));
+}
+
 } // namespace
 
 void
@@ -140,6 +150,7 @@ hookTclAlloc()
     hooked.tcl_AttemptAlloc = allocSlot;
     hooked.tcl_AttemptRealloc = reallocSlot;
     hooked.tcl_Free = releaseSlot;
+    hooked.tcl_AllocStatBuf = statBufSlot;
     tclStubsPtr = &hooked;
 }
 

@@ -10,13 +10,15 @@
  *	0x00 and with 0xFF: a difference in what reaches the photo or the
  *	interpreter result means bytes nobody wrote were shown. A streamed
  *	read of data that do not change runs once more holding the raster:
- *	the photo and the result must be the same.
+ *	the photo and the result must be the same. Inputs that begin with
+ *	COMMAND_TAG are scenarios of the package's commands instead.
  *
  * Copyright (c) 2026 The vup::raw developers.
  * See the file "LICENSE" for terms of use and redistribution.
  */
 
 #include "allocHooks.h"
+#include "fuzzInput.h"
 #include "memChannel.h"
 #include "testOps.h"
 #include "format/formatOpts.h"
@@ -40,99 +42,11 @@ Tcl_Interp *interp = NULL;
 /* VUPRAW_FUZZ_TRACE set: one line per input on what the read did. */
 bool trace = false;
 
-/* Takes bytes from the front of the input; zeros once it runs out. */
-struct Input {
-    const uint8_t *p;
-    size_t n;
-
-    uint8_t byte() {
-	if (n == 0) {
-	    return 0;
-	}
-	n--;
-	return *p++;
-    }
-    uint16_t u16() {
-	uint16_t hi = byte();
-	return (uint16_t) (hi << 8 | byte());
-    }
-    std::string text(size_t len) {
-	len = len < n ? len : n;
-	std::string s((const char *) p, len);
-	p += len;
-	n -= len;
-	return s;
-    }
-};
-
-const char *const optionNames[] = {
-    "-verbose", "-width", "-height", "-nchan", "-byteorder", "-scanorder",
-    "-pixeltype", "-min", "-max", "-gamma", "-useheader", "-nomap",
-    "-uuencode", "-w", "-he", "-m", "-bogus", "-pix", "-offset", "-index",
-    "-interleave", "-o", "-ind", "-inte", "-in", "-range", "-clip", "-r",
-    "-c"
-};
-
-/* Values that sit on the edges of what the options and the reader take. */
-const char *const values[] = {
-    "0", "1", "2", "3", "4", "5", "-1", "1000", "128", "255", "256",
-    "65535", "65536", "46340", "46341", "92682", "2147483647",
-    "2147483648", "-2147483648", "4294967297", "99999999999999999999",
-    "nan", "inf", "-inf", "1e39", "-1e39", "1e-45", "0.01", "100",
-    "100.001", "2.2", "0.5", "-0", "-0.0", "1e30", "Intel", "Motorola",
-    "TopDown", "BottomUp", "float", "short", "byte", "", "f", "s", "b",
-    "I", "M", "T", "B", "true", "false", "on", "off", "o", "of", "yes",
-    "abc", "12abc", " 7", "0x10", "3e9", "{", "\\", "int16", "int32",
-    "uint32", "float64", "uint8", "uint16", "float32", "i", "u", "pixel",
-    "line", "plane", "l", "p", "9223372036854775807", "9223372036854775808",
-    "4611686018427387904", "512", "7", "channel", "all", "a", "c",
-    "49.9", "50", "0.001", "49.99999999999999"
-};
-constexpr int N_NAMES = sizeof(optionNames) / sizeof(optionNames[0]);
-constexpr int N_VALUES = sizeof(values) / sizeof(values[0]);
-
 /* Region values for the "large" region mode. */
 const int bigValues[] = {
     0, 1, 2, 3, 127, 128, 129, 65535, 65536, 1 << 30, 0x7FFFFFFE,
     0x7FFFFFFF
 };
-
-/*
- * formatObj --
- *	The format list: the word raw and option/value pairs (or a text
- *	that may not even be a list). Returned with a reference held.
- */
-
-Tcl_Obj *
-formatObj(Input &in)
-{
-    uint8_t head = in.byte();
-    Tcl_Obj *list;
-
-    if (head & 0x80) {
-	std::string text = "raw " + in.text(head & 0x3F);
-	list = Tcl_NewStringObj(text.data(), (int) text.size());
-    } else {
-	list = Tcl_NewListObj(0, NULL);
-	Tcl_ListObjAppendElement(NULL, list, Tcl_NewStringObj("raw", -1));
-	for (int i = 0, count = head & 0x0F; i < count; i++) {
-	    uint8_t name = in.byte();
-	    uint8_t value = in.byte();
-
-	    Tcl_ListObjAppendElement(NULL, list,
-		    Tcl_NewStringObj(optionNames[name % N_NAMES], -1));
-	    if (value == 0xFF) {
-		break;			/* an option without a value */
-	    }
-	    std::string v = value < 0x80 ? values[value % N_VALUES]
-		    : in.text(value & 0x0F);
-	    Tcl_ListObjAppendElement(NULL, list,
-		    Tcl_NewStringObj(v.data(), (int) v.size()));
-	}
-    }
-    Tcl_IncrRefCount(list);
-    return list;
-}
 
 /* Chunk sizes of a streamed scenario (0: the library's own). */
 const int chunkChoices[] = {0, 1, 5, 64, 700, 4096, 65536, 1 << 20};
@@ -377,6 +291,15 @@ extern "C" int
 LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
 {
     Input in = {bytes, size};
+
+    if (size >= COMMAND_TAG_BYTES
+	    && memcmp(bytes, COMMAND_TAG, COMMAND_TAG_BYTES) == 0) {
+	in.p += COMMAND_TAG_BYTES;
+	in.n -= COMMAND_TAG_BYTES;
+	commandScenario(interp, in);
+	return 0;
+    }
+
     Scenario s;
     uint8_t flags = in.byte();
     uint8_t failures = in.byte();

@@ -5,7 +5,9 @@
 #	flags, failures, option count (0x40 added: the read streams), option/
 #	value bytes, six 16-bit region values, for a streamed read two bytes
 #	(chunk choice, change of the file; how much of it stays), then the
-#	data. Run: tclsh fuzz/makeSeeds.tcl
+#	data. An input of the commands (fuzzCommands.cpp) begins with the tag
+#	"\xFFcmd", then a byte of choices, the options, four 16-bit -from
+#	values and a byte of bins. Run: tclsh fuzz/makeSeeds.tcl
 #
 # Copyright (c) 2026 The vup::raw developers.
 # See the file "LICENSE" for terms of use and redistribution.
@@ -15,7 +17,8 @@ file mkdir $dir
 
 # Option names by their index in fuzzRead.cpp.
 set names {-verbose -width -height -nchan -byteorder -scanorder -pixeltype
-	   -min -max -gamma -useheader -nomap -uuencode}
+	   -min -max -gamma -useheader -nomap -uuencode -w -he -m -bogus -pix
+	   -offset -index -interleave -o -ind -inte -in -range -clip -r -c}
 
 proc header {w h nchan type {order TopDown} {bo Intel}} {
     return "Magic=RAW\nWidth=$w\nHeight=$h\nNumChan=$nchan\nByteOrder=$bo\nScanOrder=$order\nPixelType=$type\n"
@@ -75,3 +78,34 @@ seed streamShrink 0 0 {-gamma 2.2} $zero "[header 4 4 3 short][binary format s* 
 seed streamRegion 0x04 0 {-min 10 -max 50000} {1 1 2 2 3 1} "[header 4 4 3 short BottomUp Motorola][binary format S* $ramp]" {0x02 255}
 seed streamFlip 0 0 {-verbose 1} $zero "[header 6 3 1 byte][string repeat abcdef 3]" {0x33 255}
 seed streamText 1 0 {-nomap 1} $zero [binary encode base64 "[header 3 2 3 short][binary format s* [lrepeat 18 40000]]"] {0x04 255}
+
+# commandSeed name choice options from bins data --
+#	A scenario of guess or inspect. choice: bit 0 inspect (else guess),
+#	bits 1-2 the source (0 bytes, 1 text, 2 a file of them, 3 a
+#	directory), for inspect bit 3 -statistics 1, bit 4 -histogram, bit 5
+#	-from with two values, bit 6 with four.
+proc commandSeed {name choice options from bins data} {
+    global dir names
+    set bytes "\xFFcmd[binary format cc $choice [expr {[llength $options] / 2}]]"
+    foreach {opt value} $options {
+	append bytes [binary format cc [lsearch -exact $names $opt] \
+		[expr {0x80 | [string length $value]}]] $value
+    }
+    append bytes [binary format S4c $from $bins] $data
+    set f [open [file join $dir $name] wb]
+    puts -nonewline $f $bytes
+    close $f
+}
+
+# Guess over bytes, text and a file of a small grey ramp, and over a
+# directory; inspect of a header file with statistics, histogram and a
+# region, of header-less data with -clip, and of a directory.
+set grey {}
+for {set i 0} {$i < 24 * 16} {incr i} { lappend grey [expr {($i * 7 + $i / 24 * 3) % 256}] }
+set greyBytes [binary format cu* $grey]
+commandSeed guessBytes 0 {-uuencode 0} {0 0 0 0} 0 $greyBytes
+commandSeed guessFile 4 {-pixeltype byte} {0 0 0 0} 0 $greyBytes
+commandSeed guessDirectory 6 {} {0 0 0 0} 0 {}
+commandSeed inspectStatistics 0x7D {} {1 1 3 2} 16 "[header 4 3 1 short][binary format s* {1 2 3 4 5 6 7 8 9 10 11 12}]"
+commandSeed inspectClip 0x09 {-useheader 0 -uuencode 0 -width 24 -height 16 -clip 1} {0 0 0 0} 0 $greyBytes
+commandSeed inspectDirectory 0x0F {-useheader 0} {0 0 0 0} 0 {}

@@ -14,7 +14,8 @@
  * See the file "LICENSE" for terms of use and redistribution.
  */
 
-#include "regionPut.h"
+#include "filePuts.h"
+#include "bands.h"
 #include "storedBlocks.h"
 #include "../tonemap/samplePasses.h"
 #include "../format/errors.h"
@@ -132,79 +133,40 @@ readTaskRows(const FilePuts *f, int64_t r0, int64_t rows,
 }
 
 /*
- * copyByteRows --
- *	The region's part of rows rows of byte pixels at block into band u
- *	from its stored row i on; and where the data end inside the row
- *	after them, what arrived of it (the rest zero), as a read in chunks
- *	shows it.
- */
-
-void
-copyByteRows(const FilePuts *f, int64_t u, int64_t i,
-	const unsigned char *block, int64_t rows, int64_t partial)
-{
-    const RegionPut *p = f->put;
-    const ReadPlan *plan = p->plan;
-    const int64_t from = plan->srcX * plan->img.nChans;
-
-    for (int64_t r = 0; r < rows; r++) {
-	memcpy(ringRow(f, u, i + r), block + r * plan->rowBytes + from,
-		(size_t) p->outPitch);
-    }
-    if (partial > 0) {
-	unsigned char *out = ringRow(f, u, i + rows);
-	int64_t have = partial > from ? partial - from : 0;
-
-	have = have < p->outPitch ? have : p->outPitch;
-	memcpy(out, block + rows * plan->rowBytes + from, (size_t) have);
-	memset(out + have, 0, (size_t) (p->outPitch - have));
-    }
-}
-
-/*
  * runTask --
  *	Task t on the thread of part part: its rows read into the thread's
- *	block, swapped, and mapped (bytes: copied) into their band of the
- *	ring; rows that did not arrive are left for the caller, but for
- *	what arrived of a partial row of bytes. Fills the task's result. No
- *	Tcl.
+ *	block, swapped, and made into their band of the ring (MakeBandRows,
+ *	the zero row made before). Fills the task's result. No Tcl.
  */
 
 void
 runTask(FilePuts *f, int64_t t, int part, TaskResult *res)
 {
-    const RegionPut *p = f->put;
+    RegionPut *p = f->put;
     const ReadPlan *plan = p->plan;
     const int64_t u = t / f->unitTasks, k = t % f->unitTasks;
     const int64_t r0 = u * f->unitRows + k * f->taskRows;
     int64_t rows = plan->height - r0 < f->taskRows ? plan->height - r0
 	    : f->taskRows;
     const int64_t unitEnd = (u + 1) * f->unitRows - r0;
-    const int64_t rowSamples = plan->rowBytes / plan->sampleBytes;
 
     rows = rows < unitEnd ? rows : unitEnd;
 
     unsigned char *block = readTaskRows(f, r0, rows, f->scratch + part
 	    * f->blockBytes, res);
 
-    if (plan->img.pixelType == TYPE_BYTE) {
-	copyByteRows(f, u, r0 - u * f->unitRows, block, res->rows,
-		res->partial);
-	return;
-    }
-
-    /* Bottom-up rows are mapped from the last that arrived, the top one
-     * of the region's. */
-    const int64_t top = plan->topDown || res->rows == 0 ? 0 : res->rows - 1;
-
     if (plan->swap) {
-	PassSamples(NULL, block, res->rows * rowSamples, plan->img.pixelType,
-		plan->img.nChans, true, NULL);
+	PassSamples(NULL, block, res->rows * (plan->rowBytes
+		/ plan->sampleBytes), plan->img.pixelType, plan->img.nChans,
+		true, NULL);
     }
-    MapRows(NULL, p->map, block + top * plan->rowBytes + plan->srcX
-	    * plan->img.nChans * plan->sampleBytes, plan->topDown ? rowSamples
-	    : -rowSamples, plan->width, res->rows, ringRow(f, u, r0 - u
-	    * f->unitRows + top), p->outPitch);
+
+    /* The task's top row: its first stored row, bottom-up its last. */
+    const RowRun run = {block, res->rows, res->partial};
+    const int64_t s = plan->firstStored + r0, i = r0 - u * f->unitRows;
+
+    MakeBandRows(p, NULL, &run, s, plan->topDown ? s : s + rows - 1, rows,
+	    ringRow(f, u, plan->topDown ? i : i + rows - 1));
 }
 
 /*
@@ -424,7 +386,7 @@ PutFileRegion(RegionPut *p, RowSource *source)
 
     f.put = p;
     f.source = source;
-    if (!planRing(&f, threads)) {
+    if (ZeroRowOf(p) == NULL || !planRing(&f, threads)) {
 	return rowMemoryError(p->interp);
     }
     f.unitDone.assign((size_t) f.ring, 0);

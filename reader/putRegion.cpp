@@ -10,9 +10,8 @@
  */
 
 #include "putRegion.h"
-#include "regionPut.h"
 #include "bands.h"
-#include "../tonemap/samplePasses.h"
+#include "filePuts.h"
 #include "../format/errors.h"
 
 #include <limits.h>
@@ -21,73 +20,10 @@
 namespace {
 
 /*
- * zeroRow --
- *	The 8-bit output of a stored row that the data never delivered:
- *	samples of value zero, mapped as any other sample would be.
- */
-
-void
-zeroRow(const SampleMap *map, int pixelType, int nChans, int64_t count,
-	unsigned char *out)
-{
-    unsigned char pixel[4] = {0, 0, 0, 0};
-    const double zeros[4] = {0.0, 0.0, 0.0, 0.0};	/* zero in every type */
-
-    if (pixelType != TYPE_BYTE) {
-	MapSampleRow(map, zeros, nChans, pixel);
-    }
-    for (int64_t i = 0; i < count; i++) {
-	out[i] = pixel[i % nChans];
-    }
-}
-
-/*
- * makeRow --
- *	The region's part of stored row t of the run (which starts at stored
- *	row s) into out: mapped or copied where it arrived, what arrived of
- *	the partial last row of byte data, else the zero row. False when the
- *	zero row cannot be had.
- */
-
-bool
-makeRow(RegionPut *p, const RowRun *run, int64_t s, int64_t t,
-	unsigned char *out)
-{
-    const ReadPlan *plan = p->plan;
-    const int64_t from = plan->srcX * plan->img.nChans;
-    const int64_t count = p->outPitch;
-    const unsigned char *row = run->bytes + (t - s) * plan->rowBytes;
-
-    if (t - s < run->rows) {
-	if (plan->img.pixelType == TYPE_BYTE) {
-	    memcpy(out, row + from, (size_t) count);
-	} else {
-	    MapSampleRow(p->map, row + from * plan->sampleBytes, count, out);
-	}
-	return true;
-    }
-    if (t - s == run->rows && run->partialBytes > 0
-	    && plan->img.pixelType == TYPE_BYTE) {
-	int64_t have = run->partialBytes > from ? run->partialBytes - from : 0;
-
-	have = have < count ? have : count;
-	memcpy(out, row + from, (size_t) have);
-	memset(out + have, 0, (size_t) (count - have));
-	return true;
-    }
-    if (ZeroRowOf(p) == NULL) {
-	return false;
-    }
-    memcpy(out, p->zero, (size_t) count);
-    return true;
-}
-
-/*
  * putChunk --
  *	Puts the region's rows of stored rows s to s + n - 1, the run the
- *	source gave of them, top to bottom in bands: delivered 16-bit and
- *	float bands mapped on the workers, delivered top-down byte rows
- *	from the run itself, others made a row at a time.
+ *	source gave of them, top to bottom in bands: delivered top-down
+ *	byte rows from the run itself, others made by MakeBandRows.
  */
 
 int
@@ -96,7 +32,6 @@ putChunk(RegionPut *p, int64_t s, int64_t n, const RowRun *run)
     const ReadPlan *plan = p->plan;
     const bool top = plan->topDown;
     const int64_t N = plan->img.nChans;
-    const int64_t rowSamples = plan->rowBytes / plan->sampleBytes;
     const int64_t from = plan->srcX * N * plan->sampleBytes;
     const bool mapped = plan->img.pixelType != TYPE_BYTE;
     const bool direct = !mapped && top && plan->rowBytes <= INT_MAX;
@@ -120,16 +55,8 @@ putChunk(RegionPut *p, int64_t s, int64_t n, const RowRun *run)
 	    }
 	    continue;
 	}
-	if (arrived && mapped) {
-	    MapRows(p->workers, p->map, src, top ? rowSamples : -rowSamples,
-		    plan->width, rows, p->bandBytes, p->outPitch);
-	} else {
-	    for (int64_t i = 0; i < rows; i++) {
-		if (!makeRow(p, run, s, top ? t + i : t - i,
-			p->bandBytes + i * p->outPitch)) {
-		    return rowMemoryError(p->interp);
-		}
-	    }
+	if (!MakeBandRows(p, p->workers, run, s, t, rows, p->bandBytes)) {
+	    return rowMemoryError(p->interp);
 	}
 	if (PutRegionRows(p, y0 + b, rows, p->bandBytes, p->outPitch) != TCL_OK) {
 	    return TCL_ERROR;
@@ -172,38 +99,6 @@ struct PutBuffers {
 };
 
 } // namespace
-
-int
-PutRegionRows(RegionPut *p, int64_t y, int64_t rows,
-	const unsigned char *bytes, int64_t pitch)
-{
-    p->block.pitch = (int) pitch;
-    for (int64_t done = 0; done < rows; done += p->putRows) {
-	int64_t n = rows - done < p->putRows ? rows - done : p->putRows;
-
-	p->block.pixelPtr = (unsigned char *) bytes + done * pitch;
-	p->block.height = (int) n;
-	if (PutPhotoBlock(p->interp, p->photo, &p->block,
-		(int) p->plan->destX, (int) (p->plan->destY + y + done),
-		(int) p->plan->width, (int) n, 0) == TCL_ERROR) {
-	    return TCL_ERROR;
-	}
-    }
-    return TCL_OK;
-}
-
-const unsigned char *
-ZeroRowOf(RegionPut *p)
-{
-    if (p->zero == NULL) {
-	p->zero = (unsigned char *) attemptckalloc((size_t) p->outPitch);
-	if (p->zero != NULL) {
-	    zeroRow(p->map, p->plan->img.pixelType, p->plan->img.nChans,
-		    p->outPitch, p->zero);
-	}
-    }
-    return p->zero;
-}
 
 /*
  *----------------------------------------------------------------------

@@ -23,7 +23,7 @@
  *	(16-bit and float rows converted by map on the workers; rows the
  *	data never delivered as mapped zero samples, the partial last row of
  *	byte data keeping what arrived); mapped top-down pixel rows of a
- *	plain file by PutFileRegion (regionPut.h), read beside the puts.
+ *	plain file by PutFileRegion (filePuts.h), read beside the puts.
  *	TCL_OK, or TCL_ERROR when the expansion, a read or a put fails or a
  *	band buffer cannot be had.
  */

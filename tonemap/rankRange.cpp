@@ -158,11 +158,20 @@ countRun(const RankRange *r, RankBins *bins, const T *s, size_t count,
     bins->count += count - out;
 }
 
-/* The next bits of one target from its bins. */
+/*
+ * narrow --
+ *	The next bits of one target from its bins. Data that changed between
+ *	passes may hold fewer keys of the prefix than the rank: the target
+ *	then takes the largest key counted (the last bin that holds one, bin
+ *	0 when none does), so that every pass fixes its bits and the passes
+ *	end whatever the data do.
+ */
+
 void
 narrow(RankTarget *t, const std::vector<uint64_t> &bins, int bits)
 {
     uint64_t below = 0;
+    size_t last = 0;
 
     for (size_t b = 0; b < bins.size(); b++) {
 	if (t->rank < below + bins[b]) {
@@ -172,7 +181,13 @@ narrow(RankTarget *t, const std::vector<uint64_t> &bins, int bits)
 	    return;
 	}
 	below += bins[b];
+	last = bins[b] > 0 ? b : last;
     }
+
+    /* Past every key of the prefix: the largest one counted. */
+    t->prefix = t->prefix << bits | last;
+    t->known += bits;
+    t->rank = !bins.empty() && bins[last] > 0 ? bins[last] - 1 : 0;
 }
 
 } // namespace

@@ -27,6 +27,11 @@ int VupOpenOutputFile(Tcl_Interp *interp, const char *fileName,
 	int permissions, OutputFile *file);
 int VupCloseOutputFile(Tcl_Interp *interp, OutputFile *file, int keep);
 
+/* TCL_OK when Tk can hold the photo grown to width x height, else
+ * TCL_ERROR with a message (photoLimits.cpp). */
+int VupCheckPhotoGrowth(Tcl_Interp *interp, Tk_PhotoHandle photo, int width,
+	int height);
+
 /* MODE_BYTES: up to count bytes from memory; returns the number copied. */
 int VupReadMemory(DataHandle *handle, unsigned char *dest, int count);
 

@@ -41,6 +41,13 @@ enum {
     TAIL_CHARS = 64		/* of the target's name in the temporary's */
 };
 
+/* Who owns a file, as Tcl's stat tells (0 and 0 where the system has
+ * no owners). */
+struct Owner {
+    long uid;			/* the owner */
+    long gid;			/* the group */
+};
+
 /*
  * besidePath --
  *	The path of the file called name in the directory of path, as a new
@@ -67,13 +74,13 @@ besidePath(Tcl_Obj *path, Tcl_Obj *name)
  * replaceablePath --
  *	The regular file that a write to fileName replaces: fileName itself
  *	or where its symbolic links lead, as a new reference, with *mode its
- *	permission bits (-1 for a file that does not exist yet). NULL when
- *	the target is to be written in place, or cannot be looked at or
- *	written (the open then says why).
+ *	permission bits (-1 for a file that does not exist yet) and *owner
+ *	its owner and group. NULL when the target is to be written in place,
+ *	or cannot be looked at or written (the open then says why).
  */
 
 Tcl_Obj *
-replaceablePath(const char *fileName, int *mode)
+replaceablePath(const char *fileName, int *mode, Owner *owner)
 {
     if (*fileName == '\0') {
 	return NULL;
@@ -102,6 +109,7 @@ replaceablePath(const char *fileName, int *mode)
 		break;
 	    }
 	    *mode = (int) (sb.st_mode & 07777);
+	    *owner = Owner{(long) sb.st_uid, (long) sb.st_gid};
 	    return path;
 	}
 
@@ -157,6 +165,32 @@ setMode(Tcl_Interp *interp, Tcl_Obj *path, int mode)
 	Tcl_DecrRefCount(names);
     }
     return status;
+}
+
+/*
+ * keptMode --
+ *	The permission bits the replacement of a file of mode and owner was
+ *	gets, now at temp: the same, but set-user-ID (and set-group-ID) only
+ *	while the owner (the group) stays, as install and editors do, so
+ *	that root replacing another user's program does not make it run as
+ *	root.
+ */
+
+int
+keptMode(Tcl_Obj *temp, int mode, const Owner &was)
+{
+    Tcl_StatBuf sb;
+
+    if (Tcl_FSStat(temp, &sb) != 0) {
+	return mode & ~06000;
+    }
+    if ((long) sb.st_uid != was.uid) {
+	mode &= ~06000;
+    }
+    if ((long) sb.st_gid != was.gid) {
+	mode &= ~02000;
+    }
+    return mode;
 }
 
 /*
@@ -272,7 +306,8 @@ writeError(Tcl_Interp *interp, Tcl_Obj *name, int err)
  *
  *	Opens fileName for a write that replaces it: a regular file (new, or
  *	reached through symbolic links) through a temporary file beside it,
- *	created with the old file's permission bits (a new file: the
+ *	created with the old file's permission bits (without set-user-ID and
+ *	set-group-ID where the owner or group changes; a new file: the
  *	permissions given, less the umask); anything else in place, created
  *	or truncated, as VupOpenOutputChannel does.
  *
@@ -289,15 +324,17 @@ VupOpenOutputFile(Tcl_Interp *interp, const char *fileName, int permissions,
 	OutputFile *file)
 {
     int mode = -1;
+    Owner owner = {0, 0};
 
     memset(file, 0, sizeof(*file));
-    file->target = replaceablePath(fileName, &mode);
+    file->target = replaceablePath(fileName, &mode, &owner);
     if (file->target == NULL) {
 	file->chan = VupOpenOutputChannel(interp, fileName, permissions);
 	return file->chan != NULL ? TCL_OK : TCL_ERROR;
     }
-    file->chan = openTemporary(file->target, mode >= 0 ? mode : permissions,
-	    &file->temp);
+    /* Made without set-ID bits, which setMode gives where they stay. */
+    file->chan = openTemporary(file->target, mode >= 0 ? mode & 0777
+	    : permissions, &file->temp);
     if (file->chan == NULL) {
 	int err = Tcl_GetErrno();
 
@@ -308,7 +345,8 @@ VupOpenOutputFile(Tcl_Interp *interp, const char *fileName, int permissions,
 		Tcl_PosixError(interp), (char *) NULL);
 	return TCL_ERROR;
     }
-    if ((mode >= 0 && setMode(interp, file->temp, mode) != TCL_OK)
+    if ((mode >= 0 && setMode(interp, file->temp, keptMode(file->temp, mode,
+	    owner)) != TCL_OK)
 	    || VupConfigureOutput(interp, file->chan) != TCL_OK) {
 	discard(file);
 	return TCL_ERROR;

@@ -196,7 +196,8 @@ VupPutPhotoBlock(Tcl_Interp *interp, Tk_PhotoHandle photo,
 static int
 VupExpandPhoto(Tcl_Interp *interp, Tk_PhotoHandle photo, int width, int height)
 {
-    if (!BindTk(interp)) {
+    if (!BindTk(interp)
+	    || VupCheckPhotoGrowth(interp, photo, width, height) != TCL_OK) {
 	return TCL_ERROR;
     }
     return Tk_PhotoExpand(interp, photo, width, height);

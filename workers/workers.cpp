@@ -12,7 +12,7 @@
 
 #include "workers.h"
 
-#include "platform/system.h"
+#include "../platform/system.h"
 
 int64_t
 PartStart(int64_t items, int parts, int p)

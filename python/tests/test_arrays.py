@@ -122,6 +122,10 @@ def test_into_an_existing_photo_and_back(root):
     q = vupraw.from_array(np.arange(20, dtype=np.uint8).reshape(4, 5), photo=p)
     assert q is p and (p.width(), p.height()) == (5, 4)
     np.testing.assert_array_equal(vupraw.to_array(p, 1), np.arange(20).reshape(4, 5))
+    # A smaller one after: the photo takes its size, the mapping its options.
+    vupraw.from_array(np.array([[0, 500, 1000]], np.uint16), photo=p, max=1000)
+    assert (p.width(), p.height()) == (3, 1)
+    assert vupraw.to_array(p, 1).tolist() == [[0, 127, 255]]
     # to_array of a plain tkinter photo, in 1, 3 and 4 channels.
     t = tkinter.PhotoImage(master=root, width=2, height=1)
     t.put('{#102030 #405060}', to=(0, 0))

@@ -8,6 +8,7 @@ import tkinter
 from typing import Any, Dict, Optional, Tuple
 
 from .interp import Master, call
+from .options import format_words
 from .photo import Photo
 
 __all__ = ['from_array', 'to_array', 'array_layout', 'PIXELTYPES']
@@ -129,7 +130,7 @@ def from_array(array: Any, *, channels: Optional[str] = None, photo: Optional[Ph
     the mapping (``gamma``, ``min``, ``max``, ``nomap``, ``range``, ``clip``
     ...); the layout comes from the array. The array's bytes reach Tcl as
     one bytes object (a byte array to Tcl, no base64). ``photo`` reads into
-    an existing photo instead of a new one.
+    an existing photo instead of a new one, which takes the array's size.
     """
     taken = _DERIVED.intersection(k.rstrip('_') for k in mapping)
     if taken:
@@ -140,11 +141,18 @@ def from_array(array: Any, *, channels: Optional[str] = None, photo: Optional[Ph
         raise ValueError('array of %d bytes: tkinter under Tcl %s hands at most %d bytes to Tcl at once'
                          % (len(data), tkinter.TclVersion, MAX_BYTES))
     options.update(mapping)
-    if photo is not None:
-        photo.blank()
-        photo.put_data(data, **options)
-        return photo
-    return Photo(data=data, master=master, name=name, **options)
+    try:
+        if photo is not None:
+            # Read as -data, which sizes the photo to the array; the bytes
+            # then let go, as Photo does.
+            call(photo, photo.name, 'configure', '-data', data, '-format', format_words(options))
+            call(photo, photo.name, 'configure', '-data', '')
+            return photo
+        return Photo(data=data, master=master, name=name, **options)
+    except OverflowError as err:
+        # tkinter's own limit where it is not known beforehand.
+        raise ValueError('array of %d bytes: tkinter hands no more to Tcl at once (%s)'
+                         % (len(data), err)) from None
 
 
 def to_array(photo: Any, channels: int = 3, master: Master = None) -> Any:

@@ -50,19 +50,19 @@ class Photo(tkinter.PhotoImage):
 
     ``file`` is a path, ``data`` bytes (read as they stand: ``uuencode=False``
     unless given) or text (base64, or a header and its bytes as characters;
-    STRING DATA in vupraw(n)); with neither the photo is empty. The keywords are the format options of
-    vupraw(n) without their dash (:data:`vupraw.options.OPTIONS`):
-    ``gamma``, ``min``, ``max``, ``nomap``, ``range``, ``clip``, ``offset``,
-    ``index``, ``interleave``, ``pixeltype``, ``byteorder`` ... Tk's own photo
-    options (its ``-gamma``, ``-palette``, size) are set with
-    :meth:`configure` after. vup::raw is loaded into ``master``'s
+    STRING DATA in vupraw(n)); with neither the photo is empty. The keywords
+    are the format options of vupraw(n) without their dash
+    (:data:`vupraw.options.OPTIONS`): ``gamma``, ``min``, ``max``, ``nomap``,
+    ``range``, ``clip``, ``offset``, ``index``, ``interleave``, ``pixeltype``,
+    ``byteorder`` ... Tk's own photo options (its ``-gamma``, ``-palette``,
+    size) are set with :meth:`configure` after. vup::raw is loaded into ``master``'s
     interpreter (default: tkinter's default root, made when there is none).
     Errors raise :class:`vupraw.Error` with the error code.
     """
 
     def __init__(self, file: Optional[PathLike] = None, *, data: Optional[Data] = None,
                  master: Master = None, name: Optional[str] = None, **options: Any) -> None:
-        self.name = None
+        self.name = None  # no image to delete should the creation fail
         master = root_of(master)
         load(master)
         cnf: Dict[str, Any] = {}

@@ -5,8 +5,9 @@
  *	cannot reach: a reflected channel (chan create) whose reads fail
  *	after so many bytes, on every way of taking the rows and in either
  *	pass; and a plain file, read at its offsets by the workers, that is
- *	cut, grown or rewritten between the two passes over it; the layout
- *	guess's sample of such a channel.
+ *	cut, grown or rewritten between the two passes over it; a -clip
+ *	read whose rank passes see the data change; the layout guess's
+ *	sample of such a channel.
  *
  * Copyright (c) 2026 The vup::raw developers.
  * See the file "LICENSE" for terms of use and redistribution.
@@ -402,6 +403,56 @@ TEST(ReadFailure, GuessSampleTellsAFailureFromTheEnd)
     ASSERT_EQ(sample.windows.size(), 1u);
     EXPECT_EQ(sample.windows[0].bytes.size(), 5000u);
     Tcl_UnregisterChannel(testInterp(), chan);
+}
+
+TEST(ReadFailure, ClipPassesEndWhenTheDataChangeBetweenThem)
+{
+    /* Float, int32 and float64 samples need two or four rank passes; from
+     * the seek-th seek on the channel holds other bytes (each flipped, or
+     * cut to no rows), so that no sample has the bits an earlier pass
+     * fixed. The passes end all the same, and the read with them. */
+    PictureTable table;
+    const int W = 64, H = 40;
+
+    const struct {
+	const char *type;
+	int bytes;
+    } types[] = {{"float", 4}, {"int32", 4}, {"float64", 8}};
+
+    for (const auto &t : types) {
+	std::string samples((size_t) (W * H * t.bytes), '\0');
+
+	for (size_t i = 0; i < samples.size(); i++) {
+	    samples[i] = (char) ((i * 37 + i / 7) & 0x3f);
+	}
+
+	const std::string file = header(W, H, 1, t.type, "TopDown") + samples;
+	const size_t head = file.size() - samples.size();
+
+	for (int seek = 1; seek <= 6; seek++) {
+	    for (const size_t keep : {file.size(), head}) {
+		for (const char *format : {"raw -clip 1", "raw -clip 0"}) {
+		    SCOPED_TRACE(std::string(t.type) + ", " + format
+			    + ", change at seek " + std::to_string(seek)
+			    + ", keep " + std::to_string(keep));
+		    Tcl_Channel chan = openMemChannel(
+			    (const unsigned char *) file.data(), file.size());
+		    int code = TCL_ERROR;
+		    std::string message;
+
+		    changeMemChannel(chan, seek, keep, 0xC3);
+
+		    Picture got = readChannel(chan, format, {0, 0, W, H},
+			    "2000", true, &code, &message);
+
+		    Tcl_Close(NULL, chan);
+		    EXPECT_EQ(code, TCL_OK) << message;
+		    EXPECT_EQ(got.width, W);
+		    EXPECT_EQ(got.height, H);
+		}
+	    }
+	}
+    }
 }
 
 } // namespace
