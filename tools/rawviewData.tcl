@@ -23,9 +23,11 @@ namespace eval ::rawview {
 	nchan 1 type short byteorder Intel scanorder TopDown offset 0
 	interleave pixel index 0 frames 0 frameBytes 0 info {} size 0}
     # mapping: the tone mapping in force. mode is own, given or nomap;
-    #    range (channel or all) and clip (percent) shape the own range.
+    #    range (channel or all) and clip (percent) shape the own range;
+    #    invert 1 swaps the ends of the range mapped from (one range for
+    #    all channels then).
     variable mapping
-    array set mapping {mode own gamma 1.0 min 0 max 0 range channel clip 0}
+    array set mapping {mode own gamma 1.0 min 0 max 0 range channel clip 0 invert 0}
     # lastRead: ms, the time the last read took.
     variable lastRead
     array set lastRead {ms 0}
@@ -38,6 +40,7 @@ namespace eval ::rawview {
     variable lastFormat {}		;# the format list of the last read
     variable errors {}			;# every message reported, in order
     variable statsLimit 1048576		;# pixels a rectangle's statistics look at
+    variable wideFrame {}		;# {key data}: the 8-bit frame shown, as 16-bit data
     variable settingsFile {}		;# {} for ~/.config/rawview/forms
     variable forms			;# extension -> layout
 }
@@ -77,31 +80,56 @@ proc ::rawview::describeFile {path info index} {
     return $rec
 }
 
+# rawview::asStored --
+#	1 when the 8-bit samples of a file record go to the photo as stored:
+#	under no mapping, or under the own range (which for 8-bit data is
+#	0 to 255 unless clipped) with gamma 1, not inverted.
+proc ::rawview::asStored {rec} {
+    variable mapping
+    expr {[dict get $rec type] eq "byte" && !$mapping(invert)
+	&& ($mapping(mode) eq "nomap" || ($mapping(mode) eq "own" && $mapping(clip) == 0
+	    && $mapping(gamma) == 1))}
+}
+
+# rawview::widened --
+#	1 when the frame of a file record is read from its 16-bit copy
+#	(wideData): 8-bit samples that are mapped. The format maps 16-bit
+#	samples only. A record without a type (the form's previews) is read
+#	as the format reads it.
+proc ::rawview::widened {rec} {
+    expr {[dict exists $rec type] && [dict get $rec type] eq "byte" && ![asStored $rec]}
+}
+
 # rawview::formatList --
 #	The -format list for a file record (default: the open file) and the
-#	mapping in force.
+#	mapping in force. Mapped 8-bit samples are read from their 16-bit
+#	copy (widened); an inverted range is given by its ends swapped.
 proc ::rawview::formatList {{rec {}}} {
     variable opened
     variable mapping
     if {$rec eq ""} {
 	set rec [array get opened]
     }
-    set fmt [layoutList $rec]
-    if {[dict get $rec type] eq "byte"} {
-	# 8-bit samples reach the photo as stored whatever the mapping says;
-	# -nomap only skips the statistics.
-	lappend fmt -nomap 1
-	return $fmt
+    if {[asStored $rec]} {
+	return [concat [layoutList $rec] -nomap 1]
     }
-    switch -- $mapping(mode) {
-	nomap {lappend fmt -nomap 1}
-	given {lappend fmt -min $mapping(min) -max $mapping(max)}
-	own {
-	    if {$mapping(range) ne "channel"} {
-		lappend fmt -range $mapping(range)
-	    }
-	    if {$mapping(clip) != 0} {
-		lappend fmt -clip $mapping(clip)
+    set byte [expr {[dict get $rec type] eq "byte"}]
+    set fmt [expr {$byte ? [wideFormat $rec] : [layoutList $rec]}]
+    if {$mapping(invert) || ($byte && $mapping(mode) eq "own" && $mapping(clip) == 0)} {
+	# The ends the format cannot work out by itself.
+	lassign [lindex [mappedRange] 0] lo hi
+	lappend fmt -min $lo -max $hi
+    } else {
+	switch -- $mapping(mode) {
+	    nomap {lappend fmt -nomap 1}
+	    given {lappend fmt -min $mapping(min) -max $mapping(max)}
+	    own {
+		if {$mapping(range) ne "channel"} {
+		    lappend fmt -range $mapping(range)
+		}
+		if {$mapping(clip) != 0} {
+		    lappend fmt -clip $mapping(clip)
+		}
 	    }
 	}
     }
@@ -109,18 +137,47 @@ proc ::rawview::formatList {{rec {}}} {
     return $fmt
 }
 
+# rawview::wideFormat --
+#	The format list that reads the 16-bit copy of a record's frame.
+proc ::rawview::wideFormat {rec} {
+    set wide [dict merge $rec [dict create type short byteorder [hostOrder] offset 0]]
+    concat [layoutFormat $wide] -uuencode 0
+}
+
+# rawview::wideData --
+#	The 8-bit frame shown of a file record as 16-bit samples of the
+#	host's order (kept while the frame stays): each byte becomes one
+#	UTF-16 unit of the same value, in one pass of Tcl's encodings.
+proc ::rawview::wideData {rec} {
+    variable wideFrame
+    set start [expr {[dict get $rec headerLen] + [dict get $rec offset]
+	+ wide([dict get $rec index]) * [dict get $rec frameBytes]}]
+    set key [list [dict get $rec path] $start [dict get $rec frameBytes] [file mtime [dict get $rec path]]]
+    if {[lindex $wideFrame 0] ne $key} {
+	set f [open [dict get $rec path] rb]
+	try {
+	    seek $f $start
+	    set bytes [read $f [dict get $rec frameBytes]]
+	} finally {
+	    close $f
+	}
+	set wideFrame [list $key [encoding convertto unicode [encoding convertfrom iso8859-1 $bytes]]]
+    }
+    lindex $wideFrame 1
+}
+
 # rawview::openFile --
 #	Opens path: with its header, or with layout (a dict of the
 #	layoutFields) when it has none, showing frame index (or the
-#	layout's frame, as the form gives it). It is read
-#	into a photo of its own first: only when that works does it replace
-#	the open file, so a failed Open leaves the previous file as it was.
-#	Announces opened; returns 1, or 0 after reporting the error.
+#	layout's frame, as the form gives it). It is read into a photo of
+#	its own first: only when that works does it replace the open file,
+#	so a failed Open leaves the previous file as it was. A size Tk's
+#	photos cannot hold is refused before the read. Announces opened;
+#	returns 1, or 0 after reporting the error.
 proc ::rawview::openFile {path {layout {}} {index 0}} {
     variable photo
     variable photoCount
     variable opened
-    variable mapping
     variable histogram
     variable files
     if {[dict exists $layout frame]} {
@@ -138,29 +195,39 @@ proc ::rawview::openFile {path {layout {}} {index 0}} {
     if {$problem ne ""} {
 	return [openFailed $path "cannot show \"[file tail $path]\": $problem"]
     }
-    set fmt [formatList $rec]
+    # The new file's record and statistics in place for the read; the
+    # old ones back if it fails.
+    set saved [list [array get opened] [array get histogram]]
+    array unset opened
+    array set opened $rec
     set trial [image create photo rawviewImage[incr photoCount]]
     set t0 [clock microseconds]
-    if {[catch {readImage $trial $rec $fmt} msg]} {
+    if {[catch {
+	computeHistogram
+	set fmt [formatList]
+	readImage $trial $rec $fmt
+    } msg]} {
 	image delete $trial
+	array unset opened
+	array unset histogram
+	array set opened [lindex $saved 0]
+	array set histogram [lindex $saved 1]
 	return [openFailed $path $msg]
     }
     noteRead $t0 $fmt
-    if {$opened(chan) ne ""} {
-	close $opened(chan)
+    array set old [lindex $saved 0]
+    if {$old(chan) ne ""} {
+	close $old(chan)
     }
-    array unset opened
-    array set opened $rec
     set opened(chan) [open $path rb]
-    set old $photo
+    set oldPhoto $photo
     set photo $trial
-    if {$old in [image names]} {
-	image delete $old
+    if {$oldPhoto in [image names]} {
+	image delete $oldPhoto
     }
     if {$path ni $files} {
 	lappend files $path
     }
-    computeHistogram
     startRange
     notify opened
     notify mapping
@@ -199,17 +266,29 @@ proc ::rawview::setFrame {index} {
     }
     set old $opened(index)
     set opened(index) $index
-    if {![reload 1]} {
+    # The frame's statistics first: the read and every text use them.
+    if {[catch {computeHistogram} msg]} {
 	set opened(index) $old
+	computeHistogram
+	reportError $msg
 	notify frame
 	return 0
     }
-    computeHistogram
     # The entries of the own range show this frame's.
     if {$mapping(mode) eq "own"} {
 	startRange
-	notify mapping
     }
+    if {![reload 1]} {
+	set opened(index) $old
+	computeHistogram
+	if {$mapping(mode) eq "own"} {
+	    startRange
+	}
+	notify mapping
+	notify frame
+	return 0
+    }
+    notify mapping
     notify frame
     return 1
 }
@@ -227,6 +306,12 @@ proc ::rawview::openFailed {path msg {detail {}}} {
 #	Reads the file of record rec into photo p with format list fmt.
 #	Errors carry the format's message unchanged.
 proc ::rawview::readImage {p rec fmt} {
+    if {[widened $rec]} {
+	$p blank
+	$p configure -width 0 -height 0
+	$p put [wideData $rec] -format $fmt
+	return
+    }
     $p read [dict get $rec path] -format $fmt -shrink
 }
 
@@ -338,6 +423,10 @@ proc ::rawview::setMapping {args} {
 	computeHistogram
 	notify frame
     }
+    # The fields of the own range show the range in force (clipped too).
+    if {$mapping(mode) eq "own" && $opened(path) ne ""} {
+	startRange
+    }
     notify mapping
     if {$later} {
 	scheduleReload
@@ -369,6 +458,17 @@ proc ::rawview::setClip {p} {
 }
 proc ::rawview::setOneRange {how} {
     setMapping range $how mode own
+}
+proc ::rawview::setInvert {on} {
+    setMapping invert [expr {!!$on}]
+}
+
+# rawview::autoContrast --
+#	The auto-contrast preset: the own range leaving out prefs(autoClip)
+#	percent of the samples at either end.
+proc ::rawview::autoContrast {} {
+    variable prefs
+    setMapping mode own clip $prefs(autoClip)
 }
 
 # rawview::gammaProblem --

@@ -12,26 +12,31 @@
 
 namespace eval ::rawview {
     # form: the form's fields (width, height, nchan, type, byteorder,
-    #    scanorder, offset, interleave, frame), path (the file), cands
-    #    (the guessed layouts), sizeNote (what the size says), ok (1 Open,
-    #    0 Cancel, {} while open) and pending (the scheduled preview).
+    #    scanorder, offset, interleave, frame), path (the file), known
+    #    (the layouts known for it: {layout note} each), cands (the
+    #    guessed layouts), sizeNote (what the size says), ok (1 Open, 0
+    #    Cancel, {} while open) and pending (the scheduled preview).
     variable form
-    array set form {path {} cands {} sizeNote {} ok {} pending {}}
+    array set form {path {} known {} cands {} sizeNote {} ok {} pending {}}
     variable formCands 6		;# guessed layouts listed at most
     variable thumbSize 64		;# a candidate's preview fits this square
     variable previewSize 240		;# the form's own preview fits this
 }
 
 # rawview::askLayout --
-#	The form for the header-less file path, filled with the best guess
-#	(else the last form for its extension). Returns the layout with its
-#	frame (key frame), or {} when cancelled.
+#	The form for the header-less file path, filled with the first of
+#	the layouts known for it (-form's, the file's last, its
+#	extension's last), else with the best guess, else with the
+#	defaults. Returns the layout with its frame (key frame), or {} when
+#	cancelled; the layout is remembered for the file and its extension.
 proc ::rawview::askLayout {path} {
     variable form
-    set ext [file extension $path]
-    array set form [recallForm $ext]
-    array set form [list path $path ok {} frame 0 cands [candidates $path]]
-    if {[llength $form(cands)]} {
+    array set form [defaultForm]
+    array set form [list path $path ok {} frame 0 known [knownLayouts $path] \
+	cands [candidates $path]]
+    if {[llength $form(known)]} {
+	array set form [lindex $form(known) 0 0]
+    } elseif {[llength $form(cands)]} {
 	array set form [dict remove [lindex $form(cands) 0] frames score]
     }
     buildForm $path
@@ -39,12 +44,19 @@ proc ::rawview::askLayout {path} {
     foreach key $fields {
 	trace add variable form($key) write ::rawview::schedulePreview
     }
+    foreach key {type byteorder scanorder interleave} {
+	trace add variable form($key) write ::rawview::formWordShown
+	formWordShown form $key write
+    }
     formPreview
     focus .form.width
     grab .form
     vwait ::rawview::form(ok)
     foreach key $fields {
 	trace remove variable form($key) write ::rawview::schedulePreview
+    }
+    foreach key {type byteorder scanorder interleave} {
+	trace remove variable form($key) write ::rawview::formWordShown
     }
     after cancel $form(pending)
     destroy .form
@@ -63,7 +75,7 @@ proc ::rawview::askLayout {path} {
     foreach key [lrange $fields 0 end-1] {
 	dict set layout $key [string trim $form($key)]
     }
-    rememberForm $ext $layout
+    rememberLayout $path $layout
     dict set layout frame [string trim $form(frame)]
     return $layout
 }
@@ -92,8 +104,12 @@ proc ::rawview::buildForm {path} {
 	    entry {ttk::entry $t.$key -textvariable ::rawview::form($key) -width 10}
 	    combo {ttk::combobox $t.$key -textvariable ::rawview::form($key) -values $values -width 8}
 	    readonly {
-		ttk::combobox $t.$key -textvariable ::rawview::form($key) \
-		    -values [layoutWords $values] -width 10 -state readonly
+		# In users' words; the field keeps the format's word.
+		ttk::combobox $t.$key -textvariable ::rawview::formText($key) \
+		    -values [lmap word [layoutWords $values] {wordText $values $word}] \
+		    -width 16 -state readonly
+		bind $t.$key <<ComboboxSelected>> [list ::rawview::formWordChosen $key]
+		tip $t.$key "[dict get $::rawview::layoutFields $key]: [join [layoutWords $values] {, }]"
 	    }
 	    spin {ttk::spinbox $t.$key -textvariable ::rawview::form($key) -from 0 -to 0 -width 8}
 	}
@@ -115,34 +131,59 @@ proc ::rawview::buildForm {path} {
     wm protocol $t WM_DELETE_WINDOW [list $t.b.cancel invoke]
 }
 
+# rawview::formWordShown, formWordChosen --
+#	The combobox of a word field shows the users' text of form(key);
+#	a text chosen there sets the field to its word.
+proc ::rawview::formWordShown {name key op} {
+    set ::rawview::formText($key) [wordText $key $::rawview::form($key)]
+}
+proc ::rawview::formWordChosen {key} {
+    set ::rawview::form($key) [textWord $key $::rawview::formText($key)]
+}
+
 # rawview::candidateList --
-#	The frame w listing the guessed layouts, best first: a button each,
-#	with its preview and its layout in words; a click fills the form.
+#	The frame w listing the layouts known for the file (buttons k0 ...,
+#	each marked with where it comes from), then the guessed ones, best
+#	first (c0 ...): a button each, with its preview and its layout in
+#	words; a click fills the form.
 proc ::rawview::candidateList {w} {
     variable form
     variable formCands
-    ttk::labelframe $w -text "Guessed layouts, best first" -padding 4
+    ttk::labelframe $w -text "Layouts, best first" -padding 4
+    set i 0
+    foreach known $form(known) {
+	lassign $known layout note
+	set thumb [thumbnail $form(path) $layout rawviewThumbKnown$i]
+	ttk::button $w.k$i -image $thumb -compound left -text "[layoutText $layout]\n\u2605 $note" \
+	    -style Candidate.TButton -command [list ::rawview::chooseCandidate known $i]
+	pack $w.k$i -fill x -anchor w -pady 1
+	incr i
+    }
     if {![llength $form(cands)]} {
 	ttk::label $w.none -text "no layout fits the file's size"
 	pack $w.none -anchor w
 	return
     }
-    ttk::style configure Candidate.TButton -anchor w
     set i 0
     foreach cand [lrange $form(cands) 0 [expr {$formCands - 1}]] {
 	set thumb [thumbnail $form(path) $cand rawviewThumb$i]
 	ttk::button $w.c$i -image $thumb -compound left -text [layoutText $cand] \
-	    -style Candidate.TButton -command [list ::rawview::chooseCandidate $i]
+	    -style Candidate.TButton -command [list ::rawview::chooseCandidate cands $i]
 	pack $w.c$i -fill x -anchor w -pady 1
 	incr i
     }
 }
 
 # rawview::chooseCandidate --
-#	Fills the form with guessed layout i (frame 0); the preview follows.
-proc ::rawview::chooseCandidate {i} {
+#	Fills the form with layout i of the known ones (which known) or of
+#	the guessed ones (cands), at frame 0; the preview follows.
+proc ::rawview::chooseCandidate {which i} {
     variable form
-    array set form [dict remove [lindex $form(cands) $i] frames score]
+    set layout [lindex $form($which) $i]
+    if {$which eq "known"} {
+	set layout [lindex $layout 0]
+    }
+    array set form [dict remove $layout frames score]
     set form(frame) 0
 }
 

@@ -179,6 +179,9 @@ proc ::rawview::sizeText {info} {
     set have [dict get $info databytes]
     set frames [dict get $info frames]
     set text "The data hold $have bytes; a frame of this layout takes $need."
+    if {$have == 0} {
+	return "No data: the offset of [dict get $info offset] bytes lies at or past the end of the file; a frame of this layout takes $need bytes."
+    }
     if {$frames == 0} {
 	set rows [dict get $info rows]
 	append text "\n[expr {$need - $have}] bytes are missing: only $rows of\

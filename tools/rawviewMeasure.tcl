@@ -84,7 +84,7 @@ proc ::rawview::dragEnd {c x y} {
 proc ::rawview::clearMeasures {} {
     variable measure
     array set measure {line {} rect {} profile {} stats {}
-	statsText "Control-drag over the image (or use the\nstatistics tool): min, max, mean and\nstandard deviation of the stored values"}
+	statsText "Control-drag over the image for the min,\nmax, mean and deviation of its samples"}
     destroy .profile
     if {$::rawview::built} {
 	drawMeasures

@@ -15,8 +15,11 @@ namespace eval ::rawview {
     #    its span), spans (per channel {lo hi}: the data's own range, per
     #    channel or over all as the mapping's range says), lo and hi (the
     #    smallest and largest end of the spans), min, max, nan and inf
-    #    (per channel), pixels (the frame's), clipped (the own range with
-    #    the mapping's clip: {clip range} of the last asked for).
+    #    (per channel), pixels (the frame's pixels whose samples the file
+    #    holds), rows (its whole rows there), complete (1 when the frame
+    #    is all there), surplus (bytes after the last whole frame),
+    #    clipped (the own range with the mapping's clip: {key range} of
+    #    the last asked for).
     variable histogram
     array set histogram {}
     variable histBins 128		;# the histogram's bins per channel
@@ -96,25 +99,47 @@ proc ::rawview::computeHistogram {} {
     }
     set histogram(lo) [tcl::mathfunc::min {*}$ends]
     set histogram(hi) [tcl::mathfunc::max {*}$ends]
-    set histogram(pixels) [expr {wide($opened(width)) * $opened(height)}]
+    # The pixels counted are those the file holds: inspect's counts.
+    set histogram(pixels) [expr {[tcl::mathop::+ 0 {*}[lindex $histogram(bins) 0]]
+	+ [lindex $histogram(nan) 0] + [lindex $histogram(inf) 0]}]
+    foreach key {rows complete surplus} {
+	set histogram($key) [dict get $info $key]
+    }
     set histogram(clipped) {}
 }
 
 # rawview::mappedRange --
 #	The range the read maps each channel from under the mapping in
 #	force, or under mode (own, given, nomap) and the mapping's other
-#	parts: a list of {lo hi} per channel; {} for 8-bit samples, shown
-#	as stored.
+#	parts: a list of {lo hi} per channel, one range for all with its
+#	ends swapped where inverted; {} where 8-bit samples are shown as
+#	stored. The own range of 8-bit data is 0 to 255 unless clipped.
 proc ::rawview::mappedRange {{mode {}}} {
     variable opened
     variable mapping
-    variable histogram
-    if {$opened(type) eq "byte" || ![info exists histogram(spans)]} {
+    if {[array get opened] eq "" || ![info exists ::rawview::histogram(spans)]} {
 	return {}
     }
     if {$mode eq ""} {
+	if {[asStored [array get opened]]} {
+	    return {}
+	}
 	set mode $mapping(mode)
     }
+    set ranges [baseRange $mode]
+    if {!$mapping(invert)} {
+	return $ranges
+    }
+    set ends [concat {*}$ranges]
+    lrepeat $opened(nchan) [list [tcl::mathfunc::max {*}$ends] [tcl::mathfunc::min {*}$ends]]
+}
+
+# rawview::baseRange --
+#	The range per channel the read maps from under mode, not inverted.
+proc ::rawview::baseRange {mode} {
+    variable opened
+    variable mapping
+    variable histogram
     set n $opened(nchan)
     switch -- $mode {
 	nomap {
@@ -127,14 +152,21 @@ proc ::rawview::mappedRange {{mode {}}} {
 	    }
 	}
     }
+    set byte [expr {$opened(type) eq "byte"}]
     if {$mapping(clip) == 0} {
-	return $histogram(spans)
+	return [expr {$byte ? [lrepeat $n {0 255}] : $histogram(spans)}]
     }
     # The clipped range costs a pass of its own: kept for the frame.
     set key [list $mapping(clip) $mapping(range)]
     if {[lindex $histogram(clipped) 0] ne $key} {
-	set fmt [concat [layoutList] -range $mapping(range) -clip $mapping(clip)]
-	set info [::vup::raw::inspect -file $opened(path) -format $fmt -statistics 1]
+	set opts [list -range $mapping(range) -clip $mapping(clip)]
+	if {$byte} {
+	    set info [::vup::raw::inspect -data [wideData [array get opened]] \
+		-format [concat [wideFormat [array get opened]] $opts] -statistics 1]
+	} else {
+	    set info [::vup::raw::inspect -file $opened(path) -format [concat [layoutList] $opts] \
+		-statistics 1]
+	}
 	set histogram(clipped) [list $key [perChannel $info range $n]]
     }
     lindex $histogram(clipped) 1
@@ -148,4 +180,36 @@ proc ::rawview::rangeText {} {
 	lassign $s a b
 	string cat [numberText $a] .. [numberText $b]
     }] " "
+}
+
+# rawview::gapText --
+#	What the frame shown lacks: "only R of H rows are in the file", or
+#	"the file ends before it"; {} when it is whole.
+proc ::rawview::gapText {} {
+    variable opened
+    variable histogram
+    if {![info exists histogram(complete)] || $histogram(complete)} {
+	return {}
+    }
+    if {$histogram(pixels) == 0} {
+	return "the file ends before it"
+    }
+    return "only $histogram(rows) of $opened(height) rows are in the file"
+}
+
+# rawview::missingText --
+#	What the status line says of the data the frame shown lacks, or of
+#	the bytes after the last frame; {} when there is nothing to say.
+proc ::rawview::missingText {} {
+    variable histogram
+    set gap [gapText]
+    if {$gap ne "" && $histogram(pixels) == 0} {
+	return "no data: the file ends before this frame"
+    } elseif {$gap ne ""} {
+	return "frame incomplete: $gap, the rest is black"
+    }
+    if {[info exists histogram(surplus)] && $histogram(surplus) > 0} {
+	return "$histogram(surplus) bytes over after the last frame"
+    }
+    return {}
 }

@@ -1,8 +1,8 @@
 # rawviewStore.tcl --
 #
 #	What the viewer writes: the image shown, saved by the kind its
-#	name asks for, and the layouts given in the form, remembered per
-#	file extension.
+#	name asks for; the layouts given in the form, remembered per file
+#	and per file extension; and the viewer's settings.
 #
 #	Part of rawview: sourced by tools/rawview.
 #
@@ -56,39 +56,112 @@ proc ::rawview::save {path kind {opts {}}} {
 
 # --- remembered forms -------------------------------------------------------
 
-# rawview::settingsPath --
-#	The file that keeps the last form per extension.
-proc ::rawview::settingsPath {} {
-    variable settingsFile
-    if {$settingsFile ne ""} {
-	return $settingsFile
-    }
+namespace eval ::rawview {
+    # prefs: the viewer's settings. autoContrast (1: every file opens
+    #    with the auto-contrast preset), autoClip (the preset's percent).
+    variable prefs
+    array set prefs {autoContrast 0 autoClip 0.1}
+    variable prefsFile {}		;# {} for ~/.config/rawview/settings
+    variable stated {}			;# path -> the layout -form gave for it
+}
+
+# rawview::configPath --
+#	The file name in the viewer's settings directory
+#	($XDG_CONFIG_HOME/rawview, else ~/.config/rawview).
+proc ::rawview::configPath {name} {
     if {[info exists ::env(XDG_CONFIG_HOME)] && $::env(XDG_CONFIG_HOME) ne ""} {
 	set base $::env(XDG_CONFIG_HOME)
     } else {
 	# Tcl 9 no longer expands "~" in file names.
 	set base [file join $::env(HOME) .config]
     }
-    return [file join $base rawview forms]
+    file join $base rawview $name
 }
 
-# rawview::loadForms --
-#	The remembered forms, read once; a missing or broken file gives none.
-proc ::rawview::loadForms {} {
-    variable forms
-    if {[info exists forms]} {
-	return
-    }
-    set forms [dict create]
-    catch {
-	set f [open [settingsPath] r]
+# rawview::writeSettings --
+#	Writes the dict value to path whole, or not at all. Returns 0 when
+#	the file could not be written (the viewer goes on).
+proc ::rawview::writeSettings {path value} {
+    expr {![catch {
+	file mkdir [file dirname $path]
+	# The same bytes on every system: UTF-8, lines ended by LF alone.
+	set f [open $path.new w]
+	chan configure $f -encoding utf-8 -translation lf
+	puts $f $value
+	close $f
+	file rename -force $path.new $path
+    }]}
+}
+
+# rawview::readSettings --
+#	The dict in path; {} when it is missing or broken.
+proc ::rawview::readSettings {path} {
+    if {[catch {
+	set f [open $path r]
 	chan configure $f -encoding utf-8
 	set text [read $f]
 	close $f
-	if {[dict size $text] >= 0} {
-	    set forms $text
+	dict size $text
+    }]} {
+	return {}
+    }
+    return $text
+}
+
+# rawview::loadPrefs, savePrefs --
+#	The settings read from their file (over the defaults), and written.
+proc ::rawview::loadPrefs {} {
+    variable prefs
+    variable prefsFile
+    set path [expr {$prefsFile ne "" ? $prefsFile : [configPath settings]}]
+    dict for {key value} [readSettings $path] {
+	if {[info exists prefs($key)]} {
+	    set prefs($key) $value
 	}
     }
+}
+proc ::rawview::savePrefs {} {
+    variable prefs
+    variable prefsFile
+    writeSettings [expr {$prefsFile ne "" ? $prefsFile : [configPath settings]}] [array get prefs]
+}
+
+# rawview::autoContrastDefault --
+#	The preset chosen, or no longer, for every file: kept, and applied.
+proc ::rawview::autoContrastDefault {} {
+    variable prefs
+    savePrefs
+    if {$prefs(autoContrast)} {
+	autoContrast
+    }
+}
+
+# rawview::settingsPath --
+#	The file that keeps the last form per file and per extension.
+proc ::rawview::settingsPath {} {
+    variable settingsFile
+    if {$settingsFile ne ""} {
+	return $settingsFile
+    }
+    configPath forms
+}
+
+# rawview::loadForms --
+#	The remembered forms, read once; a missing or broken file gives
+#	none. Keys are extensions (".bin", or "" for none) and the full
+#	names of files, which an extension never is.
+proc ::rawview::loadForms {} {
+    variable forms
+    if {![info exists forms]} {
+	set forms [readSettings [settingsPath]]
+    }
+}
+
+# rawview::defaultForm --
+#	The layout a form starts from when nothing is known of the file.
+proc ::rawview::defaultForm {} {
+    dict create width 128 height 128 nchan 1 type byte byteorder [hostOrder] \
+	scanorder TopDown offset 0 interleave pixel
 }
 
 # rawview::recallForm --
@@ -97,8 +170,7 @@ proc ::rawview::loadForms {} {
 proc ::rawview::recallForm {ext} {
     variable forms
     loadForms
-    set layout [dict create width 128 height 128 nchan 1 type byte \
-	    byteorder [hostOrder] scanorder TopDown offset 0 interleave pixel]
+    set layout [defaultForm]
     if {[dict exists $forms $ext]} {
 	set layout [dict merge $layout [dict get $forms $ext]]
     }
@@ -106,20 +178,47 @@ proc ::rawview::recallForm {ext} {
 }
 
 # rawview::rememberForm --
-#	Keeps layout for extension ext, in memory and in the settings file.
-#	Returns 0 when the file could not be written (the viewer goes on).
-proc ::rawview::rememberForm {ext layout} {
+#	Keeps layout for key (an extension, or a file's full name), in
+#	memory and in the settings file. Returns 0 when the file could not
+#	be written (the viewer goes on).
+proc ::rawview::rememberForm {key layout} {
     variable forms
     loadForms
-    dict set forms $ext $layout
-    set path [settingsPath]
-    return [expr {![catch {
-	file mkdir [file dirname $path]
-	# The same bytes on every system: UTF-8, lines ended by LF alone.
-	set f [open $path.new w]
-	chan configure $f -encoding utf-8 -translation lf
-	puts $f $forms
-	close $f
-	file rename -force $path.new $path
-    }]}]
+    dict set forms $key $layout
+    writeSettings [settingsPath] $forms
+}
+
+# rawview::rememberLayout --
+#	Keeps the layout a header-less file path was opened with, for the
+#	file and for its extension.
+proc ::rawview::rememberLayout {path layout} {
+    set layout [dict remove $layout frame frames score]
+    rememberForm [file normalize $path] $layout
+    rememberForm [file extension $path] $layout
+}
+
+# rawview::knownLayouts --
+#	The layouts for the header-less file path that come before the
+#	guesses, best first: the one -form gave, the one it was last opened
+#	with, the last one for its extension. A list of {layout note}, each
+#	layout once.
+proc ::rawview::knownLayouts {path} {
+    variable forms
+    variable stated
+    loadForms
+    set full [file normalize $path]
+    set ext [file extension $path]
+    set known {}
+    foreach {where key note} [list stated $full "given with -form" forms $full "used before for this file" \
+	    forms $ext "used before for [expr {$ext eq "" ? "files without extension" : "$ext files"}]"] {
+	set from [set $where]
+	if {![dict exists $from $key]} {
+	    continue
+	}
+	set layout [dict merge [defaultForm] [dict get $from $key]]
+	if {$layout ni [lmap k $known {lindex $k 0}]} {
+	    lappend known [list $layout $note]
+	}
+    }
+    return $known
 }

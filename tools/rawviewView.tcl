@@ -67,13 +67,13 @@ proc ::rawview::zoomStep {scale dir} {
 }
 
 # rawview::zoomText --
-#	A scale as a percentage: "100 %", "37.5 %", "0.78 %".
+#	A scale as a percentage: "100%", "37.5%", "0.781%".
 proc ::rawview::zoomText {scale} {
     set p [expr {$scale * 100}]
     if {abs($p - round($p)) < 0.05 && $p >= 1} {
-	return "[expr {int(round($p))}] %"
+	return "[expr {int(round($p))}]%"
     }
-    return "[gText 3 $p] %"
+    return "[gText 3 $p]%"
 }
 
 # rawview::zoomAt --

@@ -18,9 +18,11 @@ namespace eval ::rawview {
     variable controls
     array set controls {gamma 1.0 min 0 max 0 clip 0 gammaSlider 1.0 minSlider 0
 	maxSlider 0 clipSlider 0 frame 0 frameSlider 0 frames own}
-    # window: the texts shown: status, readout, mapNote, histNote.
+    # window: the texts shown: status, readout, mapNote, histNote, level
+    #    (the zoom); pointer, the image pixel {col row} the readout is of
+    #    ({} when the pointer is not over the view).
     variable window
-    array set window {status {} readout {} mapNote {} histNote {}}
+    array set window {status {} readout {} mapNote {} histNote {} level {} pointer {}}
 }
 
 # --- what the data half announces -----------------------------------------
@@ -28,6 +30,11 @@ namespace eval ::rawview {
 # rawview::fileShown --
 #	A file was opened: its histogram and controls.
 proc ::rawview::fileShown {} {
+    variable opened
+    # A single frame needs no frame controls: folded until there are more.
+    if {$::rawview::built} {
+	foldSection .side.frames [expr {$opened(frames) > 1}]
+    }
     clearMeasures
     drawHistogram
     updateControls
@@ -52,9 +59,11 @@ proc ::rawview::frameShown {} {
     foreach w {s e own fixed} {
 	.side.frames.$w state [expr {$last > 0 ? "!disabled" : "disabled"}]
     }
-    .side.frames.count configure -text "of $opened(frames)"
+    .side.frames.count configure -text [expr {$opened(frames) > 0 ? "of $opened(frames)" : "(incomplete)"}]
     histogramNote
     drawHistogram
+    readoutShown
+    textsShown
     if {[winfo exists .profile] && $measure(line) ne ""} {
 	showProfile {*}$measure(line)
     }
@@ -69,12 +78,26 @@ proc ::rawview::imageShown {} {
     forgetBase
     refreshView
     drawMarkers
+    readoutShown
     textsShown
+}
+
+# rawview::readoutShown --
+#	The readout follows the frame and the mapping under a pointer that
+#	has not moved.
+proc ::rawview::readoutShown {} {
+    variable window
+    if {$window(pointer) ne ""} {
+	set window(readout) [readout {*}$window(pointer)]
+    }
 }
 
 # rawview::zoomShown --
 #	The view was drawn again: the zoom in the status line and title.
 proc ::rawview::zoomShown {} {
+    variable window
+    variable viewing
+    set window(level) [zoomText $viewing(scale)]
     textsShown
 }
 
@@ -91,6 +114,10 @@ proc ::rawview::statusText {} {
     set text "[file tail $opened(path)]: [layoutText [array get opened]], [wordText scanorder $opened(scanorder)], [expr {$opened(header) ? "header of $opened(headerLen) bytes" : "no header"}]"
     if {$opened(frames) > 1} {
 	append text "; frame $opened(index) (frames 0 to [expr {$opened(frames) - 1}])"
+    }
+    set missing [missingText]
+    if {$missing ne ""} {
+	append text "; $missing"
     }
     set range [rangeText]
     if {$range ne ""} {
@@ -159,6 +186,7 @@ proc ::rawview::mappingShown {} {
     set controls(frames) [expr {$mapping(mode) eq "given" ? "fixed" : "own"}]
     updateControls
     drawMarkers
+    textsShown
 }
 
 # rawview::applyEntries --
@@ -219,7 +247,7 @@ proc ::rawview::sliderMoved {key value} {
 }
 
 # rawview::updateControls --
-#	Enables what applies to the open file's samples and explains it.
+#	Enables what applies to the mapping in force and explains it.
 proc ::rawview::updateControls {} {
     variable opened
     variable mapping
@@ -229,19 +257,22 @@ proc ::rawview::updateControls {} {
 	return
     }
     set w .side.map
-    set byte [expr {$opened(type) eq "byte"}]
-    foreach c {own given nomap gammas gammae mins mine maxs maxe clips clipe
-	    rchannel rall} {
-	$w.$c state [expr {$byte ? "disabled" : "!disabled"}]
-    }
-    if {$byte} {
-	set window(mapNote) "8-bit samples are shown as stored: the mapping applies to 16-bit and float data"
+    if {$opened(path) ne "" && [asStored [array get opened]]} {
+	set window(mapNote) "8-bit samples are shown as stored: a fixed range, gamma, clip, auto contrast or inversion maps them"
     } elseif {$mapping(mode) eq "given" && $mapping(min) == 0 && $mapping(max) == 0} {
 	set window(mapNote) "a range of 0 to 0 means the data's own range"
     } elseif {$mapping(mode) ne "own" && ($mapping(clip) != 0 || $mapping(range) ne "channel")} {
 	set window(mapNote) "one range and clip shape the own range only"
+    } elseif {$mapping(invert) && $mapping(mode) eq "own" && $mapping(range) eq "channel" && $opened(nchan) > 1} {
+	set window(mapNote) "inverted: one range for all channels"
     } else {
 	set window(mapNote) {}
+    }
+    # The note takes room only when it says something.
+    if {$window(mapNote) eq ""} {
+	grid remove $w.note
+    } else {
+	grid $w.note
     }
     if {[info exists histogram(lo)]} {
 	foreach s {mins maxs} {
@@ -254,7 +285,8 @@ proc ::rawview::updateControls {} {
 #	The pointer moved over the canvas at window position x, y.
 proc ::rawview::pointer {c x y} {
     variable window
-    set window(readout) [readout {*}[imagePixel $c $x $y]]
+    set window(pointer) [imagePixel $c $x $y]
+    set window(readout) [readout {*}$window(pointer)]
 }
 
 # rawview::imagePixel --
@@ -282,7 +314,13 @@ proc ::rawview::channelColours {n} {
 proc ::rawview::histogramNote {} {
     variable window
     variable histogram
-    set window(histNote) "all $histogram(pixels) pixels"
+    variable opened
+    set all [expr {wide($opened(width)) * $opened(height)}]
+    if {$histogram(pixels) == $all} {
+	set window(histNote) "all $all pixels"
+    } else {
+	set window(histNote) "$histogram(pixels) of $all pixels: the rest are not in the file"
+    }
     set nan [tcl::mathop::+ 0 {*}$histogram(nan)]
     set inf [tcl::mathop::+ 0 {*}$histogram(inf)]
     if {$nan || $inf} {
@@ -378,31 +416,13 @@ proc ::rawview::init {} {
     if {$built} {
 	return
     }
+    useTheme
     image create photo $photo
     foreach p [list $zoomedPhoto $::rawview::basePhoto $::rawview::stripPhoto] {
 	image create photo $p
     }
     wm title . rawview
-
-    ttk::frame .tb
-    ttk::button .tb.open -text Open\u2026 -command ::rawview::openDialog
-    ttk::button .tb.raw -text "Save raw\u2026" -command {::rawview::saveDialog raw}
-    ttk::button .tb.png -text "Save PNG\u2026" -command {::rawview::saveDialog png}
-    ttk::combobox .tb.files -textvariable ::rawview::opened(path) -width 40 -state readonly \
-	-postcommand {.tb.files configure -values $::rawview::files}
-    bind .tb.files <<ComboboxSelected>> {::rawview::openPath [.tb.files get]}
-    ttk::label .tb.zl -text Zoom
-    foreach {z label} {fit fit 1 1:1 2 2:1} {
-	ttk::radiobutton .tb.z$z -text $label -value $z -variable ::rawview::viewing(zoom) \
-	    -command ::rawview::refreshView
-    }
-    ttk::label .tb.tl -text Drag
-    foreach {tool label} {pan pan profile profile stats statistics} {
-	ttk::radiobutton .tb.t$tool -text $label -value $tool -variable ::rawview::viewing(tool)
-    }
-    pack .tb.open .tb.raw .tb.png .tb.files -side left -padx 2 -pady 2
-    pack .tb.z2 .tb.z1 .tb.zfit .tb.zl -side right -padx 2
-    pack .tb.tstats .tb.tprofile .tb.tpan .tb.tl -side right -padx 2
+    toolbar .tb
 
     ttk::frame .view
     canvas .view.c -width 720 -height 560 -background gray25 -highlightthickness 0 \
@@ -416,15 +436,20 @@ proc ::rawview::init {} {
     grid columnconfigure .view 0 -weight 1
     bindView .view.c
 
+    scrollingPanel .sidec .sidey .side
     sidePanels
-    ttk::label .status -textvariable ::rawview::window(status) -anchor w -padding {4 2}
+    ttk::label .status -textvariable ::rawview::window(status) -anchor w -padding {6 3} \
+	-justify left
+    # A long status line wraps rather than being cut.
+    bind .status <Configure> {%W configure -wraplength [expr {max(200, %w - 12)}]}
 
-    grid .tb - -sticky ew
-    grid .view .side -sticky nsew
-    grid configure .side -sticky n
-    grid .status - -sticky ew
+    grid .tb - - -sticky ew
+    grid .view .sidec .sidey -sticky nsew
+    grid .status - - -sticky ew
     grid rowconfigure . 1 -weight 1
     grid columnconfigure . 0 -weight 1
+    grid remove .sidey
+    wheelScrolls .sidec .side
 
     bind . <Control-o> ::rawview::openDialog
     bind . <Control-s> {::rawview::saveDialog raw}
@@ -446,89 +471,181 @@ proc ::rawview::init {} {
     }
     clearMeasures
     updateControls
+    # The toolbar is never cut: the window is never narrower.
+    update idletasks
+    wm minsize . [winfo reqwidth .tb] 360
+}
+
+# rawview::toolbar --
+#	The toolbar tb: open and save, the file list (which alone gives way
+#	when the window is narrow), the zoom and its level, and the tool of
+#	a drag with button 1.
+proc ::rawview::toolbar {tb} {
+    ttk::frame $tb -padding {4 3}
+    # As wide as their texts: themes give buttons a width of their own.
+    ttk::button $tb.open -text Open\u2026 -width 0 -command ::rawview::openDialog
+    ttk::button $tb.raw -text "Save raw\u2026" -width 0 -command {::rawview::saveDialog raw}
+    ttk::button $tb.png -text "Save PNG\u2026" -width 0 -command {::rawview::saveDialog png}
+    ttk::combobox $tb.files -textvariable ::rawview::opened(path) -width 8 -state readonly \
+	-postcommand [list $tb.files configure -values $::rawview::files]
+    bind $tb.files <<ComboboxSelected>> [list apply {{w} {::rawview::openPath [$w get]}} $tb.files]
+    ttk::separator $tb.s1 -orient vertical
+    ttk::button $tb.zout -text \u2212 -style Toolbutton -width 2 -command {::rawview::zoomKey out}
+    ttk::button $tb.zin -text + -style Toolbutton -width 2 -command {::rawview::zoomKey in}
+    foreach {z label} {fit fit 1 1:1} {
+	ttk::radiobutton $tb.z$z -text $label -value $z -variable ::rawview::viewing(zoom) \
+	    -style Toolbutton -command ::rawview::refreshView
+    }
+    ttk::label $tb.level -textvariable ::rawview::window(level) -style Level.TLabel
+    ttk::separator $tb.s2 -orient vertical
+    foreach {tool label} {pan pan profile profile stats statistics} {
+	ttk::radiobutton $tb.t$tool -text $label -value $tool -variable ::rawview::viewing(tool) \
+	    -style Toolbutton
+    }
+    set col 0
+    foreach w {open raw png files s1 zout zin zfit z1 level s2 tpan tprofile tstats} {
+	grid $tb.$w -row 0 -column $col -padx 2 -sticky [expr {$w in {files} ? "ew" : $w in {s1 s2} ? "ns" : ""}]
+	incr col
+    }
+    grid columnconfigure $tb [lsearch {open raw png files} files] -weight 1
+    foreach {w text} {
+	open "Open a raw file (Control-O)"
+	raw "Save the 8-bit picture shown as raw data behind a header (Control-S)"
+	png "Save the picture shown as PNG, GIF or PPM"
+	files "The files of the command line and those opened"
+	zout "Zoom out (key \u2212)"
+	zin "Zoom in (key +)"
+	zfit "Fit the window (key 0); -zoom fit"
+	z1 "Actual size (key 1); -zoom 1"
+	level "The zoom in force"
+	tpan "A drag with the left button moves the image"
+	tprofile "A drag draws a line and plots its stored values (also Shift-drag)"
+	tstats "A drag draws a rectangle and gives its statistics (also Control-drag)"
+    } {
+	tip $tb.$w $text
+    }
 }
 
 # rawview::sidePanels --
-#	The panels beside the view: mapping, frame, histogram, the pixel
-#	under the cursor and the rectangle's statistics.
+#	The sections beside the view, each folding: mapping, frame,
+#	histogram, the pixel under the pointer and the rectangle's
+#	statistics.
 proc ::rawview::sidePanels {} {
-    ttk::frame .side
-    mappingControls [ttk::labelframe .side.map -text Mapping -padding 4]
-    set h [ttk::labelframe .side.hist -text "Histogram of the stored samples (dashed: mapped from)" -padding 4]
-    canvas $h.c -width 300 -height 140 -background white -highlightthickness 0
+    set m [section .side.map Mapping]
+    mappingControls $m
+    frameControls [section .side.frames "Frame" "Page Up, Page Down"]
+    set h [section .side.hist "Histogram of the stored samples"]
+    canvas $h.c -width 330 -height 80 -background white -highlightthickness 0
     ttk::label $h.lo
     ttk::label $h.hi
-    ttk::label $h.note -textvariable ::rawview::window(histNote) -wraplength 300 -justify left
+    ttk::label $h.note -textvariable ::rawview::window(histNote) -wraplength 330 -justify left
     grid $h.c - -sticky ew
     grid $h.lo $h.hi
     grid configure $h.lo -sticky w
     grid configure $h.hi -sticky e
     grid $h.note - -sticky w
+    tip $h.c "Counts on a logarithmic scale; dashed: the range mapped from"
 
-    set p [ttk::labelframe .side.px -text "Pixel under the cursor" -padding 4]
+    set p [section .side.px "Pixel under the pointer"]
     ttk::label $p.v -textvariable ::rawview::window(readout) -justify left -width 40 \
 	-font TkFixedFont
-    pack $p.v -anchor w
-    set s [ttk::labelframe .side.stats -text "Rectangle (Control-drag)" -padding 4]
-    ttk::label $s.v -textvariable ::rawview::measure(statsText) -justify left -width 44 \
+    grid $p.v -sticky w
+    set s [section .side.stats "Rectangle (Control-drag)"]
+    ttk::label $s.v -textvariable ::rawview::measure(statsText) -justify left -width 42 \
 	-font TkFixedFont
-    pack $s.v -anchor w
-    frameControls [ttk::labelframe .side.frames -text "Frame (Page Up, Page Down)" -padding 4]
-    pack .side.map .side.frames $h $p $s -side top -fill x -padx 4 -pady 4
+    grid $s.v -sticky w
+    foreach w {map frames hist px stats} {
+	grid .side.$w -sticky ew -padx {6 4} -pady 2
+    }
+    grid columnconfigure .side 0 -weight 1
 }
 
 # rawview::mappingControls --
-#	The mapping panel m: the range modes, a slider and an entry each for
-#	gamma, min, max and clip, one range or a range per channel, and the
-#	note that explains what does not apply.
+#	The mapping panel m: the range (the data's own, a fixed one, or
+#	none), a slider and an entry each for the range's ends, gamma and
+#	clip, one range for all channels, inversion, the auto-contrast
+#	preset (and whether it is the default), and the note that explains
+#	what does not apply.
 proc ::rawview::mappingControls {m} {
-    ttk::radiobutton $m.own -text "own range of the data" -value own \
-	-variable ::rawview::mapping(mode) -command ::rawview::modeChanged
-    ttk::radiobutton $m.given -text "given range (-min, -max)" -value given \
-	-variable ::rawview::mapping(mode) -command ::rawview::modeChanged
-    ttk::radiobutton $m.nomap -text "no mapping (-nomap)" -value nomap \
-	-variable ::rawview::mapping(mode) -command ::rawview::modeChanged
-    grid $m.own - - -sticky w
-    grid $m.given - - -sticky w
-    grid $m.nomap - - -sticky w
-    foreach {key label from to} {gamma gamma 0.1 5.0 min min 0 1 max max 0 1
+    ttk::label $m.lmode -text Range
+    ttk::frame $m.modes
+    foreach {mode label} {own "data's own" given fixed nomap none} {
+	ttk::radiobutton $m.$mode -text $label -value $mode \
+	    -variable ::rawview::mapping(mode) -command ::rawview::modeChanged
+	pack $m.$mode -in $m.modes -side left -padx {0 8}
+    }
+    grid $m.lmode $m.modes - -sticky w -pady {0 2}
+    foreach {key label from to} {min from 0 1 max to 0 1 gamma gamma 0.1 5.0
 	    clip {clip %} 0 10} {
 	ttk::label $m.l$key -text $label
-	ttk::scale $m.${key}s -orient horizontal -from $from -to $to -length 180 \
+	ttk::scale $m.${key}s -orient horizontal -from $from -to $to -length 170 \
 	    -variable ::rawview::controls(${key}Slider) -command [list ::rawview::sliderMoved $key]
-	ttk::entry $m.${key}e -textvariable ::rawview::controls($key) -width 10
+	ttk::entry $m.${key}e -textvariable ::rawview::controls($key) -width 9
 	bind $m.${key}e <Return> ::rawview::applyEntries
 	bind $m.${key}e <FocusOut> ::rawview::applyEntries
 	grid $m.l$key $m.${key}s $m.${key}e -sticky w -pady 1
+	grid configure $m.${key}s -sticky ew -padx 4
     }
-    ttk::frame $m.range
-    ttk::radiobutton $m.rchannel -text "a range per channel" -value channel \
-	-variable ::rawview::mapping(range) -command {::rawview::setOneRange channel}
-    ttk::radiobutton $m.rall -text "one for all (-range all)" -value all \
-	-variable ::rawview::mapping(range) -command {::rawview::setOneRange all}
-    pack $m.rchannel $m.rall -in $m.range -side left
-    grid $m.range - - -sticky w
-    ttk::label $m.note -textvariable ::rawview::window(mapNote) -wraplength 300 \
-	-foreground firebrick -justify left
+    ttk::frame $m.checks
+    ttk::checkbutton $m.rall -text "one range for all" -onvalue all -offvalue channel \
+	-variable ::rawview::mapping(range) -command {::rawview::setOneRange $::rawview::mapping(range)}
+    ttk::checkbutton $m.invert -text invert -variable ::rawview::mapping(invert) \
+	-command {::rawview::setInvert $::rawview::mapping(invert)}
+    pack $m.rall $m.invert -in $m.checks -side left -padx {0 8}
+    grid $m.checks - - -sticky w -pady {2 0}
+    ttk::frame $m.preset
+    ttk::button $m.auto -text "Auto contrast" -command ::rawview::autoContrast
+    ttk::checkbutton $m.autodef -text "for every file" -variable ::rawview::prefs(autoContrast) \
+	-command ::rawview::autoContrastDefault
+    pack $m.auto $m.autodef -in $m.preset -side left -padx {0 8}
+    grid $m.preset - - -sticky w -pady {2 0}
+    ttk::label $m.note -textvariable ::rawview::window(mapNote) -wraplength 330 \
+	-style Note.TLabel -justify left
     grid $m.note - - -sticky w
+    grid remove $m.note
+    grid columnconfigure $m 1 -weight 1
+    foreach {w text} {
+	own "Map from the frame's own smallest to largest sample, per channel; clip leaves out a few percent at either end (-clip)"
+	given "Map from the range given in the fields (-min, -max)"
+	nomap "Put the samples into the picture as they are, clamped to 0..255 (-nomap)"
+	mins "The sample shown black (-min)"
+	maxs "The sample shown white (-max)"
+	gammas "Gamma of the mapping, 0.1 to 5 here, above 0.01 to 100 typed (-gamma)"
+	clips "Percent of the samples left out at either end of the own range (-clip)"
+	rall "One range over all channels instead of one per channel (-range all)"
+	invert "High samples dark, low ones light (the range's ends swapped: -min above -max)"
+	auto "The own range leaving out the darkest and brightest samples (-clip)"
+	autodef "Open every file with auto contrast (kept in the viewer's settings)"
+    } {
+	tip $m.$w $text
+    }
+    foreach key {min max gamma clip} {
+	tip $m.${key}e [tipText $m.${key}s]
+    }
 }
 
 # rawview::frameControls --
 #	The frame panel f: a slider and a spinbox over the frames, their
 #	count, and whether the range is each frame's own or fixed.
 proc ::rawview::frameControls {f} {
-    ttk::scale $f.s -orient horizontal -from 0 -to 1 -length 180 \
+    ttk::scale $f.s -orient horizontal -from 0 -to 1 -length 170 \
 	-variable ::rawview::controls(frameSlider) -command ::rawview::frameSliderMoved
     ttk::spinbox $f.e -from 0 -to 0 -width 6 -textvariable ::rawview::controls(frame) \
 	-command {::rawview::setFrame $::rawview::controls(frame)}
     bind $f.e <Return> {::rawview::setFrame [string trim $::rawview::controls(frame)]}
     ttk::label $f.count -text "of 0"
+    ttk::frame $f.modes
     ttk::radiobutton $f.own -text "own range per frame" -value own \
 	-variable ::rawview::controls(frames) -command {::rawview::fixRange 0}
-    ttk::radiobutton $f.fixed -text "range fixed over frames" -value fixed \
+    ttk::radiobutton $f.fixed -text "range fixed" -value fixed \
 	-variable ::rawview::controls(frames) -command {::rawview::fixRange 1}
+    pack $f.own $f.fixed -in $f.modes -side left -padx {0 8}
     grid $f.s $f.e $f.count -sticky w -pady 1
-    grid $f.own $f.fixed - -sticky w
+    grid configure $f.s -sticky ew -padx {0 4}
+    grid $f.modes - - -sticky w
+    grid columnconfigure $f 0 -weight 1
+    tip $f.fixed "Keep the range this frame was mapped from for the frames to come"
+    tip $f.own "Each frame mapped from its own range"
 }
 
 # rawview::frameSliderMoved --
@@ -557,7 +674,7 @@ proc ::rawview::stepFrame {dir} {
 #	button 2 pans.
 proc ::rawview::bindView {c} {
     bind $c <Motion> {::rawview::pointer %W %x %y}
-    bind $c <Leave> {set ::rawview::window(readout) {}}
+    bind $c <Leave> {array set ::rawview::window {readout {} pointer {}}}
     bind $c <Configure> ::rawview::scheduleView
     bind $c <ButtonPress-2> {%W scan mark %x %y}
     bind $c <B2-Motion> {%W scan dragto %x %y 1}
