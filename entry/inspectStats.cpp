@@ -17,8 +17,6 @@
 
 #include <limits.h>
 
-#include <cmath>
-
 namespace {
 
 /* A sample as Tcl shows it: whole for integer types, else a double. */
@@ -132,8 +130,7 @@ putStats(Tcl_Obj *dict, const RegionStats &s, const double lo[4],
  * wholeFrameExtremes --
  *	Where the region is the whole frame and all of it arrived, the
  *	extremes the read's first pass gathered replace those of the region
- *	pass: the very values the read uses. That pass leaves infinities
- *	out; an infinite extreme of the region stays.
+ *	pass: the very values the read uses.
  */
 
 void
@@ -146,8 +143,8 @@ wholeFrameExtremes(const ReadPlan &plan, const ChannelRange &frame,
     }
     for (int c = 0; c < s->nChans; c++) {
 	if (s->min[c] <= s->max[c]) {
-	    s->min[c] = std::isinf(s->min[c]) ? s->min[c] : frame.min[c];
-	    s->max[c] = std::isinf(s->max[c]) ? s->max[c] : frame.max[c];
+	    s->min[c] = frame.min[c];
+	    s->max[c] = frame.max[c];
 	}
     }
 }
