@@ -10,9 +10,15 @@
 #	Reads of 16-bit and float data run at one thread (VUPRAW_THREADS=1)
 #	and at the default count; --set threads runs those cases alone (as
 #	bench/run.sh does a second time on two processors under taskset).
+#	Each new-photo read stands beside its limit: a new photo, one put of
+#	the finished 8-bit picture, the file's bytes read once. inspect's
+#	statistics run at 1, 2 and 4 threads beside a re-read of the same
+#	file, and a second table gives reads at 1 to 4 threads and the
+#	default count for sizes from 256^2 (--table 0 leaves it out).
 #
 #	Usage: tclsh bench.tcl --helper path/libvupbench.so ?--size N?
 #	       ?--repeat R? ?--dir scratch? ?--keep 1? ?--set all|threads?
+#	       ?--table 1|0?
 #	(bench/run.sh builds everything and calls it under a display.)
 #
 # Copyright (c) 2026 The vup::raw developers.
@@ -22,10 +28,10 @@ package require Tk
 wm withdraw .
 package require vup::raw
 
-array set opt {--size 4096 --repeat 5 --dir {} --helper {} --keep 0 --set all}
+array set opt {--size 4096 --repeat 5 --dir {} --helper {} --keep 0 --set all --table 1}
 foreach {key value} $argv {
     if {![info exists opt($key)]} {
-	puts stderr "unknown option $key: use --size N --repeat R --dir D --helper P --keep 1 --set all|threads"
+	puts stderr "unknown option $key: use --size N --repeat R --dir D --helper P --keep 1 --set all|threads --table 1|0"
 	exit 2
     }
     set opt($key) $value
@@ -88,19 +94,24 @@ proc measure {body {cleanup {}} {runs {}}} {
 # measureTogether --
 #	Like measure for several cases at once, {var body cleanup} each: the
 #	runs take turns, so that what the machine does meanwhile falls on all
-#	of them alike. Sets each var (global) to its case's median.
-proc measureTogether {cases} {
+#	of them alike. Sets each var (global) to its case's median. With
+#	loops, each run times that many bodies (each with its cleanup) and
+#	counts their mean.
+proc measureTogether {cases {loops 1}} {
     foreach {var body cleanup} $cases {
 	set times($var) {}
     }
     for {set i 0} {$i <= $::R} {incr i} {
 	foreach {var body cleanup} $cases {
-	    set t0 [clock microseconds]
-	    uplevel #0 $body
-	    set t1 [clock microseconds]
-	    uplevel #0 $cleanup
+	    set spent 0
+	    for {set k 0} {$k < $loops} {incr k} {
+		set t0 [clock microseconds]
+		uplevel #0 $body
+		incr spent [expr {[clock microseconds] - $t0}]
+		uplevel #0 $cleanup
+	    }
 	    if {$i > 0} {
-		lappend times($var) [expr {($t1 - $t0) / 1e6}]
+		lappend times($var) [expr {$spent / 1e6 / $loops}]
 	    }
 	}
     }
@@ -147,6 +158,12 @@ proc result {case ours refName ref limit {note {}}} {
     set ratio [expr {$ours / $ref}]
     set holds [expr {$ratio <= $limit ? "yes" : "NO"}]
     lappend ::rows [list $case $ours $refName $ref $ratio "<= $limit" $holds $note]
+}
+
+# infoRow --
+#	A line of the table with a ratio and no target.
+proc infoRow {case ours refName ref {note {}}} {
+    lappend ::rows [list $case $ours $refName $ref [expr {$ours / $ref}] "" "" $note]
 }
 
 proc ms {seconds} {
@@ -196,6 +213,76 @@ proc printTable {} {
     }
 }
 
+# --- thread counts by size -------------------------------------------------
+
+# threadTable --
+#	Reads at 1 to 4 threads and at the default count (what a read picks:
+#	one thread below 1 Mpx) for square sizes from 256^2 up to twice
+#	--size (at most 8192^2): a 16-bit grey file into a new photo and a
+#	float grey file re-read into an existing photo, each with its own
+#	range. Each run of a size times reads of 4 Mpx or more. Appends to
+#	::threadRows {case size t1 t2 t3 t4 tDefault}.
+proc threadTable {} {
+    global N
+    set sizes {}
+    for {set s [expr {min(256, $N)}]} {$s <= min(8192, 2 * $N)} {set s [expr {$s * 2}]} {
+	lappend sizes $s
+    }
+    puts "threads by size: [join $sizes {, }]"
+    foreach s $sizes {
+	set loops [expr {max(1, (1 << 22) / ($s * $s))}]
+	vupbench::make [path tg16.raw] $s $s 1 short header
+	vupbench::make [path tgf.raw] $s $s 1 float header
+	set q [image create photo -file [path tgf.raw] -format raw]
+	foreach {case file how} {
+	    "16-bit grey, new photo" tg16.raw new
+	    "float grey, re-read" tgf.raw re
+	} {
+	    set cases {}
+	    foreach n {1 2 3 4 default} {
+		set use [expr {$n eq "default" ? {threads ""} : "threads $n"}]
+		if {$how eq "new"} {
+		    lappend cases tc$n "$use; set p \[image create photo -file [path $file] -format raw\]" \
+			{dropPhoto; threads ""}
+		} else {
+		    lappend cases tc$n "$use; $q read [path $file] -format raw" {threads ""}
+		}
+	    }
+	    measureTogether $cases $loops
+	    lappend ::threadRows [list $case $s $::tc1 $::tc2 $::tc3 $::tc4 $::tcdefault]
+	}
+	image delete $q
+	file delete [path tg16.raw] [path tgf.raw]
+    }
+}
+
+# printThreadTable --
+#	The rows of threadTable: ms per read at each count, the fastest
+#	count, the default's time over the fastest one's and the slowest
+#	count's over one thread's, each held against 1.05.
+proc printThreadTable {} {
+    if {![info exists ::threadRows]} {
+	return
+    }
+    set fmt "%-24s %7s %8s %8s %8s %8s %8s  %4s %12s %-5s %8s %-5s"
+    puts ""
+    puts "threads by size, ms per read (default: the count a read picks; best: the fastest of 1 to 4):"
+    puts [format $fmt case size 1 2 3 4 default best default/best holds worst/1 holds]
+    puts [string repeat - 120]
+    foreach row $::threadRows {
+	lassign $row case s t1 t2 t3 t4 tDefault
+	set times [list $t1 $t2 $t3 $t4]
+	set best [tcl::mathfunc::min {*}$times]
+	set toBest [expr {$tDefault / $best}]
+	set worst [expr {[tcl::mathfunc::max {*}$times] / $t1}]
+	puts [format $fmt $case ${s}^2 {*}[lmap t [list {*}$times $tDefault] {
+	    format %.2f [expr {$t * 1000}]
+	}] [expr {[lsearch -exact $times $best] + 1}] [format %.2f $toBest] \
+	    [expr {$toBest <= 1.05 ? "yes" : "NO"}] [format %.2f $worst] \
+	    [expr {$worst <= 1.05 ? "yes" : "NO"}]]
+    }
+}
+
 # --- 1. reads into a new photo -------------------------------------------
 
 # threads --
@@ -230,20 +317,32 @@ if {$opt(--set) eq "all"} {
 	tDefault {set p [image create photo -file [path rgb8.raw] -format raw]} dropPhoto
 	t16one {threads 1; set p [image create photo -file [path rgb16.raw] -format {raw -gamma 2.2}]} {dropPhoto; threads ""}
 	t16 {set p [image create photo -file [path rgb16.raw] -format {raw -gamma 2.2}]} dropPhoto
+	tLimit16 {
+	    set p [image create photo]
+	    vupbench::floorRead [path rgb16.raw] $off16 $N $N 3 $p whole 2
+	} dropPhoto
     }
     result "8-bit RGB, -nomap 1, new photo" $tNomap "Tk PPM read (P6)" $tPpm 1.0
     result "8-bit RGB, -nomap 1, new photo" $tNomap "floor: channel + 1 put, new photo" $tFloorNew 1.15
     result "8-bit RGB, default options (rows)" $tDefault "Tk PPM read (P6)" $tPpm 1.2
+    result "8-bit RGB, default options (rows)" $tDefault "limit: bytes once + 1 put, new photo" $tFloorNew 1.1
 } else {
     measureTogether {
 	tPpm {set p [image create photo -file [path rgb8.ppm] -format ppm]} dropPhoto
 	tEmpty {set p [image create photo -width $N -height $N]} dropPhoto
 	t16one {threads 1; set p [image create photo -file [path rgb16.raw] -format {raw -gamma 2.2}]} {dropPhoto; threads ""}
 	t16 {set p [image create photo -file [path rgb16.raw] -format {raw -gamma 2.2}]} dropPhoto
+	tLimit16 {
+	    set p [image create photo]
+	    vupbench::floorRead [path rgb16.raw] $off16 $N $N 3 $p whole 2
+	} dropPhoto
     }
 }
+set limit16 "limit: 16-bit bytes once + 1 put, new photo"
 result "16-bit RGB, -gamma 2.2, own range, 1 thread" $t16one "Tk PPM read (P6, 8-bit)" $tPpm 1.15
+infoRow "16-bit RGB, -gamma 2.2, own range, 1 thread" $t16one $limit16 $tLimit16
 result "16-bit RGB, -gamma 2.2, own range, $dflt" $t16 "Tk PPM read (P6, 8-bit)" $tPpm 1.0
+result "16-bit RGB, -gamma 2.2, own range, $dflt" $t16 $limit16 $tLimit16 1.1
 lappend rows [list "  Tk's empty ${N}^2 photo (new photo alone)" $tEmpty "" {} {} {} {} \
 	"in both of the above"]
 result "  our share (16-bit - empty), $dflt" [expr {$t16 - $tEmpty}] \
@@ -300,6 +399,34 @@ result "float RGB re-read, existing photo, 2 threads" $tReFtwo "floor: float byt
 result "float RGB re-read, existing photo, $dflt" $tReF "floor: float bytes + put per row" $tFloorF 0.9
 result "float RGB re-read, existing photo, $dflt" $tReF "floor: 8-bit bytes + put per row" $tFloorRows 1.5
 
+# --- 2a. inspect's statistics against a re-read -------------------------
+
+# The statistics of a file take no longer than a re-read of it into an
+# existing photo, the histogram (256 bins) little more than the statistics;
+# all at 1, 2 and 4 threads, so that their scaling shows.
+puts "inspect at 1, 2 and 4 threads"
+foreach {type file} {16-bit rgb16.raw float rgbf.raw} {
+    foreach n {1 2 4} {
+	measureTogether [list \
+	    tInRe "threads $n; \$p read [path $file] -format {raw -gamma 2.2}" {threads ""} \
+	    tInSt "threads $n; ::vup::raw::inspect -file [path $file] -statistics 1" {threads ""} \
+	    tInHi "threads $n; ::vup::raw::inspect -file [path $file] -statistics 1 -histogram 256" \
+		{threads ""}]
+	set note ""
+	if {$n == 1} {
+	    set inOne($type) [list $tInSt $tInHi]
+	} else {
+	    lassign $inOne($type) st hi
+	    set note [format "%.1fx, histogram %.1fx of 1 thread" [expr {$st / $tInSt}] \
+		[expr {$hi / $tInHi}]]
+	}
+	set th [expr {$n == 1 ? "1 thread" : "$n threads"}]
+	result "inspect -statistics, $type RGB, $th" $tInSt "re-read into an existing photo, $th" \
+	    $tInRe 1.0 $note
+	result "inspect -histogram 256, $type RGB, $th" $tInHi "inspect -statistics, $th" $tInSt 1.2
+    }
+}
+
 # --- 2b. a row at the end of a 5 GB file -------------------------------
 
 # A 50000x50000 16-bit grey file (sparse: only the header is written) read
@@ -324,7 +451,11 @@ lappend rows [list "last row of a 50000^2 16-bit file, -nomap 1" $tRowLast "its 
 
 if {$opt(--set) ne "all"} {
     dropPhoto
+    if {$opt(--table)} {
+	threadTable
+    }
     printTable
+    printThreadTable
     if {!$opt(--keep)} {
 	file delete -force $dir
     }
@@ -388,6 +519,10 @@ measureTogether {
     tShort16 {set p [image create photo -file [path rgb16.raw] -format [list raw {*}$bare -pixeltype short]]} dropPhoto
     tInt16 {set p [image create photo -file [path rgb16.raw] -format [list raw {*}$bare -pixeltype int16]]} dropPhoto
     tBottom16 {set p [image create photo -file [path rgb16.raw] -format [list raw {*}$bare -pixeltype short -scanorder BottomUp]]} dropPhoto
+    tLimitL16 {
+	set p [image create photo]
+	vupbench::floorRead [path rgb16.raw] $off16 $N $N 3 $p whole 2
+    } dropPhoto
 }
 # The read after another costs more than the first (measured: whichever
 # frame comes second), so the frames take both orders.
@@ -405,6 +540,9 @@ result "16-bit RGB planes, -gamma 2.2, own range" $tPlane16 "the same bytes pixe
 result "16-bit RGB line-interleaved, -gamma 2.2" $tLine16 "the same bytes pixel-interleaved" $tPixel16 1.15
 result "int16 RGB, -gamma 2.2, own range" $tInt16 "the same bytes as short" $tShort16 1.15
 result "16-bit RGB BottomUp, -gamma 2.2" $tBottom16 "the same bytes TopDown" $tShort16 1.05
+foreach {case t} [list planes $tPlane16 line-interleaved $tLine16 int16 $tInt16 BottomUp $tBottom16] {
+    result "16-bit RGB $case, new photo, $dflt" $t $limit16 $tLimitL16 1.1
+}
 result "frame 15 of 16 (${S}^2 16-bit RGB), file" $tFrame15 "frame 0 of the same file" $tFrame0 1.15
 file delete [path stack.raw]
 
@@ -516,7 +654,11 @@ if {[file executable $timeProg]} {
     lappend rows [list "peak memory" {} "/usr/bin/time missing" {} {} "<= 1.1" "n/a" {}]
 }
 
+if {$opt(--table)} {
+    threadTable
+}
 printTable
+printThreadTable
 puts ""
 puts "16-bit grey, ns per pixel: ours into a new photo / Tk P5 read of the 8-bit equivalent / ours into an existing photo:"
 foreach s $greySizes {

@@ -2,7 +2,9 @@
 # Builds vup::raw and the bench's helper, then runs bench/bench.tcl in one Tk
 # process (under a private Xvfb when there is no DISPLAY) and prints the table;
 # then, where taskset is and there are two processors or more, the reads that
-# threads change once more on two processors (taskset -c 0,1).
+# threads change once more on two of the processors this script may run on
+# (its own CPU affinity, so that "taskset -c 4-9 sh bench/run.sh" stays on
+# 4 to 9).
 #
 #   sh bench/run.sh [--size N] [--repeat R] [--dir scratch] [--keep 1]
 #
@@ -40,9 +42,22 @@ TCLLIBPATH="$BUILD/lib"
 export TCLLIBPATH
 sh tests/with-display.sh "${TCLSH:-tclsh8.6}" bench/bench.tcl \
     --helper "$BUILD/bench/libvupbench.so" "$@"
+# The first two processors of this process's affinity list ("0-3,8" and the
+# like), or nothing.
+firstTwo() {
+    taskset -cp $$ 2>/dev/null | sed 's/.*: *//' | tr ',' '\n' | awk -F- '
+	NF == 1 && $1 != "" { print $1 }
+	NF == 2 { for (c = $1; c <= $2; c++) print c }' | head -n 2 | paste -s -d, -
+}
+two=""
 if command -v taskset >/dev/null 2>&1 && [ "$(nproc)" -ge 2 ]; then
-    echo ""
-    echo "on two processors (taskset -c 0,1):"
-    taskset -c 0,1 sh tests/with-display.sh "${TCLSH:-tclsh8.6}" bench/bench.tcl \
-	--helper "$BUILD/bench/libvupbench.so" "$@" --set threads
+    two=$(firstTwo)
 fi
+case $two in
+*,*)
+    echo ""
+    echo "on two processors (taskset -c $two):"
+    taskset -c "$two" sh tests/with-display.sh "${TCLSH:-tclsh8.6}" bench/bench.tcl \
+	--helper "$BUILD/bench/libvupbench.so" "$@" --set threads
+    ;;
+esac

@@ -25,21 +25,23 @@ constexpr size_t MOST_GUESSES = 10;
 /*
  * narrowingOf --
  *	The layout fields the format list gives: the guess proposes only
- *	layouts that have them.
+ *	layouts that have them. False when a size given is below 1 (these
+ *	values convert as atoi does): no layout has it.
  */
 
-GuessNarrowing
-narrowingOf(const CommandData *cmd)
+bool
+narrowingOf(const CommandData *cmd, GuessNarrowing *n)
 {
     const FormatOpts &o = cmd->opts;
-    GuessNarrowing n;
 
-    n.width = FormatOptionGiven(cmd, "-width") ? o.width : -1;
-    n.height = FormatOptionGiven(cmd, "-height") ? o.height : -1;
-    n.channels = FormatOptionGiven(cmd, "-nchan") ? o.nchan : -1;
-    n.pixelType = FormatOptionGiven(cmd, "-pixeltype") ? o.pixelType : -1;
-    n.byteOrder = FormatOptionGiven(cmd, "-byteorder") ? o.byteOrder : -1;
-    return n;
+    n->width = FormatOptionGiven(cmd, "-width") ? o.width : -1;
+    n->height = FormatOptionGiven(cmd, "-height") ? o.height : -1;
+    n->channels = FormatOptionGiven(cmd, "-nchan") ? o.nchan : -1;
+    n->pixelType = FormatOptionGiven(cmd, "-pixeltype") ? o.pixelType : -1;
+    n->byteOrder = FormatOptionGiven(cmd, "-byteorder") ? o.byteOrder : -1;
+    return !(FormatOptionGiven(cmd, "-width") && o.width < 1)
+	    && !(FormatOptionGiven(cmd, "-height") && o.height < 1)
+	    && !(FormatOptionGiven(cmd, "-nchan") && o.nchan < 1);
 }
 
 /* One guess as a dict. */
@@ -126,10 +128,13 @@ GuessObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
 	    }
 
 	    Tcl_Obj *list = Tcl_NewListObj(0, NULL);
+	    GuessNarrowing narrow;
 
-	    for (const LayoutGuess &g : GuessLayouts(sample, narrowingOf(&cmd),
-		    MOST_GUESSES)) {
-		Tcl_ListObjAppendElement(NULL, list, guessDict(g));
+	    if (narrowingOf(&cmd, &narrow)) {
+		for (const LayoutGuess &g : GuessLayouts(sample, narrow,
+			MOST_GUESSES)) {
+		    Tcl_ListObjAppendElement(NULL, list, guessDict(g));
+		}
 	    }
 	    Tcl_SetObjResult(interp, list);
 	    break;

@@ -149,6 +149,45 @@ wholeFrameExtremes(const ReadPlan &plan, const ChannelRange &frame,
     }
 }
 
+/*
+ * onePass --
+ *	Whether one pass gives both the extremes the range comes from and
+ *	the statistics: integer samples (no NaN, no infinity) over the whole
+ *	frame of data read again from the channel or file (held data are
+ *	gathered as they load), with a histogram only where it is counted by
+ *	value.
+ */
+
+bool
+onePass(const ReadPlan &plan, const RowSource &source, int bins)
+{
+    const int type = plan.img.pixelType;
+    const int threads = source.workers != NULL ? source.workers->threads : 1;
+
+    return SampleTypeOf(type).kind != KIND_IEEE
+	    && (bins == 0 || CountedByValue(type, plan.width * plan.height,
+	    threads))
+	    && !source.holding && plan.width == plan.img.width
+	    && plan.height == plan.img.height;
+}
+
+/*
+ * rangeOfStats --
+ *	The range the first pass gives, from the statistics of all rows of
+ *	the frame: their extremes (integers, which either precision holds
+ *	exactly) folded into the type's starting values.
+ */
+
+void
+rangeOfStats(const RegionStats &s, int pixelType, ChannelRange *range)
+{
+    StartRange(range, pixelType);
+    for (int c = 0; c < s.nChans; c++) {
+	range->min[c] = s.min[c] < range->min[c] ? s.min[c] : range->min[c];
+	range->max[c] = s.max[c] > range->max[c] ? s.max[c] : range->max[c];
+    }
+}
+
 } // namespace
 
 /*
@@ -180,11 +219,27 @@ PutInspectStatistics(Tcl_Interp *interp, CommandData *cmd, Tcl_Obj *dict)
 	    settings->threads, settings->threadsMinPixels));
     RowSource source;
     ChannelRange range, frame;
-    bool complete;
+    RegionStats stats;
+    bool complete, counted = false;
 
     if (OpenRowSource(interp, &cmd->handle, "InlineData", &plan, settings,
-	    &workers, &source) != TCL_OK
-	    || FirstPass(interp, &source, true, &range, &complete) != TCL_OK) {
+	    &workers, &source) != TCL_OK) {
+	return TCL_ERROR;
+    }
+    if (onePass(plan, source, cmd->ask.bins)) {
+	if (FirstPass(interp, &source, false, &range, &complete) != TCL_OK
+		|| GatherRegionStats(interp, &source, cmd->ask.bins, NULL,
+		NULL, &stats) != TCL_OK) {
+	    return TCL_ERROR;
+	}
+	/* Data that end early take the first pass after all. */
+	counted = stats.rows == plan.height;
+	if (counted) {
+	    rangeOfStats(stats, img->pixelType, &range);
+	}
+    }
+    if (!counted && FirstPass(interp, &source, true, &range, &complete)
+	    != TCL_OK) {
 	return TCL_ERROR;
     }
     frame = range;
@@ -200,14 +255,16 @@ PutInspectStatistics(Tcl_Interp *interp, CommandData *cmd, Tcl_Obj *dict)
 	lo[c] = bytes ? 0.0 : range.min[c];
 	hi[c] = bytes ? 255.0 : range.max[c];
     }
-
-    RegionStats stats;
-
-    if (GatherRegionStats(interp, &source, cmd->ask.bins, lo, hi, &stats)
-	    != TCL_OK) {
+    if (counted) {
+	if (cmd->ask.bins > 0) {
+	    BinRegionValues(&stats, img->pixelType, lo, hi);
+	}
+    } else if (GatherRegionStats(interp, &source, cmd->ask.bins, lo, hi,
+	    &stats) != TCL_OK) {
 	return TCL_ERROR;
+    } else {
+	wholeFrameExtremes(plan, frame, complete, &stats);
     }
-    wholeFrameExtremes(plan, frame, complete, &stats);
     putStats(dict, stats, lo, hi, plan.gammaAccepted ? opts.gamma : 1.0,
 	    img->pixelType);
     return TCL_OK;

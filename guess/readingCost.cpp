@@ -131,8 +131,10 @@ pickRows(const ByteSample &sample, ReadingCost *c, int pairs)
 
     for (const ByteWindow &w : sample.windows) {
 	int64_t end = w.offset + (int64_t) w.bytes.size();
-	int64_t lo = w.offset > skip ? (w.offset - skip + stride - 1) / stride
-		: 0;
+	/* The first row that begins in the window, rounded up without a
+	 * sum that could pass 2^63. */
+	int64_t past = w.offset - skip;
+	int64_t lo = past > 0 ? past / stride + (past % stride != 0) : 0;
 	int64_t hi = std::min(r.rows - 1, (end - skip - segBytes) / stride);
 
 	if (end - skip - segBytes < 0 || hi - lo < 1) {

@@ -1,7 +1,13 @@
 /*
  * regionStats.cpp --
  *
- *	The statistics of a region, by parts of its rows.
+ *	The statistics of a region, by parts of its rows. Each thread counts
+ *	into a record of its own, cache lines apart from the others: the
+ *	extremes by the block loops of the first pass, NaN and infinities
+ *	only in blocks that hold one, 8- and 16-bit samples by stored value
+ *	(binned once at the end), the others into their bins. The extremes
+ *	are folded in the order of the rows after every run, the counts once
+ *	at the end.
  *
  * Copyright (c) 2026 The vup::raw developers.
  * See the file "LICENSE" for terms of use and redistribution.
@@ -9,12 +15,27 @@
 
 #include "regionStats.h"
 #include "../format/errors.h"
+#include "../format/sampleTypes.h"
+#include "../tonemap/sampleRows.h"
 
 #include <math.h>
+#include <limits>
 #include <new>
 #include <string.h>
 
 namespace {
+
+/* What one part of the rows counted, in cache lines of its own. */
+struct alignas(64) PartTally {
+    ChannelRange extremes;	/* this run's, +inf and -inf before any
+				 * sample */
+    int64_t nan[4];		/* NaN samples, over all runs */
+    int64_t inf[4];		/* infinite samples, over all runs */
+    uint64_t *histogram;	/* bins x channels counts, over all runs */
+    uint32_t *values;		/* 8- and 16-bit samples: the count of each
+				 * stored value, valueSize a channel, since
+				 * the last flush */
+};
 
 /* The rows of one run and what each part of them counted. */
 struct RunStats {
@@ -22,7 +43,8 @@ struct RunStats {
     const unsigned char *rows;	/* the run's first stored row */
     int bins;
     const double *lo, *hi;	/* the histogram's range per channel */
-    RegionStats part[MAX_THREADS];
+    int valueSize;		/* stored values of a channel: 256 or 65536 */
+    PartTally part[MAX_THREADS];
 };
 
 /* The bin of v over lo..hi; NaN is never asked. */
@@ -38,35 +60,169 @@ binOf(double v, double lo, double hi, int bins)
 	    : bins - 1;
 }
 
-/* Counts rows begin..end - 1 of the run, samples of type T, into s. */
+/*
+ * Samples per block of the NaN and infinity count: a multiple of 1 to 4,
+ * so that a block starting on a pixel ends on one.
+ */
+constexpr int64_t CHECK_BLOCK = 240;
+
+/*
+ * countNonFinite --
+ *	Adds the NaN and the infinite samples among count samples of n
+ *	channels (starting on a pixel) to nan[c] and inf[c]. A block without
+ *	either costs one loop of subtractions.
+ */
+
 template <typename T>
 void
-countRows(const RunStats *run, int64_t begin, int64_t end, RegionStats *s)
+countNonFinite(const T *s, int64_t count, int n, int64_t *nan, int64_t *inf)
 {
-    const ReadPlan *plan = run->plan;
-    const int n = plan->img.nChans;
-    const int64_t count = plan->width * n;
+    const T big = std::numeric_limits<T>::max();
 
-    for (int64_t r = begin; r < end; r++) {
-	const T *row = (const T *) (run->rows + r * plan->rowBytes)
-		+ plan->srcX * n;
+    for (int64_t at = 0; at < count; at += CHECK_BLOCK) {
+	const int64_t end = count - at < CHECK_BLOCK ? count : at + CHECK_BLOCK;
+	/* v - v is 0 but for NaN and infinities; in lanes, so that the
+	 * loop vectorises without reordering a sum. */
+	T lane[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+	int64_t k = at;
+	bool odd = false;
 
-	for (int64_t k = 0; k < count; k++) {
-	    const int c = (int) (k % n);
-	    const double v = (double) row[k];
-
-	    if (v != v) {
-		s->nan[c]++;
-		continue;
-	    }
-	    s->inf[c] += v - v != 0.0;
-	    s->min[c] = v < s->min[c] ? v : s->min[c];
-	    s->max[c] = v > s->max[c] ? v : s->max[c];
-	    if (run->bins > 0) {
-		s->histogram[(size_t) (c * run->bins + binOf(v, run->lo[c],
-			run->hi[c], run->bins))]++;
+	for (; k + 8 <= end; k += 8) {
+	    for (int j = 0; j < 8; j++) {
+		lane[j] += s[k + j] - s[k + j];
 	    }
 	}
+	for (; k < end; k++) {
+	    lane[0] += s[k] - s[k];
+	}
+	for (int j = 0; j < 8; j++) {
+	    odd = odd || lane[j] != 0;
+	}
+	if (!odd) {
+	    continue;
+	}
+	for (int64_t i = at; i < end; i++) {
+	    const int c = (int) (i - at) % n;
+
+	    nan[c] += s[i] != s[i];
+	    inf[c] += s[i] == s[i] && !(s[i] >= -big && s[i] <= big);
+	}
+    }
+}
+
+/*
+ * countValues --
+ *	Counts pixels pixels of N channels of 8- or 16-bit samples by their
+ *	stored value: values[c * size + bits] for channel c.
+ */
+
+template <typename T, int N>
+void
+countValues(const T *s, int64_t pixels, int size, uint32_t *values)
+{
+    for (int64_t x = 0; x < pixels; x++) {
+	for (int c = 0; c < N; c++) {
+	    values[c * size + (int) (uint16_t) s[x * N + c]]++;
+	}
+    }
+}
+
+/*
+ * binByValue --
+ *	Counts pixels pixels of N channels into their bins over lo..hi,
+ *	leaving NaN out.
+ */
+
+template <typename T, int N>
+void
+binByValue(const T *s, int64_t pixels, const RunStats *run, uint64_t *h)
+{
+    const int bins = run->bins;
+    double lo[N], hi[N];
+
+    for (int c = 0; c < N; c++) {
+	lo[c] = run->lo[c];
+	hi[c] = run->hi[c];
+    }
+    for (int64_t x = 0; x < pixels; x++) {
+	for (int c = 0; c < N; c++) {
+	    const double v = (double) s[x * N + c];
+
+	    if (v == v) {
+		h[c * bins + binOf(v, lo[c], hi[c], bins)]++;
+	    }
+	}
+    }
+}
+
+/* The histogram of count samples of n channels: counted by value or
+ * into their bins. */
+template <typename T, int N>
+void
+binSamplesOf(const T *s, int64_t count, const RunStats *run, PartTally *t)
+{
+    if constexpr (sizeof(T) <= 2) {
+	if (t->values != NULL) {
+	    countValues<T, N>(s, count / N, run->valueSize, t->values);
+	    return;
+	}
+    }
+    binByValue<T, N>(s, count / N, run, t->histogram);
+}
+
+template <typename T>
+void
+binSamples(const T *s, int64_t count, int n, const RunStats *run,
+	PartTally *t)
+{
+    switch (n) {
+    case 1: binSamplesOf<T, 1>(s, count, run, t); break;
+    case 2: binSamplesOf<T, 2>(s, count, run, t); break;
+    case 3: binSamplesOf<T, 3>(s, count, run, t); break;
+    default: binSamplesOf<T, 4>(s, count, run, t); break;
+    }
+}
+
+/* Counts count samples of type T (starting on a pixel) into part t. */
+template <typename T>
+void
+countSpan(const RunStats *run, const unsigned char *at, int64_t count,
+	PartTally *t)
+{
+    const int n = run->plan->img.nChans;
+    const T *s = (const T *) at;
+
+    if constexpr (std::numeric_limits<T>::has_infinity) {
+	countNonFinite(s, count, n, t->nan, t->inf);
+    }
+    GatherExtremes(at, count, run->plan->img.pixelType, n, &t->extremes);
+    if (run->bins > 0) {
+	binSamples(s, count, n, run, t);
+    }
+}
+
+/*
+ * countRows --
+ *	Counts rows begin..end - 1 of the run, samples of type T, into t: as
+ *	one span where the region's rows lie next to each other, else row by
+ *	row.
+ */
+
+template <typename T>
+void
+countRows(const RunStats *run, int64_t begin, int64_t end, PartTally *t)
+{
+    const ReadPlan *plan = run->plan;
+    const int64_t count = plan->width * plan->img.nChans;
+    const unsigned char *first = run->rows + begin * plan->rowBytes
+	    + plan->srcX * plan->img.nChans * (int64_t) sizeof(T);
+
+    if (count * (int64_t) sizeof(T) == plan->rowBytes) {
+	countSpan<T>(run, first, (end - begin) * count, t);
+	return;
+    }
+    for (int64_t r = begin; r < end; r++) {
+	countSpan<T>(run, first + (r - begin) * plan->rowBytes, count, t);
     }
 }
 
@@ -74,16 +230,34 @@ void
 countPart(void *clientData, int part, int64_t begin, int64_t end)
 {
     RunStats *run = (RunStats *) clientData;
-    RegionStats *s = &run->part[part];
+    PartTally *t = &run->part[part];
 
-    switch (run->plan->img.pixelType) {
-    case TYPE_SHORT: countRows<uint16_t>(run, begin, end, s); break;
-    case TYPE_FLOAT: countRows<float>(run, begin, end, s); break;
-    case TYPE_INT16: countRows<int16_t>(run, begin, end, s); break;
-    case TYPE_INT32: countRows<int32_t>(run, begin, end, s); break;
-    case TYPE_UINT32: countRows<uint32_t>(run, begin, end, s); break;
-    case TYPE_FLOAT64: countRows<double>(run, begin, end, s); break;
-    default: countRows<uint8_t>(run, begin, end, s); break;
+    WithSampleValue(SampleTypeOf(run->plan->img.pixelType),
+	    [&](auto sample) {
+	countRows<decltype(sample)>(run, begin, end, t);
+    });
+}
+
+/* The part's extremes before a run: no sample. */
+void
+startRun(PartTally *t)
+{
+    for (int c = 0; c < 4; c++) {
+	t->extremes.min[c] = INFINITY;
+	t->extremes.max[c] = -INFINITY;
+    }
+}
+
+/* Folds a part's extremes of a run into the total, in the order of the
+ * rows (a part changes an extreme only with a sample beyond it). */
+void
+foldExtremes(RegionStats *total, const PartTally *t)
+{
+    for (int c = 0; c < total->nChans; c++) {
+	const double lo = t->extremes.min[c], hi = t->extremes.max[c];
+
+	total->min[c] = lo < total->min[c] ? lo : total->min[c];
+	total->max[c] = hi > total->max[c] ? hi : total->max[c];
     }
 }
 
@@ -102,21 +276,86 @@ clearStats(RegionStats *s, int nChans, int bins)
     s->histogram.assign((size_t) bins * (size_t) nChans, 0);
 }
 
-/* Folds a part's counts into the total. */
+/* Adds the parts' value counts into the total and clears them. */
 void
-foldStats(RegionStats *total, const RegionStats *part)
+flushValues(RunStats *run, int threads, std::vector<uint64_t> &total)
 {
-    for (int c = 0; c < total->nChans; c++) {
-	total->min[c] = part->min[c] < total->min[c] ? part->min[c]
-		: total->min[c];
-	total->max[c] = part->max[c] > total->max[c] ? part->max[c]
-		: total->max[c];
-	total->nan[c] += part->nan[c];
-	total->inf[c] += part->inf[c];
+    const size_t cells = total.size();
+
+    for (int p = 0; p < threads; p++) {
+	uint32_t *values = run->part[p].values;
+
+	for (size_t i = 0; i < cells; i++) {
+	    total[i] += values[i];
+	}
+	memset(values, 0, cells * sizeof(uint32_t));
     }
-    for (size_t i = 0; i < total->histogram.size(); i++) {
-	total->histogram[i] += part->histogram[i];
+}
+
+/*
+ * gatherRuns --
+ *	The runs of the region through the workers into stats: the
+ *	extremes folded after each, the parts' counts at the end (their
+ *	value counts before any could overflow). TCL_OK, or TCL_ERROR from
+ *	a failed read.
+ */
+
+int
+gatherRuns(Tcl_Interp *interp, RowSource *source, RunStats *run,
+	int threads, RegionStats *stats)
+{
+    const ReadPlan *plan = source->plan;
+    const int64_t end = plan->firstStored + plan->height;
+    const int64_t chunk = source->chunkRows > 0 ? source->chunkRows
+	    : plan->height;
+    const int64_t rowSamples = plan->width;
+    int64_t unflushed = 0;	/* samples of a channel since the flush */
+    int status = TCL_OK;
+
+    for (int64_t s = plan->firstStored; s < end; s += chunk) {
+	const int64_t want = end - s < chunk ? end - s : chunk;
+	RowRun rows;
+
+	if (!stats->values.empty() && unflushed + want * rowSamples
+		> (int64_t) UINT32_MAX) {
+	    flushValues(run, threads, stats->values);
+	    unflushed = 0;
+	}
+	if (FetchRows(interp, source, s, want, &rows) != TCL_OK) {
+	    status = TCL_ERROR;
+	    break;
+	}
+	for (int p = 0; p < threads; p++) {
+	    startRun(&run->part[p]);
+	}
+	run->rows = rows.bytes;
+
+	int parts = RunParts(source->workers, rows.rows, countPart, run);
+
+	for (int p = 0; p < parts; p++) {
+	    foldExtremes(stats, &run->part[p]);
+	}
+	unflushed += rows.rows * rowSamples;
+	stats->rows += rows.rows;
+	if (rows.rows < want) {
+	    break;
+	}
     }
+    if (!stats->values.empty()) {
+	flushValues(run, threads, stats->values);
+    }
+    for (int p = 0; p < threads; p++) {
+	const PartTally *t = &run->part[p];
+
+	for (int c = 0; c < stats->nChans; c++) {
+	    stats->nan[c] += t->nan[c];
+	    stats->inf[c] += t->inf[c];
+	}
+	for (size_t i = 0; i < stats->histogram.size(); i++) {
+	    stats->histogram[i] += t->histogram[i];
+	}
+    }
+    return status;
 }
 
 } // namespace
@@ -139,9 +378,11 @@ GatherRegionStats(Tcl_Interp *interp, RowSource *source, int bins,
 	const double lo[4], const double hi[4], RegionStats *stats)
 {
     const ReadPlan *plan = source->plan;
-    const int64_t end = plan->firstStored + plan->height;
-    const int64_t chunk = source->chunkRows > 0 ? source->chunkRows
-	    : plan->height;
+    const int n = plan->img.nChans;
+    const int threads = source->workers != NULL ? source->workers->threads
+	    : 1;
+    const bool byValue = bins > 0 && CountedByValue(plan->img.pixelType,
+	    plan->width * plan->height, threads);
     RunStats *run = new (std::nothrow) RunStats;
 
     if (run == NULL) {
@@ -152,38 +393,78 @@ GatherRegionStats(Tcl_Interp *interp, RowSource *source, int bins,
     int status = TCL_OK;
 
     try {
-	clearStats(stats, plan->img.nChans, bins);
+	const int valueSize = SampleBytes(plan->img.pixelType) == 1 ? 256
+		: 65536;
+	/* Each part's counts on cache lines of their own. */
+	const size_t cells = (size_t) bins * n, stride = (cells + 7) / 8 * 8;
+	const size_t valueCells = byValue ? (size_t) valueSize * n : 0;
+	const size_t valueStride = (valueCells + 15) / 16 * 16;
+	std::vector<uint64_t> counts(byValue ? 0 : stride * threads, 0);
+	std::vector<uint32_t> values(valueStride * threads, 0);
+
+	clearStats(stats, n, bins);
+	stats->values.assign(valueCells, 0);
 	run->plan = plan;
 	run->bins = bins;
 	run->lo = lo;
 	run->hi = hi;
-	for (int64_t s = plan->firstStored; s < end; s += chunk) {
-	    const int64_t want = end - s < chunk ? end - s : chunk;
-	    RowRun rows;
+	run->valueSize = valueSize;
+	for (int p = 0; p < threads; p++) {
+	    PartTally *t = &run->part[p];
 
-	    if (FetchRows(interp, source, s, want, &rows) != TCL_OK) {
-		status = TCL_ERROR;
-		break;
-	    }
-	    for (RegionStats &p : run->part) {
-		clearStats(&p, plan->img.nChans, bins);
-	    }
-	    run->rows = rows.bytes;
-
-	    int parts = RunParts(source->workers, rows.rows, countPart, run);
-
-	    for (int p = 0; p < parts; p++) {
-		foldStats(stats, &run->part[p]);
-	    }
-	    stats->rows += rows.rows;
-	    if (rows.rows < want) {
-		break;
-	    }
+	    memset(t->nan, 0, sizeof(t->nan));
+	    memset(t->inf, 0, sizeof(t->inf));
+	    t->histogram = byValue ? NULL : counts.data() + (size_t) p * stride;
+	    t->values = byValue ? values.data() + (size_t) p * valueStride
+		    : NULL;
 	}
+	if (byValue) {
+	    stats->histogram.clear();
+	}
+	status = gatherRuns(interp, source, run, threads, stats);
     } catch (const std::bad_alloc &) {
 	status = rawError(interp, VUPRAW_MEMORY,
 		"not enough memory for the statistics", (char *) NULL);
     }
     delete run;
+    if (status == TCL_OK && byValue && lo != NULL) {
+	BinRegionValues(stats, plan->img.pixelType, lo, hi);
+    }
     return status;
+}
+
+/*
+ *----------------------------------------------------------------------
+ *
+ * BinRegionValues --
+ *
+ *	See regionStats.h.
+ *
+ *----------------------------------------------------------------------
+ */
+
+void
+BinRegionValues(RegionStats *stats, int pixelType, const double lo[4],
+	const double hi[4])
+{
+    const int n = stats->nChans, bins = stats->bins;
+    const int size = n > 0 ? (int) (stats->values.size() / n) : 0;
+    const bool signedBits = SampleTypeOf(pixelType).kind == KIND_SIGNED;
+
+    stats->histogram.assign((size_t) bins * n, 0);
+    for (int c = 0; c < n; c++) {
+	const uint64_t *values = stats->values.data() + (size_t) c * size;
+	uint64_t *h = stats->histogram.data() + (size_t) c * bins;
+
+	for (int bits = 0; bits < size; bits++) {
+	    /* Signed samples in two's complement. */
+	    const double v = (double) (signedBits && bits >= size / 2
+		    ? bits - size : bits);
+
+	    if (values[bits] != 0) {
+		h[binOf(v, lo[c], hi[c], bins)] += values[bits];
+	    }
+	}
+    }
+    stats->values.clear();
 }

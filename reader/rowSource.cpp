@@ -13,6 +13,7 @@
 
 #include "rowSource.h"
 #include "bands.h"
+#include "chunkReads.h"
 #include "storedBlocks.h"
 #include "../tonemap/samplePasses.h"
 
@@ -20,11 +21,6 @@ namespace {
 
 /* Largest chunk the settings may ask for. */
 constexpr int64_t MAX_CHUNK_BYTES = 64 << 20;
-
-/* Rows of a chunk that are not pixel rows, and rows of the statistics
- * pass, are read in blocks of about this many bytes, which stay in the
- * caches between their read and their gather. */
-constexpr int64_t STORED_BLOCK = 128 << 10;
 
 /*
  * chunkRowsFor --
@@ -121,139 +117,6 @@ onHeldRows(void *clientData, unsigned char *rows, int64_t count)
 	    pass->range);
 }
 
-/* One part's share of a chunk read. */
-struct ChunkPart {
-    int64_t got;		/* bytes of pixel rows made */
-    int64_t end;		/* offset after the last byte read, -1 none */
-    int error;			/* errno code, 0 none */
-};
-
-/* One chunk read: stored rows first.. into the buffer. */
-struct ChunkRead {
-    RowSource *source;
-    int64_t first;		/* stored row of the chunk's first */
-    bool statsOnly;		/* only the rows' statistics, not the rows */
-    bool serial;		/* read on the calling thread, then gathered
-				 * on the workers, swapped by the caller */
-    ChunkPart part[MAX_THREADS];
-    ChannelRange range[MAX_THREADS];	/* each part's statistics */
-};
-
-/*
- * readPart --
- *	Rows begin..end of the chunk read into the buffer as pixel rows,
- *	block by block (pixel rows of a chunk kept: at once), the complete
- *	ones swapped; or, statsOnly, each block swapped and folded into the
- *	part's range while it is in the caches, the rows not kept. The first
- *	block that comes short ends the part. On the workers: no Tcl.
- */
-
-void
-readPart(void *clientData, int p, int64_t begin, int64_t end)
-{
-    ChunkRead *c = (ChunkRead *) clientData;
-    RowSource *source = c->source;
-    const ReadPlan *plan = source->plan;
-    const int64_t rowBytes = plan->rowBytes;
-    unsigned char *dest = source->buffer.bytes + begin * rowBytes;
-    unsigned char *scratch = plan->pixelRows ? dest
-	    : source->stored.bytes + begin * rowBytes;
-    ChunkPart *part = &c->part[p];
-    int64_t block = c->statsOnly || !plan->pixelRows
-	    ? STORED_BLOCK / rowBytes : end - begin;
-    int64_t done = 0;
-
-    block = c->serial ? end - begin : block < 1 ? 1 : block;
-    part->got = 0;
-    part->end = -1;
-    part->error = 0;
-    StartRange(&c->range[p], plan->img.pixelType);
-    while (begin + done < end) {
-	int64_t rows = end - begin - done < block ? end - begin - done : block;
-	unsigned char *out = c->statsOnly ? dest : dest + done * rowBytes;
-	StoredBlock b;
-
-	ReadStoredBlock(&source->bytes, plan, c->first + begin + done, rows,
-		plan->pixelRows ? out : scratch, &b);
-	if (c->statsOnly) {
-	    PassStoredRows(plan, &b.view, b.rows, plan->swap, &c->range[p],
-		    dest);
-	} else if (!ViewIsPixelRows(plan, &b.view)
-		|| b.view.channel[0] != out) {
-	    GatherRows(c->serial ? source->workers : NULL, plan, &b.view, 0,
-		    b.rows, out);
-	}
-	part->error = b.error;
-	part->end = b.end >= 0 ? b.end : part->end;
-	done += b.rows;
-	if (b.rows < rows || b.error != 0) {
-	    part->got = done * rowBytes + b.partialBytes;
-	    break;
-	}
-	part->got = done * rowBytes;
-    }
-    if (plan->swap && !c->statsOnly && !c->serial) {
-	PassSamples(NULL, dest, done * (rowBytes / plan->sampleBytes),
-		plan->img.pixelType, plan->img.nChans, true, NULL);
-    }
-}
-
-/*
- * readChunk --
- *	Stored rows first..first + count - 1 into the buffer as pixel rows:
- *	positional reads split over the workers, else one read through the
- *	handle. The data end at the first part that comes short; what later
- *	parts read is not used. Returns 0, or the errno code of a part
- *	before the end that failed.
- */
-
-int
-readChunk(RowSource *source, int64_t first, int64_t count,
-	ChannelRange *range)
-{
-    const ReadPlan *plan = source->plan;
-    const int64_t rowBytes = plan->rowBytes;
-    ChunkRead c;
-    int parts = 1;
-
-    c.source = source;
-    c.first = first;
-    c.statsOnly = range != NULL;
-    c.serial = !source->bytes.positional;
-    if (c.serial) {
-	readPart(&c, 0, 0, count);
-    } else {
-	parts = RunParts(source->workers, count, readPart, &c);
-    }
-
-    int64_t got = 0, end = -1;
-
-    for (int p = 0; p < parts; p++) {
-	int64_t rows = PartStart(count, parts, p + 1) - PartStart(count,
-		parts, p);
-
-	if (c.part[p].error != 0) {
-	    return c.part[p].error;
-	}
-	got += c.part[p].got;
-	end = c.part[p].end >= 0 ? c.part[p].end : end;
-	if (c.statsOnly) {
-	    FoldRange(range, &c.range[p], plan->img.nChans);
-	}
-	if (c.part[p].got < rows * rowBytes) {
-	    break;
-	}
-    }
-    source->rowsThere = got / rowBytes;
-    source->partialThere = got - source->rowsThere * rowBytes;
-
-    /* A chunk past the end of the data reads nothing and moves nothing. */
-    if (got > 0 && source->bytes.positional && end >= 0) {
-	source->readEnd = source->bytes.start + end;
-    }
-    return 0;
-}
-
 /*
  * fillChunk --
  *	Makes stored rows first..first + count - 1 the chunk there: pixel
@@ -293,7 +156,7 @@ fillChunk(Tcl_Interp *interp, RowSource *source, int64_t first,
      * the pass of an image of several chunks, which reads them again. */
     ChannelRange *stored = source->bytes.positional
 	    && source->chunkRows < plan->img.height ? range : NULL;
-    int error = readChunk(source, first, count, stored);
+    int error = ReadChunk(source, first, count, stored);
 
     if (error != 0) {
 	return ReadError(interp, source->name, error);

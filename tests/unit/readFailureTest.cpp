@@ -21,6 +21,7 @@
 #include "fuzz/memChannel.h"
 #include "entry/photoProcs.h"
 #include "guess/byteSample.h"
+#include "reader/byteSource.h"
 #include "reader/putRegion.h"
 #include "reader/readPlan.h"
 #include "reader/rowSource.h"
@@ -162,6 +163,106 @@ TEST(ReadFailure, ChannelThatFailsIsAnErrorOnEveryWay)
     Tcl_Close(NULL, mem);
     EXPECT_TRUE(got.rgb == want.rgb);
     EXPECT_TRUE(got.put == want.put);
+}
+
+TEST(ReadFailure, ByteSourceTellsAFailureFromTheEnd)
+{
+    /* Every way a read takes its bytes, from 7 bytes into the data: what
+     * arrives of a read at an offset, and its error code, 0 only where
+     * the data end. Each source reads the same bytes in the same order. */
+    Tcl_Interp *interp = testInterp();
+    std::string data;
+
+    for (int i = 0; i < 20000; i++) {
+	data.push_back((char) (i * 7 + i / 251));
+    }
+
+    char path[] = "/tmp/vupraw-bytes-XXXXXX";
+    int fd = mkstemp(path);
+
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, data.data(), data.size()), (ssize_t) data.size());
+    close(fd);
+
+    const int64_t skip = 7, all = (int64_t) data.size() - skip;
+
+    /* Reads in order at these offsets, of these counts. */
+    const int64_t offsets[] = {100, 10, all - 5, all + 10};
+    const int64_t counts[] = {50, 30, 20, 4};
+
+    /* What each source gives of them: bytes, and the error code. A pipe
+     * cannot go back; the failing channel gives Tcl one block of 4096
+     * bytes and then 100 more (a seek drops what Tcl holds). */
+    const struct {
+	const char *what;
+	bool positional, seeks;
+	int64_t got[4];
+	int code[4];
+    } sources[] = {
+	{"plain file, positional", true, true, {50, 30, 5, 0}, {0, 0, 0, 0}},
+	{"plain file, channel", false, true, {50, 30, 5, 0}, {0, 0, 0, 0}},
+	{"pipe", false, false, {50, 0, 5, 0}, {0, ESPIPE, 0, 0}},
+	{"memory channel", false, true, {50, 30, 5, 0}, {0, 0, 0, 0}},
+	{"channel that fails", false, true, {50, 30, 0, 0},
+		{0, 0, EINVAL, EINVAL}},
+	{"held bytes", false, true, {50, 30, 5, 0}, {0, 0, 0, 0}},
+    };
+
+    for (const auto &src : sources) {
+	SCOPED_TRACE(src.what);
+	Tcl_Channel chan = NULL;
+	std::string what = src.what;
+
+	if (what.rfind("plain", 0) == 0) {
+	    chan = Tcl_OpenFileChannel(interp, path, "rb", 0);
+	} else if (what == "pipe") {
+	    std::string open = std::string("open |[list cat ") + path
+		    + "] rb";
+
+	    ASSERT_EQ(Tcl_EvalEx(interp, open.c_str(), -1, 0), TCL_OK);
+	    chan = Tcl_GetChannel(interp, takeResult(interp).c_str(), NULL);
+	} else if (what == "memory channel" || what == "held bytes") {
+	    chan = openMemChannel((const unsigned char *) data.data(),
+		    data.size());
+	} else {
+	    chan = failingChannel(data, 4096 + 100);
+	}
+	ASSERT_NE(chan, nullptr);
+	if (what.rfind("plain", 0) == 0) {
+	    Tcl_RegisterChannel(interp, chan);
+	}
+
+	DataHandle handle = ChannelHandle(chan);
+	ByteSource source = OpenByteSource(&handle, skip, src.positional);
+
+	EXPECT_EQ(source.positional, src.positional);
+	EXPECT_EQ(source.start >= 0, src.seeks);
+	if (what == "held bytes") {
+	    source.held = (const unsigned char *) data.data() + skip;
+	    source.heldBytes = all;
+	}
+	for (int k = 0; k < 4; k++) {
+	    SCOPED_TRACE("offset " + std::to_string(offsets[k]));
+	    std::vector<unsigned char> got((size_t) counts[k], 0);
+	    int error = -1;
+	    int64_t n = ReadSourceBytes(&source, offsets[k], counts[k],
+		    got.data(), &error);
+
+	    EXPECT_EQ(n, src.got[k]);
+	    EXPECT_EQ(error, src.code[k]);
+	    if (n > 0 && n == src.got[k]) {
+		EXPECT_EQ(std::string((const char *) got.data(), (size_t) n),
+			data.substr((size_t) (skip + offsets[k]), (size_t) n));
+	    }
+	}
+	if (what == "pipe" || what.rfind("plain", 0) == 0
+		|| what.rfind("channel", 0) == 0) {
+	    Tcl_UnregisterChannel(interp, chan);
+	} else {
+	    Tcl_Close(NULL, chan);
+	}
+    }
+    unlink(path);
 }
 
 TEST(ReadFailure, HeaderReadAgainFailsWithTheChannelsError)
