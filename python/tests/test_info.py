@@ -103,6 +103,8 @@ def test_guess_candidates(root, ramp):
     assert (best.width, best.height, best.channels, best.byteorder, best.offset, best.frames) == \
         (64, 48, 1, 'Intel', 0, 1)
     assert best.pixeltype in ('short', 'int16') and isinstance(best.score, float)
+    # Records: equal when their fields are, usable as keys.
+    assert found[0] == vupraw.guess(path)[0] and len({found[0], found[0]}) == 1
     # Narrowed by options, from bytes alike; the best one's options read the ramp.
     narrowed = vupraw.guess(data=path.read_bytes(), pixeltype='short', width=64)
     assert narrowed and all(c.pixeltype == 'short' and c.width == 64 for c in narrowed)
