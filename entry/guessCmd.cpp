@@ -88,7 +88,7 @@ enviBeside(const CommandData *cmd, int64_t size, LayoutGuess *out)
 	Tcl_IncrRefCount(nameObj);
 
 	const bool plain = name != path && Tcl_FSStat(nameObj, st) == 0
-		&& S_ISREG(st->st_mode);
+		&& (Tcl_GetModeFromStat(st) & S_IFMT) == S_IFREG;
 	Tcl_Channel chan = plain ? Tcl_FSOpenFileChannel(NULL, nameObj, "r",
 		0) : NULL;
 
