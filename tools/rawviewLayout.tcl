@@ -129,6 +129,14 @@ proc ::rawview::inspectFile {path {layout {}}} {
     return $info
 }
 
+# rawview::layoutPart --
+#	The layout fields of a dict (a candidate's, with frames, score and
+#	what states it), and nothing else.
+proc ::rawview::layoutPart {d} {
+    variable layoutFields
+    dict filter $d key {*}[dict keys $layoutFields]
+}
+
 # rawview::layoutOf --
 #	The layout (a dict of the layoutFields) of what inspect said.
 proc ::rawview::layoutOf {info} {
