@@ -61,7 +61,9 @@ def test_inspect_float_data_and_channels_without_range(root):
     f = np.array([[1.5, np.nan], [np.inf, -2.25]], dtype='<f4')
     info = vupraw.inspect(data=f.tobytes(), useheader=False, width=2, height=2, pixeltype='float',
                           byteorder='Intel', statistics=True)
-    assert info['min'] == [-2.25] and info['max'] == [np.inf]
+    # NaN and the infinities stay out of the extremes and the own range.
+    assert info['min'] == [-2.25] and info['max'] == [1.5]
+    assert info['range'] == [(-2.25, 1.5)]
     assert info['nan'] == [1] and info['inf'] == [1]
     nan = np.full((2, 2), np.nan, dtype='<f4')
     info = vupraw.inspect(data=nan.tobytes(), useheader=False, width=2, height=2, pixeltype='float',
