@@ -240,12 +240,12 @@ proc threadTable {} {
 	} {
 	    set cases {}
 	    foreach n {1 2 3 4 default} {
-		set use [expr {$n eq "default" ? {threads ""} : "threads $n"}]
+		set use [expr {$n eq "default" ? {threadsAt ""} : "threadsAt $n"}]
 		if {$how eq "new"} {
 		    lappend cases tc$n "$use; set p \[image create photo -file [path $file] -format raw\]" \
-			{dropPhoto; threads ""}
+			{dropPhoto; threadsAt ""}
 		} else {
-		    lappend cases tc$n "$use; $q read [path $file] -format raw" {threads ""}
+		    lappend cases tc$n "$use; $q read [path $file] -format raw" {threadsAt ""}
 		}
 	    }
 	    measureTogether $cases $loops
@@ -254,6 +254,18 @@ proc threadTable {} {
 	image delete $q
 	file delete [path tg16.raw] [path tgf.raw]
     }
+}
+
+# threadsAt --
+#	Like threads, but a count above 1 holds at every size (the reads
+#	otherwise take one thread below 1 Mpx: VUPRAW_THREADS_MIN_PIXELS).
+proc threadsAt {n} {
+    if {$n eq "" || $n == 1} {
+	unset -nocomplain ::env(VUPRAW_THREADS_MIN_PIXELS)
+    } else {
+	set ::env(VUPRAW_THREADS_MIN_PIXELS) 0
+    }
+    threads $n
 }
 
 # printThreadTable --

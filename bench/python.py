@@ -13,6 +13,8 @@ cases taking turns; each ratio is ours / reference of the same run:
   file read             the same bytes read from the file, same options
   -data of bytes        the bytes already in Python, handed as -data (the
                         part of from_array after the array's bytes are made)
+  ..., range given      the same two with -min 0 -max 65535: no own range,
+                        so string data need not be held whole
   numpy + PIL + ImageTk own range per channel, gamma, 8 bits in numpy,
                         PIL's Image.fromarray and ImageTk.PhotoImage
                         (python3-pil, python3-pil.imagetk; left out, saying
@@ -71,7 +73,17 @@ def main():
         root.tk.call('image', 'delete', root.tk.call('image', 'create', 'photo', '-data', data,
                                                      '-format', fmt))
 
-    cases = [('from_array', from_array), ('file read', file_read), ('-data of bytes', data_read)]
+    fmt_range = vupraw.format_words(layout, gamma=2.2, uuencode=None, min=0, max=65535)
+
+    def from_array_range():
+        vupraw.from_array(a, gamma=2.2, min=0, max=65535)
+
+    def file_read_range():
+        root.tk.call('image', 'delete', root.tk.call('image', 'create', 'photo', '-file', path,
+                                                     '-format', fmt_range))
+
+    cases = [('from_array', from_array), ('file read', file_read), ('-data of bytes', data_read),
+             ('from_array, range given', from_array_range), ('file read, range given', file_read_range)]
     try:
         from PIL import ImageTk  # noqa: F401
         cases.append(('numpy + PIL + ImageTk', lambda: pil_recipe(a, root)))
@@ -89,9 +101,9 @@ def main():
     ms = {name: statistics.median(ts) * 1000 for name, ts in times.items()}
     print('%dx%d uint16 RGB, gamma 2.2, own range, new photo; median of %d (Tcl %s, numpy %s)'
           % (n, n, args.repeat, root.tk.call('info', 'patchlevel'), np.__version__))
-    ref = ms['file read']
     for name, _ in cases:
-        print('  %-24s %8.1f ms   %5.2f x the file read' % (name, ms[name], ms[name] / ref))
+        ref = 'file read, range given' if name.endswith('range given') else 'file read'
+        print('  %-24s %8.1f ms   %5.2f x the %s' % (name, ms[name], ms[name] / ms[ref], ref))
     root.destroy()
 
 

@@ -2,7 +2,8 @@
  * guessCmd.cpp --
  *
  *	::vup::raw::guess -file NAME|-data DATA ?-format LIST?: the likely
- *	layouts of header-less data, best first, as a list of dicts.
+ *	layouts of the data, best first, as a list of dicts: those a header
+ *	states first, then the guesses.
  *
  * Copyright (c) 2026 The vup::raw developers.
  * See the file "LICENSE" for terms of use and redistribution.
@@ -13,9 +14,14 @@
 #include "../format/errors.h"
 #include "../format/layoutWords.h"
 #include "../guess/layoutGuess.h"
+#include "../guess/nameHints.h"
+#include "../guess/statedLayout.h"
 
 #include <math.h>
+#include <sys/stat.h>
 #include <new>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -25,21 +31,146 @@ constexpr size_t MOST_GUESSES = 10;
 /*
  * narrowingOf --
  *	The layout fields the format list gives: the guess proposes only
- *	layouts that have them.
+ *	layouts that have them. False when a size given is below 1 (these
+ *	values convert as atoi does): no layout has it.
  */
 
-GuessNarrowing
-narrowingOf(const CommandData *cmd)
+bool
+narrowingOf(const CommandData *cmd, GuessNarrowing *n)
 {
     const FormatOpts &o = cmd->opts;
-    GuessNarrowing n;
 
-    n.width = FormatOptionGiven(cmd, "-width") ? o.width : -1;
-    n.height = FormatOptionGiven(cmd, "-height") ? o.height : -1;
-    n.channels = FormatOptionGiven(cmd, "-nchan") ? o.nchan : -1;
-    n.pixelType = FormatOptionGiven(cmd, "-pixeltype") ? o.pixelType : -1;
-    n.byteOrder = FormatOptionGiven(cmd, "-byteorder") ? o.byteOrder : -1;
-    return n;
+    n->width = FormatOptionGiven(cmd, "-width") ? o.width : -1;
+    n->height = FormatOptionGiven(cmd, "-height") ? o.height : -1;
+    n->channels = FormatOptionGiven(cmd, "-nchan") ? o.nchan : -1;
+    n->pixelType = FormatOptionGiven(cmd, "-pixeltype") ? o.pixelType : -1;
+    n->byteOrder = FormatOptionGiven(cmd, "-byteorder") ? o.byteOrder : -1;
+    n->offset = FormatOptionGiven(cmd, "-offset") ? o.offset : -1;
+    n->frameIndex = FormatOptionGiven(cmd, "-index") ? o.frameIndex : -1;
+    n->scanOrder = FormatOptionGiven(cmd, "-scanorder") ? o.scanOrder : -1;
+    n->interleave = FormatOptionGiven(cmd, "-interleave") ? o.interleave
+	    : -1;
+    return !(FormatOptionGiven(cmd, "-width") && o.width < 1)
+	    && !(FormatOptionGiven(cmd, "-height") && o.height < 1)
+	    && !(FormatOptionGiven(cmd, "-nchan") && o.nchan < 1);
+}
+
+/* An ENVI header is read up to this many bytes. */
+constexpr int ENVI_MOST = 65536;
+
+/*
+ * enviBeside --
+ *	The layout an ENVI header beside the file states: NAME.hdr for
+ *	NAME.EXT or NAME, or NAME.EXT.hdr; false when there is none (or
+ *	the data are no file).
+ */
+
+bool
+enviBeside(const CommandData *cmd, int64_t size, LayoutGuess *out)
+{
+    if (cmd->file == NULL) {
+	return false;
+    }
+
+    const std::string path = Tcl_GetString(cmd->file);
+    const size_t slash = path.rfind('/'), dot = path.rfind('.');
+    std::vector<std::string> names = {path + ".hdr"};
+
+    if (dot != std::string::npos && (slash == std::string::npos
+	    || dot > slash)) {
+	names.insert(names.begin(), path.substr(0, dot) + ".hdr");
+    }
+    for (const std::string &name : names) {
+	/* Only a plain file: opening a FIFO there would wait for a writer. */
+	Tcl_Obj *nameObj = Tcl_NewStringObj(name.c_str(), -1);
+	Tcl_StatBuf *st = Tcl_AllocStatBuf();
+
+	Tcl_IncrRefCount(nameObj);
+
+	const bool plain = name != path && Tcl_FSStat(nameObj, st) == 0
+		&& (Tcl_GetModeFromStat(st) & S_IFMT) == S_IFREG;
+	Tcl_Channel chan = plain ? Tcl_FSOpenFileChannel(NULL, nameObj, "r",
+		0) : NULL;
+
+	Tcl_DecrRefCount(nameObj);
+	ckfree((char *) st);
+	if (chan == NULL) {
+	    continue;
+	}
+
+	std::vector<char> text(ENVI_MOST);
+
+	Tcl_SetChannelOption(NULL, chan, "-translation", "binary");
+
+	const Tcl_Size got = Tcl_Read(chan, text.data(), ENVI_MOST);
+
+	Tcl_Close(NULL, chan);
+	if (got > 0 && EnviStated(text.data(), (size_t) got, size, out)) {
+	    return true;
+	}
+    }
+    return false;
+}
+
+/*
+ * statedOf --
+ *	The layouts the data state: the format's own header, the headers of
+ *	other programs at their start, an ENVI header beside the file.
+ */
+
+std::vector<LayoutGuess>
+statedOf(Tcl_Interp *interp, const CommandData *cmd, const ByteSample &sample)
+{
+    std::vector<LayoutGuess> stated;
+    LayoutGuess g = {};
+
+    if (RawStated(interp, sample, cmd->opts, &g)) {
+	stated.push_back(g);
+    }
+    for (const LayoutGuess &s : StatedLayoutsOf(sample)) {
+	stated.push_back(s);
+    }
+    if (enviBeside(cmd, sample.size, &g)) {
+	stated.push_back(g);
+    }
+    return stated;
+}
+
+/*
+ * formatListOf --
+ *	The format list that reads a guess: {raw} (and -offset, -interleave)
+ *	for the format's own header, else -useheader 0 and every field.
+ */
+
+Tcl_Obj *
+formatListOf(const LayoutGuess &g)
+{
+    Tcl_Obj *list = Tcl_NewListObj(0, NULL);
+    auto add = [list](const char *option, Tcl_Obj *value) {
+	Tcl_ListObjAppendElement(NULL, list, Tcl_NewStringObj(option, -1));
+	Tcl_ListObjAppendElement(NULL, list, value);
+    };
+    auto word = [](const LayoutWords &table, int code) {
+	return Tcl_NewStringObj(layoutWordOf(table, code, ""), -1);
+    };
+
+    Tcl_ListObjAppendElement(NULL, list, Tcl_NewStringObj("raw", -1));
+    if (!g.useHeader) {
+	add("-useheader", Tcl_NewIntObj(0));
+	add("-width", Tcl_NewWideIntObj(g.width));
+	add("-height", Tcl_NewWideIntObj(g.height));
+	add("-nchan", Tcl_NewIntObj(g.channels));
+	add("-pixeltype", word(pixelTypeWords, g.pixelType));
+	add("-byteorder", word(byteOrderWords, g.byteOrder));
+	add("-scanorder", word(scanOrderWords, g.scanOrder));
+    }
+    if (!g.useHeader || g.offset > 0) {
+	add("-offset", Tcl_NewWideIntObj(g.useHeader ? 0 : g.offset));
+    }
+    if (g.channels > 1 && g.interleave != INTERLEAVE_PIXEL) {
+	add("-interleave", word(interleaveWords, g.interleave));
+    }
+    return list;
 }
 
 /* One guess as a dict. */
@@ -61,6 +192,16 @@ guessDict(const LayoutGuess &g)
 	{"offset", Tcl_NewWideIntObj(g.offset)},
 	{"frames", Tcl_NewWideIntObj(g.frames)},
 	{"score", Tcl_NewDoubleObj(round(g.score * 1e4) / 1e4)},
+	{"scanorder", Tcl_NewStringObj(layoutWordOf(scanOrderWords,
+		g.scanOrder, "TopDown"), -1)},
+	{"interleave", Tcl_NewStringObj(layoutWordOf(interleaveWords,
+		g.interleave, "pixel"), -1)},
+	{"surplus", Tcl_NewWideIntObj(g.surplus)},
+	{"stated", Tcl_NewStringObj(g.stated != NULL ? g.stated : "", -1)},
+	{"twin", Tcl_NewStringObj(g.twinType >= 0 ? layoutWordOf(
+		pixelTypeWords, g.twinType, "") : "", -1)},
+	{"bzero", Tcl_NewDoubleObj(g.bzero)},
+	{"format", formatListOf(g)},
     };
 
     for (const auto &e : entries) {
@@ -126,10 +267,16 @@ GuessObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
 	    }
 
 	    Tcl_Obj *list = Tcl_NewListObj(0, NULL);
+	    GuessNarrowing narrow;
 
-	    for (const LayoutGuess &g : GuessLayouts(sample, narrowingOf(&cmd),
-		    MOST_GUESSES)) {
-		Tcl_ListObjAppendElement(NULL, list, guessDict(g));
+	    const NameHints hints = NameHintsOf(cmd.file != NULL
+		    ? Tcl_GetString(cmd.file) : NULL);
+
+	    if (narrowingOf(&cmd, &narrow)) {
+		for (const LayoutGuess &g : GuessLayouts(sample, narrow,
+			MOST_GUESSES, statedOf(interp, &cmd, sample), hints)) {
+		    Tcl_ListObjAppendElement(NULL, list, guessDict(g));
+		}
 	    }
 	    Tcl_SetObjResult(interp, list);
 	    break;

@@ -152,21 +152,19 @@ wholeFrameExtremes(const ReadPlan &plan, const ChannelRange &frame,
 /*
  * onePass --
  *	Whether one pass gives both the extremes the range comes from and
- *	the statistics: integer samples (no NaN, no infinity) over the whole
- *	frame of data read again from the channel or file (held data are
- *	gathered as they load), with a histogram only where it is counted by
- *	value.
+ *	the statistics: the whole frame of data read again from the channel
+ *	or file (held data are gathered as they load), its extremes taken as
+ *	the first pass takes them; with a histogram only where it is counted
+ *	by value, before the range is known.
  */
 
 bool
 onePass(const ReadPlan &plan, const RowSource &source, int bins)
 {
-    const int type = plan.img.pixelType;
     const int threads = source.workers != NULL ? source.workers->threads : 1;
 
-    return SampleTypeOf(type).kind != KIND_IEEE
-	    && (bins == 0 || CountedByValue(type, plan.width * plan.height,
-	    threads))
+    return (bins == 0 || CountedByValue(plan.img.pixelType,
+	    plan.width * plan.height, threads))
 	    && !source.holding && plan.width == plan.img.width
 	    && plan.height == plan.img.height;
 }
@@ -174,8 +172,8 @@ onePass(const ReadPlan &plan, const RowSource &source, int bins)
 /*
  * rangeOfStats --
  *	The range the first pass gives, from the statistics of all rows of
- *	the frame: their extremes (integers, which either precision holds
- *	exactly) folded into the type's starting values.
+ *	the frame: their extremes, gathered as the first pass gathers them,
+ *	folded into the type's starting values as it folds them.
  */
 
 void
@@ -233,7 +231,7 @@ PutInspectStatistics(Tcl_Interp *interp, CommandData *cmd, Tcl_Obj *dict)
 	    return TCL_ERROR;
 	}
 	/* Data that end early take the first pass after all. */
-	counted = stats.rows == plan.height;
+	counted = complete = stats.rows == plan.height;
 	if (counted) {
 	    rangeOfStats(stats, img->pixelType, &range);
 	}
@@ -262,9 +260,8 @@ PutInspectStatistics(Tcl_Interp *interp, CommandData *cmd, Tcl_Obj *dict)
     } else if (GatherRegionStats(interp, &source, cmd->ask.bins, lo, hi,
 	    &stats) != TCL_OK) {
 	return TCL_ERROR;
-    } else {
-	wholeFrameExtremes(plan, frame, complete, &stats);
     }
+    wholeFrameExtremes(plan, frame, complete, &stats);
     putStats(dict, stats, lo, hi, plan.gammaAccepted ? opts.gamma : 1.0,
 	    img->pixelType);
     return TCL_OK;

@@ -76,8 +76,8 @@ checkGuesses(Tcl_Interp *interp)
     for (Tcl_Size i = 0; i < count; i++) {
 	Tcl_Size size = 0;
 
-	if (Tcl_DictObjSize(NULL, guesses[i], &size) != TCL_OK || size != 8) {
-	    contractFailure("a guess is no dict of eight keys");
+	if (Tcl_DictObjSize(NULL, guesses[i], &size) != TCL_OK || size != 15) {
+	    contractFailure("a guess is no dict of fifteen keys");
 	}
     }
 }

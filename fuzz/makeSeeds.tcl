@@ -67,6 +67,11 @@ seed badOption 0 0 {-pixeltype x} $zero [header 1 1 1 byte]
 seed pieces 0x20 0x20 {-nomap 1} {0 0 0 0 0 0} "[header 5 2 3 short][binary format s* [lrepeat 30 7]]"
 seed largeRegion 0x0C 0 {} {11 11 10 10 0 0} "[header 2 2 1 byte]abcd"
 
+# Verbose reads whose channel no sample reaches: the mapped range's bounds
+# lie beyond every whole number.
+seed reportNoSample 0 0 {-verbose 1 -range all} $zero "[header 2 2 1 short]x"
+seed reportNoSampleClip 0 0 {-verbose 1 -clip 1} $zero "[header 2 2 1 uint32]x"
+
 # Streamed reads: own range over two passes, the file cut to 60 % at the
 # second pass's seek (the read's second SEEK_SET, after the one that finds
 # the length), in 1-row chunks; a given range in one pass, bottom-up, with

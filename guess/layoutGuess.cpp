@@ -238,7 +238,8 @@ addFrameCounts(const ByteSample &sample, const Measured &m, bool frames,
 	    score += breaks && height >= MIN_PLAIN && r.width >= MIN_PLAIN
 		    ? 0.02 + 0.005 * log2((double) f) : -0.02 * log2((double) f);
 	}
-	if (narrow.height < 0 || narrow.height == height) {
+	if ((narrow.height < 0 || narrow.height == height)
+		&& f > narrow.frameIndex) {
 	    out->push_back({r.width, height, f, r.offset, r.channels, m.code,
 		    m.byteOrder, score});
 	}
@@ -253,19 +254,41 @@ addFrameCounts(const ByteSample &sample, const Measured &m, bool frames,
 /*
  *----------------------------------------------------------------------
  *
- * GuessLayouts --
+ * ScoreOfReading --
  *
- *	Ranks the layouts of the sampled data; see layoutGuess.h.
+ *	Measures one reading in full and scores it as one frame.
  *
  * Results:
- *	The best layouts first, at most most of them.
+ *	The score, or -1 when the sample holds no pair of its rows.
+ *
+ *----------------------------------------------------------------------
+ */
+
+double
+ScoreOfReading(const ByteSample &sample, const Reading &reading)
+{
+    ReadingCost cost;
+
+    return MeasureReading(sample, reading, &cost)
+	    ? readingScore(cost, reading.rows) : -1.0;
+}
+
+/*
+ *----------------------------------------------------------------------
+ *
+ * PixelLayouts --
+ *
+ *	Ranks the pixel-interleaved layouts of the sampled data; see
+ *	layoutGuess.h.
+ *
+ * Results:
+ *	The layouts, best first.
  *
  *----------------------------------------------------------------------
  */
 
 std::vector<LayoutGuess>
-GuessLayouts(const ByteSample &sample, const GuessNarrowing &narrow,
-	size_t most)
+PixelLayouts(const ByteSample &sample, const GuessNarrowing &narrow)
 {
     const std::vector<TypeInfo> types = PixelTypes();
     std::vector<Measured> measured;
@@ -324,14 +347,44 @@ GuessLayouts(const ByteSample &sample, const GuessNarrowing &narrow,
 	}
     }
     std::stable_sort(measured.begin(), measured.end(), byScore);
+    /* Frames are weighed for the best readings that differ by more
+     * than a header of whole rows (the same reading a few rows on would
+     * take the places of others), and for the one of each such group
+     * behind the smallest header, whose rows may split into frames where
+     * the others' do not. */
+    auto sameRows = [](const Reading &a, const Reading &b) {
+	const int64_t stride = a.width * a.channels * a.sampleBytes;
+
+	return a.width == b.width && a.channels == b.channels
+		&& a.sampleBytes == b.sampleBytes && a.kind == b.kind
+		&& a.bigEndian == b.bigEndian
+		&& (a.offset - b.offset) % stride == 0;
+    };
+    std::vector<bool> weigh(measured.size(), false);
+    size_t groups = 0;
+
+    for (size_t i = 0; i < measured.size() && groups < FRAMES_WEIGHED; i++) {
+	bool seen = false;
+	size_t plainest = i;
+
+	for (size_t j = 0; j < measured.size(); j++) {
+	    const Reading &r = measured[j].reading;
+
+	    if (j != i && sameRows(r, measured[i].reading)) {
+		seen = seen || (j < i && weigh[j]);
+		plainest = r.offset < measured[plainest].reading.offset
+			? j : plainest;
+	    }
+	}
+	if (!seen) {
+	    weigh[i] = weigh[plainest] = true;
+	    groups++;
+	}
+    }
     for (size_t i = 0; i < measured.size(); i++) {
-	addFrameCounts(sample, measured[i], i < FRAMES_WEIGHED, narrow,
-		&guesses);
+	addFrameCounts(sample, measured[i], weigh[i], narrow, &guesses);
     }
     std::stable_sort(guesses.begin(), guesses.end(), [](const LayoutGuess &a,
 	    const LayoutGuess &b) { return a.score > b.score; });
-    if (guesses.size() > most) {
-	guesses.resize(most);
-    }
     return guesses;
 }

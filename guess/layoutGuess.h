@@ -14,6 +14,7 @@
 #define VUPRAW_LAYOUTGUESS_H
 
 #include "byteSample.h"
+#include "../format/rawImage.h"
 
 #include <stdint.h>
 #include <vector>
@@ -23,9 +24,12 @@ struct GuessNarrowing {
     int64_t width = -1;
     int64_t height = -1;
     int64_t offset = -1;	/* bytes before the first frame */
+    int64_t frameIndex = -1;	/* a frame that must exist, from 0 */
     int channels = -1;
     int pixelType = -1;		/* a code of pixelTypeWords */
     int byteOrder = -1;		/* INTEL or MOTOROLA */
+    int scanOrder = -1;		/* TOP_DOWN or BOTTOM_UP */
+    int interleave = -1;	/* an INTERLEAVE_ code */
 };
 
 /* One proposed layout. */
@@ -38,16 +42,49 @@ struct LayoutGuess {
     int byteOrder;		/* INTEL or MOTOROLA; the host's for bytes */
     double score;		/* 1: neighbours all alike; about 0.5 for
 				 * bytes read as noise; higher is better */
+    int scanOrder = TOP_DOWN;	/* TOP_DOWN or BOTTOM_UP */
+    int interleave = INTERLEAVE_PIXEL;	/* an INTERLEAVE_ code */
+    int64_t surplus = 0;	/* bytes after the last whole frame */
+    int twinType = -1;		/* the pixel type of the other signedness
+				 * that reads nearly as well, or -1 */
+    const char *stated = NULL;	/* what states the layout (a word of
+				 * StatedSources), or NULL for a guess */
+    bool useHeader = false;	/* read through the format's own header */
+    double bzero = 0.0;		/* stated value of a stored 0 (FITS) */
 };
 
 /*
  * GuessLayouts --
  *	The most likely layouts of the sampled data, best first, at most
- *	most of them; none for data too small to hold a 2 x 2 image. Throws
- *	std::bad_alloc when memory runs out.
+ *	most of them: the stated ones that agree with the narrowing first,
+ *	then the guesses (a name's hints among them); none for data too
+ *	small to hold a 2 x 2 image. Throws std::bad_alloc when memory runs
+ *	out.
  */
 
+struct NameHints;
+
 std::vector<LayoutGuess> GuessLayouts(const ByteSample &sample,
-	const GuessNarrowing &narrow, size_t most);
+	const GuessNarrowing &narrow, size_t most,
+	const std::vector<LayoutGuess> &stated, const NameHints &hints);
+
+/*
+ * PixelLayouts --
+ *	Every pixel-interleaved layout the sample's size splits into exactly
+ *	(behind no header or a few common ones), measured, best first.
+ */
+
+std::vector<LayoutGuess> PixelLayouts(const ByteSample &sample,
+	const GuessNarrowing &narrow);
+
+/*
+ * ScoreOfReading --
+ *	The score of one reading of the sample as one frame, or -1 when the
+ *	sample holds no pair of its rows.
+ */
+
+struct Reading;
+
+double ScoreOfReading(const ByteSample &sample, const Reading &reading);
 
 #endif /* VUPRAW_LAYOUTGUESS_H */

@@ -13,6 +13,8 @@
 
 #include "readingCost.h"
 
+#include <string.h>
+
 /* The bits of the sample at p as an unsigned integer. */
 inline uint64_t
 bitsOf(const unsigned char *p, const Reading &r)
@@ -23,6 +25,38 @@ bitsOf(const unsigned char *p, const Reading &r)
 	u = u << 8 | p[r.bigEndian ? i : r.sampleBytes - 1 - i];
     }
     return u;
+}
+
+/*
+ * SampleValue --
+ *	The value of the sample at p.
+ */
+
+inline double
+SampleValue(const unsigned char *p, const Reading &r)
+{
+    const int n = r.sampleBytes;
+    const uint64_t u = bitsOf(p, r);
+
+    if (r.kind == KIND_SIGNED && n < 8) {
+	const int shift = 64 - 8 * n;
+
+	return (double) ((int64_t) (u << shift) >> shift);
+    }
+    if (r.kind == KIND_IEEE && n == 4) {
+	uint32_t bits = (uint32_t) u;
+	float f;
+
+	memcpy(&f, &bits, 4);
+	return f;
+    }
+    if (r.kind == KIND_IEEE && n == 8) {
+	double d;
+
+	memcpy(&d, &u, 8);
+	return d;
+    }
+    return r.kind == KIND_SIGNED ? (double) (int64_t) u : (double) u;
 }
 
 /* The bytes of a row's segment from pixel start on, or NULL when they are

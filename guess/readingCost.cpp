@@ -36,38 +36,6 @@ constexpr int64_t SEGMENT_PLACES = 5;
 /* Magnitudes no picture's float samples reach (zero aside). */
 constexpr double TINY = 1e-30, HUGE_SAMPLE = 1e30;
 
-/*
- * decode --
- *	The value of the sample at p.
- */
-
-double
-decode(const unsigned char *p, const Reading &r)
-{
-    const int n = r.sampleBytes;
-    const uint64_t u = bitsOf(p, r);
-
-    if (r.kind == KIND_SIGNED && n < 8) {
-	const int shift = 64 - 8 * n;
-
-	return (double) ((int64_t) (u << shift) >> shift);
-    }
-    if (r.kind == KIND_IEEE && n == 4) {
-	uint32_t bits = (uint32_t) u;
-	float f;
-
-	memcpy(&f, &bits, 4);
-	return f;
-    }
-    if (r.kind == KIND_IEEE && n == 8) {
-	double d;
-
-	memcpy(&d, &u, 8);
-	return d;
-    }
-    return r.kind == KIND_SIGNED ? (double) (int64_t) u : (double) u;
-}
-
 /* The rank of v among the sorted samples, 0..1; NaN stays NaN. */
 float
 rankOf(const std::vector<double> &sorted, double v)
@@ -131,8 +99,10 @@ pickRows(const ByteSample &sample, ReadingCost *c, int pairs)
 
     for (const ByteWindow &w : sample.windows) {
 	int64_t end = w.offset + (int64_t) w.bytes.size();
-	int64_t lo = w.offset > skip ? (w.offset - skip + stride - 1) / stride
-		: 0;
+	/* The first row that begins in the window, rounded up without a
+	 * sum that could pass 2^63. */
+	int64_t past = w.offset - skip;
+	int64_t lo = past > 0 ? past / stride + (past % stride != 0) : 0;
 	int64_t hi = std::min(r.rows - 1, (end - skip - segBytes) / stride);
 
 	if (end - skip - segBytes < 0 || hi - lo < 1) {
@@ -347,7 +317,7 @@ rankSamples(const ByteSample &sample, ReadingCost *c, int64_t count,
 		c->rowStart[k]);
 
 	for (int64_t i = 0; i < count; i++) {
-	    double v = decode(p + i * reading.sampleBytes, reading);
+	    double v = SampleValue(p + i * reading.sampleBytes, reading);
 	    bool finite = v - v == 0.0;
 
 	    *odd += !finite || (reading.kind == KIND_IEEE && v != 0.0
@@ -469,8 +439,8 @@ RowPairDistance(const ByteSample &sample, const ReadingCost &c, int64_t rowA,
     for (int64_t i = 0; i < count; i++) {
 	const std::vector<double> &sorted = c.channelSorted[i % channels];
 
-	ra[(size_t) i] = rankOf(sorted, decode(a + i * n, c.reading));
-	rb[(size_t) i] = rankOf(sorted, decode(b + i * n, c.reading));
+	ra[(size_t) i] = rankOf(sorted, SampleValue(a + i * n, c.reading));
+	rb[(size_t) i] = rankOf(sorted, SampleValue(b + i * n, c.reading));
     }
     return rowDistance(ra, rb);
 }
@@ -508,8 +478,8 @@ RowsRunningOn(const ByteSample &sample, const ReadingCost &c, double limit)
 
 	for (int ch = 0; p != NULL && ch < r.channels; ch++) {
 	    const std::vector<double> &sorted = c.channelSorted[ch];
-	    float a = rankOf(sorted, decode(p + ch * n, r));
-	    float b = rankOf(sorted, decode(p + pixel + ch * n, r));
+	    float a = rankOf(sorted, SampleValue(p + ch * n, r));
+	    float b = rankOf(sorted, SampleValue(p + pixel + ch * n, r));
 
 	    if (a == a && b == b) {
 		sum += fabs(a - b);

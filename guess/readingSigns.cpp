@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <math.h>
+#include <stdlib.h>
 #include <string.h>
 
 namespace {
@@ -40,6 +41,64 @@ halvesOf(const unsigned char *p, const Reading &r, uint64_t *hi, uint64_t *lo)
 	*hi = *hi << 8 | p[h];
 	*lo = *lo << 8 | p[l];
     }
+}
+
+/*
+ * bytesJoined --
+ *	For integer samples of 4 bytes or more: how far the lowest byte that varies
+ *	changes from pixel to pixel as little as the highest that varies,
+ *	0..1. Four 8-bit channels read as one 32-bit sample (a constant
+ *	alpha on top) have bytes alike in pace; a wide sample's low byte
+ *	changes far faster than its high one, and 8 bits widened to 32 copy
+ *	their byte.
+ */
+
+double
+bytesJoined(const ByteSample &sample, const ReadingCost &c)
+{
+    const Reading &r = c.reading;
+    const int n = r.sampleBytes;
+    const int64_t count = c.segmentPixels * r.channels;
+    double step[8] = {0}, copies = 0.0, seen = 0.0;
+
+    for (size_t k = 0; n >= 4 && r.kind != KIND_IEEE
+	    && k < c.rowIndex.size(); k++) {
+	const unsigned char *p = segmentOf(sample, c, c.rowIndex[k],
+		c.rowStart[k]);
+
+	for (int64_t i = 0; p != NULL && i + r.channels < count; i++) {
+	    const uint64_t a = bitsOf(p + i * n, r);
+	    const uint64_t b = bitsOf(p + (i + r.channels) * n, r);
+
+	    for (int j = 0; j < n; j++) {
+		const int x = (int) ((a >> (8 * j)) & 0xff);
+		const int y = (int) ((b >> (8 * j)) & 0xff);
+
+		step[j] += x > y ? x - y : y - x;
+	    }
+	    /* Widened by scaling, the low byte is the top one but for
+	     * rounding (and a signed sample's top bit). */
+	    const int top = (int) ((a >> (8 * (n - 1))) & 0xff);
+	    const int low = (int) (a & 0xff);
+
+	    copies += abs(low - top) <= 1 || abs(low - (top ^ 0x80)) <= 1;
+	    seen++;
+	}
+    }
+
+    int lo = -1, hi = -1;
+
+    for (int j = 0; j < n && n >= 4; j++) {
+	if (step[j] > 0) {
+	    lo = lo < 0 ? j : lo;
+	    hi = j;
+	}
+    }
+    /* Bytes that copy each other are 8 bits widened, not channels. */
+    if (lo < 0 || lo == hi || copies > COPIES * seen) {
+	return 0.0;
+    }
+    return std::min(1.0, std::max(0.0, JOINED_RATIO - step[lo] / step[hi]));
 }
 
 } // namespace
@@ -111,10 +170,17 @@ JoinedOf(const ByteSample &sample, const ReadingCost &c)
 	    seen++;
 	}
     }
-    if (seen == 0 || copies > COPIES * seen || dHi == 0.0) {
+    if (seen == 0 || copies > COPIES * seen) {
 	return 0.0;
     }
-    return std::min(1.0, std::max(0.0, JOINED_RATIO - dLo / dHi));
+
+    /* Floats whose low half is all zero (integers stored as floats) are
+     * one sample of few significant bits, not two samples. */
+    const bool none = dHi == 0.0 || (r.kind == KIND_IEEE && dLo == 0.0);
+    const double halves = none ? 0.0 : std::min(1.0, std::max(0.0,
+	    JOINED_RATIO - dLo / dHi));
+
+    return std::max(halves, bytesJoined(sample, c));
 }
 
 /*

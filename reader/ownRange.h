@@ -2,9 +2,10 @@
  * ownRange.h --
  *
  *	The own range of a read as -range and -clip shape it: from the
- *	channels' extremes gathered by the first pass, one range over all
- *	channels, and ranges cut at exact ranks so that a few outliers (a hot
- *	pixel, an infinite sample) do not set them.
+ *	channels' finite extremes gathered by the first pass (NaN and
+ *	infinities left out), one range over all channels, and ranges cut at
+ *	exact ranks of the finite samples so that a few outliers (a hot
+ *	pixel) do not set them.
  *
  * Copyright (c) 2026 The vup::raw developers.
  * See the file "LICENSE" for terms of use and redistribution.
@@ -26,11 +27,11 @@ bool OwnRangeApplies(const FormatOpts *opts, int pixelType);
 /*
  * ShapeOwnRange --
  *	Where the own range applies: with -clip above 0 the extremes become
- *	the k-th smallest and k-th largest sample (per channel, or over all
+ *	the k-th smallest and k-th largest finite sample (per channel, or over all
  *	with -range all), found in passes over the source's rows; with
  *	-range all every channel gets the lowest minimum and the highest
- *	maximum. A channel without a sample that is not NaN keeps what the
- *	first pass left. TCL_OK, or TCL_ERROR with the message of a failed
+ *	maximum. A channel without a finite sample keeps what the first
+ *	pass left. TCL_OK, or TCL_ERROR with the message of a failed
  *	read or of memory that cannot be had.
  */
 

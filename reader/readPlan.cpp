@@ -107,7 +107,9 @@ planStrides(ReadPlan *plan, int interleave)
 
     bool inOrder = st->pixelStep == N * S;
 
-    for (int c = 0; c < N; c++) {
+    /* An image without pixels keeps any channel count: at most the four
+     * channels the strides have room for are looked at. */
+    for (int c = 0; c < N && c < 4; c++) {
 	inOrder = inOrder && st->channelAt[c] == c * S;
     }
     plan->pixelRows = inOrder && st->rowStep == plan->rowBytes;
@@ -115,7 +117,7 @@ planStrides(ReadPlan *plan, int interleave)
     /* The channels' runs of a row lie within the row's step. */
     bool within = true;
 
-    for (int c = 0; c < N; c++) {
+    for (int c = 0; c < N && c < 4; c++) {
 	within = within && st->channelAt[c] + st->lastPixelEnd
 		<= st->rowStep;
     }

@@ -94,9 +94,10 @@ template <> struct Key<double> {
     }
 };
 
-template <typename T> bool isNaN(T) { return false; }
-template <> bool isNaN(float v) { return v != v; }
-template <> bool isNaN(double v) { return v != v; }
+/* NaN and the infinities are left out of the ranks, as of the own range. */
+template <typename T> bool leftOut(T) { return false; }
+template <> bool leftOut(float v) { return !(v - v == 0.0f); }
+template <> bool leftOut(double v) { return !(v - v == 0.0); }
 
 /*
  * countKeys --
@@ -105,7 +106,8 @@ template <> bool isNaN(double v) { return v != v; }
  *	the known ones are its prefix. Both targets always know as many
  *	bits; while their prefixes agree (Shared) the low bins serve both
  *	and the high ones are not touched; in the first pass (Whole) no bit
- *	is known and every key counts. Returns the NaN samples met.
+ *	is known and every key counts. Returns the samples left out (NaN
+ *	and infinities) met.
  */
 
 template <typename T, bool Shared, bool Whole>
@@ -119,13 +121,13 @@ countKeys(const RankRange *r, RankBins *bins, const T *s, size_t count,
     const uint64_t mask = (1ull << r->bin) - 1;
     const uint64_t lowPrefix = r->low.prefix, highPrefix = r->high.prefix;
     uint64_t *lowBins = bins->low.data(), *highBins = bins->high.data();
-    uint64_t nan = 0;
+    uint64_t out = 0;
 
     for (size_t i = 0; i < count; i++) {
 	const T v = s[i * step];
 
-	if (isNaN(v)) {
-	    nan++;
+	if (leftOut(v)) {
+	    out++;
 	    continue;
 	}
 
@@ -138,22 +140,22 @@ countKeys(const RankRange *r, RankBins *bins, const T *s, size_t count,
 	    highBins[b] += top == highPrefix;
 	}
     }
-    return nan;
+    return out;
 }
 
-/* A run counted into bins; with their counts, the samples not NaN. */
+/* A run counted into bins; with their counts, the finite samples. */
 template <typename T>
 void
 countRun(const RankRange *r, RankBins *bins, const T *s, size_t count,
 	size_t step)
 {
-    const uint64_t nan = r->low.known == 0
+    const uint64_t out = r->low.known == 0
 	    ? countKeys<T, true, true>(r, bins, s, count, step)
 	    : r->low.prefix == r->high.prefix
 	    ? countKeys<T, true, false>(r, bins, s, count, step)
 	    : countKeys<T, false, false>(r, bins, s, count, step);
 
-    bins->count += count - nan;
+    bins->count += count - out;
 }
 
 /*

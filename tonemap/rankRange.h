@@ -2,8 +2,8 @@
  * rankRange.h --
  *
  *	The k-th smallest and the k-th largest sample of a channel (or of
- *	all channels), k = floor(n x P / 100) of the n samples that are not
- *	NaN, exact for every pixel type, in bounded memory over samples that
+ *	all channels), k = floor(n x P / 100) of the n finite samples (NaN
+ *	and infinities left out), exact for every pixel type, in bounded memory over samples that
  *	arrive in runs. Each sample becomes an order-preserving integer key;
  *	a pass counts the keys in 2^16 bins by their next 16 bits, only keys
  *	whose bits above agree with those found so far, so each pass fixes
@@ -34,7 +34,7 @@ struct RankTarget {
  * all of them). Counts are sums, so bins of shares merged in any order
  * hold what one count of all the samples gives. */
 struct RankBins {
-    uint64_t count;		/* samples counted that are not NaN */
+    uint64_t count;		/* finite samples counted */
     std::vector<uint64_t> low;	/* per bin: keys with low's prefix (and
 				 * high's, while the two agree) */
     std::vector<uint64_t> high;	/* the same for high's prefix; empty while
@@ -47,7 +47,7 @@ struct RankRange {
     double percent;		/* P, 0 <= P < 50 */
     int keyBits;		/* 8 x sampleBytes */
     int bin;			/* bits counted in the pass under way */
-    uint64_t count;		/* samples that are not NaN (first pass) */
+    uint64_t count;		/* finite samples (first pass) */
     bool counted;		/* the first pass has ended */
     RankTarget low, high;	/* the k-th smallest and k-th largest */
     RankBins bins;		/* the pass's counts of all samples */
@@ -98,7 +98,7 @@ void RankRangeMerge(RankRange *r, const RankBins *bins);
 /*
  * RankRangeResult --
  *	After the last pass: the two samples as numbers, lowest first.
- *	False when every sample was NaN (or none came).
+ *	False when no sample was finite (or none came).
  */
 
 bool RankRangeResult(const RankRange *r, double *low, double *high);

@@ -58,6 +58,24 @@ template <typename T> constexpr T noHigh() {
 }
 
 /*
+ * finite --
+ *	Whether a sample may set an extreme: every integer, an IEEE sample
+ *	strictly between the infinities (so not a NaN either).
+ */
+
+template <typename T>
+inline bool
+finite(T v)
+{
+    if constexpr (std::numeric_limits<T>::has_infinity) {
+	return v > -std::numeric_limits<T>::infinity()
+		&& v < std::numeric_limits<T>::infinity();
+    } else {
+	return true;
+    }
+}
+
+/*
  * firstZero --
  *	The first zero sample of channel c of count samples of nChans
  *	channels, keeping its sign; +0 when the channel holds none.
@@ -82,7 +100,8 @@ firstZero(const T *s, int64_t count, int nChans, int c)
  *
  *	Running extremes per block position in T, folded into the channels
  *	in R (the range precision, which holds every sample of T exactly);
- *	the samples after the last whole block one by one. The blocks may
+ *	the samples after the last whole block one by one. A NaN and an
+ *	infinity are left out. The blocks may
  *	meet -0 and +0 in another order than the stored one: an extreme that
  *	became zero here takes the sign of the channel's first zero, as
  *	in-order visiting keeps it.
@@ -113,8 +132,8 @@ gather(const T *s, int64_t count, int nChans, ChannelRange *range)
 	    const T *p = s + b * SPAN;
 
 	    for (int j = 0; j < SPAN; j++) {
-		low[j] = p[j] < low[j] ? p[j] : low[j];
-		high[j] = p[j] > high[j] ? p[j] : high[j];
+		low[j] = p[j] < low[j] && finite(p[j]) ? p[j] : low[j];
+		high[j] = p[j] > high[j] && finite(p[j]) ? p[j] : high[j];
 	    }
 	}
 	for (int j = 0; j < SPAN; j++) {
@@ -129,6 +148,9 @@ gather(const T *s, int64_t count, int nChans, ChannelRange *range)
 	const R v = (R) s[k];
 	const int c = (int) (k % nChans);
 
+	if (!finite(s[k])) {
+	    continue;
+	}
 	lo[c] = v < lo[c] ? v : lo[c];
 	hi[c] = v > hi[c] ? v : hi[c];
     }

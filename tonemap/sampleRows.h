@@ -31,9 +31,10 @@ void SwapSamples(unsigned char *samples, int64_t count, int sampleBytes);
  *	Folds count host-order samples of pixelType (a whole number of
  *	pixels of nChans channels, 1 to 4; sample k belongs to channel
  *	k % nChans) into range, compared in the type's range precision: a
- *	sample below min[c] becomes it, one above max[c] too; a NaN changes
- *	neither. The result is the one that visiting the samples in order
- *	gives, down to the sign of a zero.
+ *	sample below min[c] becomes it, one above max[c] too; a NaN and an
+ *	infinity change neither (the own range holds finite samples only).
+ *	The result is the one that visiting the samples in order gives, down
+ *	to the sign of a zero.
  */
 
 void GatherExtremes(const void *samples, int64_t count, int pixelType,

@@ -48,5 +48,5 @@ fi
 shot="$PWD/$BUILD/rawview-demo.png"
 rm -f "$shot" "${shot%.png}-form.png"
 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" tclsh tools/demo.tcl "$stack" "$shot"
-echo "screenshot of rawview (a header-less stack from the best guess, frame 5, a profile): $shot"
+echo "screenshot of rawview (a header-less stack from the best guess, frame 5, a rectangle and a profile): $shot"
 echo "and of the layout form it was opened from: ${shot%.png}-form.png"

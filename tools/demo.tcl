@@ -2,8 +2,8 @@
 #
 #	The viewer driven as a user drives it, for tools/demo.sh without a
 #	display: a header-less stack of frames opened from the best layout
-#	in the form, a later frame chosen, a profile line drawn across the
-#	moving spot; then the screen (the window and the profile beside it)
+#	in the form, a later frame chosen, a statistics rectangle over the
+#	moving spot and a profile line across it; then the screen (the window and the profile beside it)
 #	saved as PNG, and the form as it was shown beside it (SHOT-form.png).
 #
 #	Usage: tclsh demo.tcl STACK SHOT.png
@@ -38,6 +38,12 @@ proc at {col row} {
     list [expr {int(($col + 0.5) * $z - [.view.c canvasx 0])}] \
 	[expr {int(($row + 0.5) * $z - [.view.c canvasy 0])}]
 }
+# A rectangle over the spot, as a Control-drag draws it.
+lassign [at 52 6] x0 y0
+lassign [at 72 24] x1 y1
+event generate .view.c <ButtonPress-1> -x $x0 -y $y0 -state 4
+event generate .view.c <Motion> -x $x1 -y $y1 -state 260
+event generate .view.c <ButtonRelease-1> -x $x1 -y $y1 -state 260
 lassign [at 8 35] x0 y0
 lassign [at 92 2] x1 y1
 event generate .view.c <ButtonPress-1> -x $x0 -y $y0 -state 1

@@ -30,8 +30,17 @@ seconds=${2:-60}
 command -v clang++ >/dev/null 2>&1 || sh tools/install-missing.sh clang
 runtime="$(clang++ -print-resource-dir)/lib/linux/libclang_rt.fuzzer-x86_64.a"
 [ -f "$runtime" ] || sh tools/install-missing.sh "libclang-rt-$(clang++ -dumpversion | cut -d. -f1)-dev"
+# llvm-symbolizer of the same version, so that a failure's stack names its
+# functions and lines (trixie's clang comes without it: llvm-N has it).
+symbolizer=$(clang++ -print-prog-name=llvm-symbolizer)
+if [ ! -x "$symbolizer" ]; then
+    sh tools/install-missing.sh "llvm-$(clang++ -dumpversion | cut -d. -f1)"
+    symbolizer=$(clang++ -print-prog-name=llvm-symbolizer)
+fi
+[ -x "$symbolizer" ] || { echo "fuzz-smoke.sh: no llvm-symbolizer beside clang++" >&2; exit 2; }
+export ASAN_SYMBOLIZER_PATH="$symbolizer"
 
-echo "=== fuzz smoke, Tcl $1: $build, $seconds s"
+echo "=== fuzz smoke, Tcl $1: $build, $seconds s (symbolizer $symbolizer)"
 cmake --preset "$preset" >/dev/null
 cmake --build "$build" -j "${JOBS:-$(nproc)}" --target vupraw_fuzz
 

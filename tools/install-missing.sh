@@ -57,6 +57,6 @@ done
 if install; then
     exit 0
 fi
-tail -n 5 "$log" >&2
+[ $optional = 1 ] || tail -n 5 "$log" >&2
 reason=$(grep -E '^(E|W): ' "$log" | tail -n 1)
 leaveOut "apt-get install failed${reason:+: $reason}"

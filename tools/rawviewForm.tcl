@@ -37,7 +37,7 @@ proc ::rawview::askLayout {path} {
     if {[llength $form(known)]} {
 	array set form [lindex $form(known) 0 0]
     } elseif {[llength $form(cands)]} {
-	array set form [dict remove [lindex $form(cands) 0] frames score]
+	array set form [layoutPart [lindex $form(cands) 0]]
     }
     buildForm $path
     set fields {width height nchan type byteorder scanorder offset interleave frame}
@@ -183,7 +183,7 @@ proc ::rawview::chooseCandidate {which i} {
     if {$which eq "known"} {
 	set layout [lindex $layout 0]
     }
-    array set form [dict remove $layout frames score]
+    array set form [layoutPart $layout]
     set form(frame) 0
 }
 
@@ -227,7 +227,7 @@ proc ::rawview::thumbnail {path cand name} {
     image create photo $name -width $thumbSize -height $thumbSize
     set read [image create photo rawviewThumbRead]
     if {[photoProblem [dict get $cand width] [dict get $cand height]] eq ""
-	    && ![catch {layoutPhoto $read $path [dict remove $cand frames score] 0}]} {
+	    && ![catch {layoutPhoto $read $path [layoutPart $cand] 0}]} {
 	fitInto $read $name $thumbSize
     }
     image delete $read

@@ -129,6 +129,14 @@ proc ::rawview::inspectFile {path {layout {}}} {
     return $info
 }
 
+# rawview::layoutPart --
+#	The layout fields of a dict (a candidate's, with frames, score and
+#	what states it), and nothing else.
+proc ::rawview::layoutPart {d} {
+    variable layoutFields
+    dict filter $d key {*}[dict keys $layoutFields]
+}
+
 # rawview::layoutOf --
 #	The layout (a dict of the layoutFields) of what inspect said.
 proc ::rawview::layoutOf {info} {
@@ -142,15 +150,31 @@ proc ::rawview::layoutOf {info} {
 
 # rawview::candidates --
 #	The layouts guess proposes for the header-less file path, best
-#	first, each a layout dict with frames and score; {} when none fits.
+#	first, each a layout dict with frames and score; one a header
+#	states (a FITS, numpy, vips, PNM or ENVI header) first, with what
+#	states it (key stated) and the bytes after its frames (surplus).
 proc ::rawview::candidates {path} {
     lmap g [::vup::raw::guess -file $path] {
 	dict create width [dict get $g width] height [dict get $g height] \
 	    nchan [dict get $g channels] type [dict get $g pixeltype] \
-	    byteorder [dict get $g byteorder] scanorder TopDown \
-	    offset [dict get $g offset] interleave pixel \
-	    frames [dict get $g frames] score [dict get $g score]
+	    byteorder [dict get $g byteorder] scanorder [dict get $g scanorder] \
+	    offset [dict get $g offset] interleave [dict get $g interleave] \
+	    frames [dict get $g frames] score [dict get $g score] \
+	    stated [dict get $g stated] surplus [dict get $g surplus]
     }
+}
+
+# rawview::statedText --
+#	What states a layout, in words: "stated by the FITS header", or ""
+#	for a guessed one.
+proc ::rawview::statedText {layout} {
+    if {![dict exists $layout stated] || [dict get $layout stated] eq ""} {
+	return ""
+    }
+    set by [dict get {raw "the raw header" npy "the numpy header" fits "the FITS header"
+	envi "the ENVI header beside the file" vips "the vips header" pnm "the PNM header"} \
+	[dict get $layout stated]]
+    return "stated by $by"
 }
 
 # rawview::layoutText --
@@ -167,6 +191,12 @@ proc ::rawview::layoutText {layout} {
     }
     if {[dict exists $layout frames] && [dict get $layout frames] > 1} {
 	append text ", [dict get $layout frames] frames"
+    }
+    if {[dict exists $layout surplus] && [dict get $layout surplus] > 0} {
+	append text ", [dict get $layout surplus] bytes after"
+    }
+    if {[statedText $layout] ne ""} {
+	append text "\n\u2605 [statedText $layout]"
     }
     return $text
 }

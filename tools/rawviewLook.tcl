@@ -36,10 +36,9 @@ proc ::rawview::useTheme {} {
 	    option add $pattern $value widgetDefault
 	}
 	# Tk's own file dialog on X11: hidden files offered behind a check
-	# button, not listed at first.
-	catch {
-	    ::tk::dialog::file::
-	}
+	# button, not listed at first. Its code is loaded first: loading
+	# sets these variables.
+	auto_load ::tk::dialog::file::
 	namespace eval ::tk::dialog::file {
 	    variable showHiddenBtn 1
 	    variable showHiddenVar 0

@@ -192,7 +192,7 @@ proc ::rawview::rememberForm {key layout} {
 #	Keeps the layout a header-less file path was opened with, for the
 #	file and for its extension.
 proc ::rawview::rememberLayout {path layout} {
-    set layout [dict remove $layout frame frames score]
+    set layout [layoutPart $layout]
     rememberForm [file normalize $path] $layout
     rememberForm [file extension $path] $layout
 }

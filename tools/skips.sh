@@ -19,8 +19,12 @@
 # A skips file holds one line per run and constraint: SUITE RUN CONSTRAINT
 # COUNT. RUN is VARIANT.FILE for a tcltest file (tcltest.read,
 # tcltestThreads.read), the CTest's name for a CTest skipped whole (the
-# constraint "skipped"). The expected list has the same lines ('#'
-# comments); a suite named there with no skip has a line "SUITE - - 0".
+# constraint "skipped") or for pytest's skips inside one ("pytest"). The
+# expected list has the same lines ('#' comments); each suite has a line
+# "SUITE - - 0", so that one with no skip is still known to run, and
+# "SUITE * CONSTRAINT *" lets that suite skip any number of tests for that
+# constraint in any run (tests meant for one Tk generation or for POSIX
+# only, which the suites of the other generation or of Linux run).
 #
 # Copyright (c) 2026 The vup::raw developers.
 # See the file "LICENSE" for terms of use and redistribution.
@@ -44,14 +48,16 @@ compare() {
     awk -v suites="$3" '
 	BEGIN { if (suites != "") while ((getline s < suites) > 0) wanted[s] = 1 }
 	/^[ \t]*(#|$)/ { next }
-	FILENAME == ARGV[1] { got[$1 " " $2 " " $3] = $4; ran[$1] = 1; next }
+	FILENAME == ARGV[1] { ran[$1] = 1; if ($2 != "-") got[$1 " " $2 " " $3] = $4; next }
 	suites != "" && !($1 in wanted) { next }
-	{ listed[$1] = 1; if ($2 != "-") want[$1 " " $2 " " $3] = $4 }
+	{ listed[$1] = 1 }
+	$2 == "*" { anyRun[$1 " " $3] = 1; next }
+	$2 != "-" { want[$1 " " $2 " " $3] = $4 }
 	END {
 	    for (s in listed) if (!(s in ran)) print "missing " s
 	    for (k in got) {
 		split(k, f, " ")
-		if (!(f[1] in listed)) continue
+		if (!(f[1] in listed) || ((f[1] " " f[3]) in anyRun)) continue
 		if (!(k in want)) print "new " k " " got[k]
 		else if (got[k] > want[k]) print "more " k " " got[k] " (listed: " want[k] ")"
 		else if (got[k] < want[k]) print "fewer " k " " got[k] " (listed: " want[k] ")"
@@ -83,6 +89,14 @@ report() {
 	    sed -n 's/^ *[0-9]*\/[0-9]* *Test *#[0-9]*: \([^ ]*\) .*\*\*\*Skipped.*/\1/p' "$out" \
 		| while read -r t; do echo "$suite $t skipped 1"; done
 	fi
+	# The tests pytest skipped inside a CTest (its -rs summary lines).
+	if [ -n "$log" ] && [ -f "$log" ]; then
+	    awk -v s="$suite" '
+		/^[0-9]+\/[0-9]+ Test: / { name = $3; next }
+		/^SKIPPED \[[0-9]+\] / { n[name] += substr($2, 2, length($2) - 2) }
+		END { for (t in n) print s, t, "pytest", n[t] }
+	    ' "$log"
+	fi
 	# A suite with no skip at all still says it ran.
 	echo "$suite - - 0"
     } | sort -u >"$skips"
@@ -91,7 +105,8 @@ report() {
 	awk '
 	    /^[0-9]+\/[0-9]+ Test: / { name = $3; next }
 	    /: Skipped$/ { getline; print name ": " $0; next }
-	    /^skipped: / { sub(/^skipped: /, ""); print name ": " $0 }
+	    /^skipped: / { sub(/^skipped: /, ""); print name ": " $0; next }
+	    /^SKIPPED \[[0-9]+\] / { sub(/^SKIPPED /, ""); print name ": " $0 }
 	' "$log" >"$reasons"
     fi
     total=$(awk '{ n += $4 } END { print n + 0 }' "$skips")
@@ -131,9 +146,12 @@ check() {
 	echo "skips: every suite ran and skipped what $list expects"
 	return 0
     fi
-    echo "$diffs" | sed "s|^|skips: differs from $list: |"
+    echo "$diffs" | awk -v list="$list" '
+	$1 ~ /^(new|more|missing)$/ { print "skips: not as " list " expects: " $0; next }
+	{ print "skips: less than " list " lists (not a failure): " $0 }'
     if echo "$diffs" | grep -q '^\(new\|more\|missing\) '; then
-	echo "skips: a suite did not run or skipped tests it is not expected to skip; if that is meant, change $list" >&2
+	echo "skips: a suite did not run, or skipped tests it is not expected to skip;" \
+	    "if that is meant, change $list (lines: SUITE RUN CONSTRAINT COUNT)" >&2
 	return 1
     fi
     return 0

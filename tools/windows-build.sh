@@ -5,7 +5,8 @@
 #
 #   sh tools/windows-build.sh [8.6|9.0]    (default 8.6)
 #
-# Exits 3 when the mirror does not serve the Tcl/Tk source packages.
+# Exits 3 when the mirror does not serve the Tcl/Tk source packages, 1
+# when their lists cannot be fetched (no network).
 #
 # 1. installs what is missing (as root): the MinGW-w64 compilers with the
 #    posix thread model, Wine, Xvfb, a tclsh to write the samples;
@@ -99,32 +100,58 @@ privateApt() {
 	-o Debug::NoLocking=1 -o APT::Sandbox::User=root "$@"
 }
 
+# updateSources -- fetches the private configuration's source lists (the
+# host's release and trixie); writes $CACHE/apt/updated only when both
+# lists arrived (apt-get update says 0 when it fetched nothing), else says
+# why and exits 1.
+updateSources() {
+    set -- $(hostArchive)
+    [ -n "$1" ] || { say "no Debian archive found in /etc/apt/sources*"; exit 2; }
+    mkdir -p "$CACHE/apt/lists/partial" "$CACHE/apt/cache/archives/partial"
+    rm -f "$CACHE/apt/updated"
+    opt=""
+    [ -n "$2" ] && opt="[signed-by=$2] "
+    suites="$(. /etc/os-release && echo "$VERSION_CODENAME") trixie"
+    : >"$CACHE/apt/sources.list"
+    for s in $suites; do
+	echo "deb-src ${opt}$1 $s main" >>"$CACHE/apt/sources.list"
+    done
+    privateApt update -qq || true
+    for s in $suites; do
+	if ! ls "$CACHE/apt/lists/"*_dists_"${s}"_main_source_Sources* >/dev/null 2>&1; then
+	    say "apt-get update fetched no source list of $s from $1 (no network?)"
+	    exit 1
+	fi
+    done
+    touch "$CACHE/apt/updated"
+}
+
 # fetchSource PACKAGE -- unpacks Debian's source package PACKAGE of $SUITE
 # into $CACHE/src/PACKAGE (upstream sources: Debian's patches adapt the
-# Unix build to Debian and leave win/ alone); downloads only once.
+# Unix build to Debian and leave win/ alone); downloads only once. Lists
+# fetched earlier that no longer name the package's files are fetched anew
+# once; exits 3 only when fresh lists of the mirror lack the package.
 fetchSource() {
     dir=$CACHE/src/$1
     [ -f "$dir/$MARKER" ] && return 0
     mkdir -p "$CACHE/src/dl-$SUITE"
     if ! ls "$CACHE/src/dl-$SUITE/$1"_*.dsc >/dev/null 2>&1; then
+	fresh=0
 	if [ ! -f "$CACHE/apt/updated" ]; then
-	    set -- "$1" $(hostArchive)
-	    [ -n "$2" ] || { say "no Debian archive found in /etc/apt/sources*"; exit 2; }
-	    mkdir -p "$CACHE/apt/lists/partial" "$CACHE/apt/cache/archives/partial"
-	    opt=""
-	    [ -n "$3" ] && opt="[signed-by=$3] "
-	    : >"$CACHE/apt/sources.list"
-	    for s in $(. /etc/os-release && echo "$VERSION_CODENAME") trixie; do
-		echo "deb-src ${opt}$2 $s main" >>"$CACHE/apt/sources.list"
-	    done
-	    privateApt update -qq
-	    touch "$CACHE/apt/updated"
+	    updateSources
+	    fresh=1
 	fi
-	(cd "$CACHE/src/dl-$SUITE" && privateApt source --download-only -qq "$1/$SUITE") || {
+	until (cd "$CACHE/src/dl-$SUITE" && privateApt source --download-only -qq "$1/$SUITE"); do
+	    if [ $fresh = 0 ]; then
+		say "apt-get source $1/$SUITE failed with the lists of an earlier run: fetching them anew"
+		updateSources
+		fresh=1
+		continue
+	    fi
 	    say "apt-get source $1/$SUITE failed: the mirror of this machine's apt sources" \
 		"does not serve that source package"
 	    exit 3
-	}
+	done
     fi
     rm -rf "$dir"
     # apt checked the files against the signed Release file; dpkg-source's

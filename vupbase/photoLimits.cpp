@@ -13,10 +13,40 @@
 
 #include "baseInternal.h"
 
+#include <limits.h>
 #include <stdio.h>
 
 /* Bytes a photo's pixels (4 a pixel) stay below. */
 static const int64_t PHOTO_BYTES_LIMIT = (int64_t) 1 << 31;
+
+/*
+ * fixedSides --
+ *	The sides of the photo its user gave (-width, -height), which Tk
+ *	keeps whatever an expansion asks: -1 for a side that grows. Probed
+ *	by growing the photo by one pixel each way (Tk then gives a fixed
+ *	side its user's value), then the size put back; the interpreter
+ *	result stays. An empty photo is not probed (Tk cannot be given the
+ *	size 0 back): its sides count as growing.
+ */
+
+static void
+fixedSides(Tcl_Interp *interp, Tk_PhotoHandle photo, int width, int height,
+	int *fixedWidth, int *fixedHeight)
+{
+    Tcl_InterpState state = Tcl_SaveInterpState(interp, TCL_OK);
+    int w = width, h = height;
+    const bool grown = width > 0 && height > 0 && width < INT_MAX / 4
+	    && height < INT_MAX / 4
+	    && Tk_PhotoExpand(interp, photo, width + 1, height + 1) == TCL_OK;
+
+    Tk_PhotoGetSize(photo, &w, &h);
+    *fixedWidth = grown && w != width + 1 ? w : -1;
+    *fixedHeight = grown && h != height + 1 ? h : -1;
+    if (grown) {
+	Tk_PhotoSetSize(interp, photo, width, height);
+    }
+    Tcl_RestoreInterpState(interp, state);
+}
 
 /*
  *----------------------------------------------------------------------
@@ -24,7 +54,8 @@ static const int64_t PHOTO_BYTES_LIMIT = (int64_t) 1 << 31;
  * VupCheckPhotoGrowth --
  *
  *	Checks the size the photo takes when expanded to width x height:
- *	Tk grows a photo to the larger of its size and the one asked.
+ *	Tk grows a photo to the larger of its size and the one asked, but
+ *	not a side its user fixed.
  *
  * Results:
  *	TCL_OK, or TCL_ERROR with the code {VUPRAW MEMORY} and "a photo of
@@ -42,10 +73,21 @@ VupCheckPhotoGrowth(Tcl_Interp *interp, Tk_PhotoHandle photo, int width,
     Tk_PhotoGetSize(photo, &photoWidth, &photoHeight);
 
     /* Each side below 2^31: their product stays in 64 bits. */
-    const int64_t w = width > photoWidth ? width : photoWidth;
-    const int64_t h = height > photoHeight ? height : photoHeight;
+    int64_t w = width > photoWidth ? width : photoWidth;
+    int64_t h = height > photoHeight ? height : photoHeight;
 
     if (w < 0 || h < 0 || w * h < PHOTO_BYTES_LIMIT / 4) {
+	return TCL_OK;
+    }
+
+    /* A side its user fixed stays: the region is clipped to it. */
+    int fixedWidth, fixedHeight;
+
+    fixedSides(interp, photo, photoWidth, photoHeight, &fixedWidth,
+	    &fixedHeight);
+    w = fixedWidth >= 0 ? fixedWidth : w;
+    h = fixedHeight >= 0 ? fixedHeight : h;
+    if (w * h < PHOTO_BYTES_LIMIT / 4) {
 	return TCL_OK;
     }
     /* Below 2^64: each side is below 2^31. */

@@ -61,7 +61,9 @@ def test_inspect_float_data_and_channels_without_range(root):
     f = np.array([[1.5, np.nan], [np.inf, -2.25]], dtype='<f4')
     info = vupraw.inspect(data=f.tobytes(), useheader=False, width=2, height=2, pixeltype='float',
                           byteorder='Intel', statistics=True)
-    assert info['min'] == [-2.25] and info['max'] == [np.inf]
+    # NaN and the infinities stay out of the extremes and the own range.
+    assert info['min'] == [-2.25] and info['max'] == [1.5]
+    assert info['range'] == [(-2.25, 1.5)]
     assert info['nan'] == [1] and info['inf'] == [1]
     nan = np.full((2, 2), np.nan, dtype='<f4')
     info = vupraw.inspect(data=nan.tobytes(), useheader=False, width=2, height=2, pixeltype='float',
@@ -103,6 +105,8 @@ def test_guess_candidates(root, ramp):
     assert (best.width, best.height, best.channels, best.byteorder, best.offset, best.frames) == \
         (64, 48, 1, 'Intel', 0, 1)
     assert best.pixeltype in ('short', 'int16') and isinstance(best.score, float)
+    # Records: equal when their fields are, usable as keys.
+    assert found[0] == vupraw.guess(path)[0] and len({found[0], found[0]}) == 1
     # Narrowed by options, from bytes alike; the best one's options read the ramp.
     narrowed = vupraw.guess(data=path.read_bytes(), pixeltype='short', width=64)
     assert narrowed and all(c.pixeltype == 'short' and c.width == 64 for c in narrowed)

@@ -157,11 +157,13 @@ def test_header_less_data_of_every_kind(root):
 def test_read_put_write_data(root, scene, tmp_path):
     p = vupraw.Photo(scene, gamma=2.2)
     shown = grey(p)
-    out = tmp_path / 'out.raw'
+    # A name with blanks and braces goes as it stands.
+    out = tmp_path / 'out {1} $x [y].raw'
     p.write(out, nchan=3, scanorder='BottomUp')
     order = 'Intel' if sys.byteorder == 'little' else 'Motorola'
     want = header(5, 1, 3, 'byte', order, 'BottomUp') + bytes(v for v in shown for _ in range(3))
     assert out.read_bytes() == want
+    assert grey(vupraw.Photo(out)) == shown
     assert p.data(nchan=3, scanorder='BottomUp') == want
     assert p.data(nchan=1, from_=(1, 0, 3, 1)) == header(2, 1, 1, 'byte', order) + bytes(shown[1:3])
     # read: a region, placed, or the photo shrunk to it.
@@ -221,3 +223,11 @@ def test_errors_of_files_and_data(root, frame, tmp_path):
     assert err.value.code[:2] == ('POSIX', 'ENOENT')
     with pytest.raises(TypeError, match='format options without file or data'):
         vupraw.Photo(gamma=2.2)
+
+
+def test_options_table_names_every_option_of_the_format(root):
+    # The format's own list, from its message for a name it does not know.
+    with pytest.raises(vupraw.Error) as err:
+        vupraw.Photo(data=b'\0', bogus=1)
+    names = re.findall(r'-(\w+)', err.value.message.split('must be', 1)[1])
+    assert names == list(vupraw.OPTIONS)

@@ -23,15 +23,18 @@ def test_pip_install_offline(tmp_path):
     src = tmp_path / 'python'
     shutil.copytree(SRC, src, ignore=shutil.ignore_patterns('tests', '__pycache__', 'build', '*.egg-info'))
     env = tmp_path / 'env'
-    subprocess.run([sys.executable, '-m', 'venv', '--system-site-packages', str(env)], check=True)
+    # pip and the new interpreter load no Tcl: no sanitizer runtime for them.
+    plain = {k: v for k, v in os.environ.items() if k != 'LD_PRELOAD'}
+    subprocess.run([sys.executable, '-m', 'venv', '--system-site-packages', str(env)], check=True, env=plain)
     run = subprocess.run([str(env / 'bin' / 'pip'), 'install', '--no-index', '--no-build-isolation',
                           '--disable-pip-version-check', str(src)],
-                         capture_output=True, text=True)
+                         capture_output=True, text=True, env=plain)
     assert run.returncode == 0, run.stdout + run.stderr
     out = subprocess.run([str(env / 'bin' / 'python'), '-c',
                           'import os, vupraw; d = os.path.dirname(vupraw.__file__); '
                           'print(vupraw.__version__, sorted(os.listdir(d)))'],
-                         cwd=str(tmp_path), capture_output=True, text=True, check=True).stdout.split(' ', 1)
+                         cwd=str(tmp_path), capture_output=True, text=True, check=True,
+                         env=plain).stdout.split(' ', 1)
     sys.path.insert(0, SRC)
     import vupraw
     assert out[0] == vupraw.__version__

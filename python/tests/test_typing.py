@@ -13,6 +13,8 @@ SRC = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..')
 
 def test_mypy_strict(tmp_path):
     pytest.importorskip('mypy', reason='%s has no mypy: install python3-mypy' % sys.executable)
+    # mypy loads no Tcl: no sanitizer runtime for it.
+    plain = {k: v for k, v in os.environ.items() if k != 'LD_PRELOAD'}
     r = subprocess.run([sys.executable, '-m', 'mypy', '--strict', '--cache-dir', str(tmp_path),
-                        'vupraw'], cwd=SRC, capture_output=True, text=True)
+                        'vupraw'], cwd=SRC, capture_output=True, text=True, env=plain)
     assert r.returncode == 0, r.stdout + r.stderr

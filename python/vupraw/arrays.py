@@ -123,7 +123,7 @@ def from_array(array: Any, *, channels: Optional[str] = None, photo: Optional[Ph
     its samples tone-mapped as the format maps a file's::
 
         photo = vupraw.from_array(frame, min=0, max=4095, gamma=2.2)
-        photo = vupraw.from_array(cube[:, :, ::2], clip=1)   # any strides
+        photo = vupraw.from_array(scan[::2, ::2], clip=1)    # any strides
 
     Every dtype the format reads goes: uint8, uint16, int16, int32, uint32,
     float32, float64, in either byte order. ``mapping`` holds the options of

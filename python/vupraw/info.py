@@ -129,7 +129,7 @@ class Candidate:
     offset: int
     frames: int
     score: float
-    extra: Dict[str, Any] = dataclasses.field(default_factory=dict)
+    extra: Dict[str, Any] = dataclasses.field(default_factory=dict, hash=False)
 
     # Keys of extra that are format options too.
     _LAYOUT_WORDS = ('scanorder', 'interleave')

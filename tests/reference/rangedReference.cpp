@@ -16,6 +16,8 @@
 #include <math.h>
 #include <string.h>
 
+#include <cmath>
+
 double
 DecodeRangedSample(const unsigned char *bytes, int pixelType, int byteOrder)
 {
@@ -55,6 +57,10 @@ ReferenceRangedStats(const double *values, int64_t count, int nChans,
     for (int64_t k = 0; k < count; k++) {
 	int c = (int) (k % nChans);
 
+	/* NaN and the infinities stay out of the own range. */
+	if (!std::isfinite(values[k])) {
+	    continue;
+	}
 	if (values[k] < min[c]) {
 	    min[c] = values[k];
 	}

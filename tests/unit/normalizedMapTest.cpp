@@ -257,8 +257,8 @@ TEST(RangedMap, KnownBytesAtTheExtremes)
 	/* max - min overflows to inf: 0 / inf and inf / inf (a NaN). */
 	{"float64 own range of +-DBL_MAX", TYPE_FLOAT64,
 	 {-DBL_MAX, 0.0, DBL_MAX}, OWN, 1.0f, {0, 0, 0}},
-	{"float64 own range with an infinity", TYPE_FLOAT64, {0.0, 1.0, Inf},
-	 OWN, 1.0f, {0, 0, 0}},
+	{"float64 own range leaves the infinities out", TYPE_FLOAT64,
+	 {-Inf, 0.0, 1.0, Inf}, OWN, 1.0f, {0, 0, 255, 255}},
 	{"float64 nomap", TYPE_FLOAT64, {-1e300, 100.0, 254.9, 1e300},
 	 NOMAP, 1.0f, {0, 100, 255, 255}},
     };
@@ -279,7 +279,8 @@ TEST(RangedMap, KnownBytesAtTheExtremes)
     }
 }
 
-/* Statistics: the types' own extremes, NaN left out, the first zero. */
+/* Statistics: the types' own extremes, NaN and infinities left out, the
+ * first zero. */
 TEST(RangedSamples, StatisticsInTheTypesOwnPrecision)
 {
     struct Case {
@@ -297,6 +298,8 @@ TEST(RangedSamples, StatisticsInTheTypesOwnPrecision)
 	{TYPE_FLOAT64, {0.0, -0.0}, 0.0, 0.0},
 	{TYPE_FLOAT64, {Denorm, -DBL_MAX, DBL_MAX}, -DBL_MAX, DBL_MAX},
 	{TYPE_FLOAT64, {NaN, NaN}, Inf, -Inf},
+	{TYPE_FLOAT64, {Inf, -Inf, NaN}, Inf, -Inf},
+	{TYPE_FLOAT64, {-Inf, 2.0, Inf, -3.0}, -3.0, 2.0},
     };
 
     for (const Case &c : cases) {

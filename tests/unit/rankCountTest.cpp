@@ -5,7 +5,7 @@
  *	each share's bins added up at the end of every pass, the searches
  *	find the k-th smallest and k-th largest sample a sort finds, at 1 to
  *	12 threads (past the most that count), for runs of rows of any size,
- *	per channel and over all channels, NaN left out, a channel that is
+ *	per channel and over all channels, NaN and infinities left out, a channel that is
  *	all NaN left without a range.
  *
  * Copyright (c) 2026 The vup::raw developers.
@@ -117,7 +117,7 @@ searchAll(const std::vector<T> &s, SampleKind kind, double percent,
 }
 
 /* The k-th smallest and largest of the samples (channel c, or all: c
- * -1) that are not NaN, by a sort; false when there are none. */
+ * -1) that are finite, by a sort; false when there are none. */
 template <typename T>
 bool
 sortedRange(const std::vector<T> &s, int c, double percent, double *lo,
@@ -126,7 +126,7 @@ sortedRange(const std::vector<T> &s, int c, double percent, double *lo,
     std::vector<double> v;
 
     for (size_t i = 0; i < s.size(); i++) {
-	if ((c < 0 || (int) (i % N) == c) && s[i] == s[i]) {
+	if ((c < 0 || (int) (i % N) == c) && std::isfinite((double) s[i])) {
 	    v.push_back((double) s[i]);
 	}
     }

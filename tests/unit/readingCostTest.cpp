@@ -242,3 +242,30 @@ TEST(ReadingCost, HalvesOfWiderSamplesTakeTurns)
 	    KIND_UNSIGNED), &c));
     EXPECT_GT(c.paired, 0.3);
 }
+
+TEST(ReadingCost, WindowsNearTheLargestSizeMeasureWithoutOverflow)
+{
+    /* Data of nearly 2^63 bytes (a sparse file), sampled in windows the
+     * last of which ends at the end, read with rows of 2^37 bytes: the
+     * rows a window holds are found without a sum past 2^63 (the
+     * sanitizer build tells). */
+    const int64_t size = INT64_MAX - 7;
+    const int64_t width = (int64_t) 1 << 37;
+    std::vector<unsigned char> bytes(1 << 18);
+    ByteSample s;
+
+    for (size_t i = 0; i < bytes.size(); i++) {
+	bytes[i] = (unsigned char) (i * 7 + i / 251);
+    }
+    s.size = size;
+    for (int k = 0; k < 8; k++) {
+	s.windows.push_back({(size - (int64_t) bytes.size()) / 7 * k, bytes});
+    }
+
+    ReadingCost c;
+
+    /* No window holds two such rows: nothing to measure. */
+    EXPECT_FALSE(MeasureReading(s, readingOf(width, size / width, 1, 1,
+	    KIND_UNSIGNED), &c));
+    EXPECT_TRUE(c.rowIndex.empty());
+}

@@ -2,7 +2,8 @@
  * sampleRowsTest.cpp --
  *
  *	The blocked extremes of byte, short and float rows against visiting
- *	every sample in order in float32: NaNs, infinities, zeros of both
+ *	every finite sample in order in float32: NaNs and infinities left
+ *	out, zeros of both
  *	signs, counts that end inside a block, chunks folded one after
  *	another; and byte swapping of every sample size.
  *
@@ -16,6 +17,8 @@
 #include "tonemap/sampleRows.h"
 
 #include <math.h>
+
+#include <cmath>
 #include <random>
 #include <string.h>
 #include <vector>
@@ -32,6 +35,10 @@ inOrder(const std::vector<T> &s, size_t from, size_t to, int n, float *lo,
 	float v = (float) s[k];
 	int c = (int) (k % n);
 
+	/* NaN and the infinities set no extreme. */
+	if (!std::isfinite(v)) {
+	    continue;
+	}
 	hi[c] = v > hi[c] ? v : hi[c];
 	lo[c] = v < lo[c] ? v : lo[c];
     }
