@@ -87,7 +87,10 @@ proc ::rawview::sidePanels {} {
     set s [section .side.stats "Rectangle (Control-drag)"]
     ttk::label $s.v -textvariable ::rawview::measure(statsText) -justify left -width 42 \
 	-font TkFixedFont
+    ttk::button $s.results -text "Results\u2026" -width 0 -style Toolbutton -command ::rawview::showResults
     grid $s.v -sticky w
+    place $s.results -in $s.head -relx 1.0 -x 8 -rely 0.5 -anchor w
+    tip $s.results "Every rectangle and line drawn, to copy or save as CSV (Control-R)"
     foreach w {map frames hist px stats} {
 	grid .side.$w -sticky ew -padx {6 4} -pady 2
     }
