@@ -49,7 +49,8 @@ namespace eval ::rawview {
 
 # rawview::subscribe --
 #	Runs command (with the event's arguments appended) at every notify
-#	of event. Events: opened, frame, read, openFailed, mapping, error.
+#	of event. Events: opened, frame, read, openFailed, mapping, error,
+#	results.
 proc ::rawview::subscribe {event command} {
     variable listeners
     dict lappend listeners $event $command

@@ -455,6 +455,7 @@ proc ::rawview::init {} {
     bind . <Control-o> ::rawview::openDialog
     bind . <Control-s> {::rawview::saveDialog raw}
     bind . <Control-q> exit
+    bind . <Control-r> ::rawview::showResults
     bind . <Next> {::rawview::stepFrame 1}
     bind . <Prior> {::rawview::stepFrame -1}
     foreach {keys what} {{plus equal KP_Add} in {minus KP_Subtract} out {0 KP_0} fit {1 KP_1} 1} {
@@ -467,7 +468,7 @@ proc ::rawview::init {} {
     }
     set built 1
     foreach {event command} {opened fileShown frame frameShown read imageShown mapping mappingShown
-	    openFailed openFailedShown error errorShown} {
+	    openFailed openFailedShown error errorShown results resultsShown} {
 	subscribe $event ::rawview::$command
     }
     clearMeasures
