@@ -65,8 +65,11 @@ matchLeavingNoTrace(Tcl_Interp *interp, DataHandle *handle,
 	Tcl_RestoreInterpState(interp, saved);
     } else {
 	Tcl_DiscardInterpState(saved);
-	*widthPtr = img.width;
-	*heightPtr = img.height;
+	/* An overview's photo is the overview's size. */
+	const int64_t n = opts->decimate;
+
+	*widthPtr = (int) ((img.width + n - 1) / n);
+	*heightPtr = (int) ((img.height + n - 1) / n);
     }
     return answer;
 }

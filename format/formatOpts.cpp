@@ -23,7 +23,8 @@ enum {
     OPT_VERBOSE, OPT_WIDTH, OPT_HEIGHT, OPT_NCHAN, OPT_BYTEORDER,
     OPT_SCANORDER, OPT_PIXELTYPE, OPT_MIN, OPT_MAX, OPT_GAMMA,
     OPT_USEHEADER, OPT_NOMAP, OPT_UUENCODE, OPT_OFFSET, OPT_INDEX,
-    OPT_INTERLEAVE, OPT_RANGE, OPT_CLIP, OPT_LUT, OPT_NANCOLOR, OPT_COUNT
+    OPT_INTERLEAVE, OPT_RANGE, OPT_CLIP, OPT_LUT, OPT_NANCOLOR,
+    OPT_DECIMATE, OPT_COUNT
 };
 
 namespace {
@@ -37,7 +38,7 @@ const char *const optionNames[] = {
     "-verbose", "-width", "-height", "-nchan", "-byteorder", "-scanorder",
     "-pixeltype", "-min", "-max", "-gamma", "-useheader", "-nomap",
     "-uuencode", "-offset", "-index", "-interleave", "-range", "-clip",
-    "-lut", "-nancolor", NULL
+    "-lut", "-nancolor", "-decimate", NULL
 };
 
 /* Boolean values, matched by prefix like the layout words. */
@@ -276,6 +277,45 @@ nanColourValue(Tcl_Interp *interp, const OptionValues values, FormatOpts *opts)
 }
 
 /*
+ * decimateValue --
+ *	The overview's step, when given: a whole number N >= 1, alone or
+ *	followed by the word pick (every N-th row and column). TCL_ERROR with
+ *	the value quoted.
+ */
+
+int
+decimateValue(Tcl_Interp *interp, const OptionValues values, FormatOpts *opts)
+{
+    const char *text = values[OPT_DECIMATE];
+    Tcl_Obj *list;
+    Tcl_Obj **words = NULL;
+    int count = 0;
+    int64_t n = 0;
+    bool ok;
+
+    if (text == NULL) {
+	return TCL_OK;
+    }
+    list = Tcl_NewStringObj(text, -1);
+    Tcl_IncrRefCount(list);
+    ok = SplitList(NULL, list, &count, &words) == TCL_OK
+	    && (count == 1 || count == 2)
+	    && wholeCount(Tcl_GetString(words[0]), &n) && n >= 1
+	    && n <= INT32_MAX;
+    if (ok && count == 2) {
+	ok = layoutCodeOfPrefix(decimateWords, Tcl_GetString(words[1])) >= 0;
+    }
+    Tcl_DecrRefCount(list);
+    if (!ok) {
+	return rawError(interp, VUPRAW_OPTION, "invalid decimate \"", text,
+		"\": should be a step from 1 to 2147483647, alone or with ",
+		layoutWordList(decimateWords, " or ").c_str(), (char *) NULL);
+    }
+    opts->decimate = (int32_t) n;
+    return TCL_OK;
+}
+
+/*
  * mayReport --
  *	Whether the interpreter may have the verbose report: a safe one
  *	only when it has a channel named stdout (one its parent shared),
@@ -307,7 +347,8 @@ mayReport(Tcl_Interp *interp)
  *	option/value pairs; the last occurrence of an option wins. Options
  *	not given keep the values of DefaultFormatOpts. The numbers of the
  *	first options convert as atoi and atof do, unchecked; the keyword
- *	values, then offset, index, clip and nancolor, are checked in that
+ *	values, then offset, index, clip, nancolor and decimate, are checked
+ *	in that
  *	order.
  *	-verbose is off in a safe interpreter without a stdout channel.
  *
@@ -332,7 +373,8 @@ ParseFormatOpts(Tcl_Interp *interp, Tcl_Obj *format, FormatOpts *opts)
     *opts = DefaultFormatOpts();
     if (countValues(interp, values, opts) != TCL_OK
 	    || clipValue(interp, values, opts) != TCL_OK
-	    || nanColourValue(interp, values, opts) != TCL_OK) {
+	    || nanColourValue(interp, values, opts) != TCL_OK
+	    || decimateValue(interp, values, opts) != TCL_OK) {
 	return TCL_ERROR;
     }
 
@@ -374,7 +416,8 @@ ParseFormatOpts(Tcl_Interp *interp, Tcl_Obj *format, FormatOpts *opts)
  *	in the host's byte order, top row first, behind a header; no range,
  *	gamma 1.0, mapped, quiet, string data in base64; the raster right
  *	after the header, frame 0, channels interleaved per pixel; the own
- *	range per channel, nothing clipped; grey, NaN as the map's byte 0.
+ *	range per channel, nothing clipped; grey, NaN as the map's byte 0;
+ *	every row and column.
  *
  *----------------------------------------------------------------------
  */
@@ -405,6 +448,7 @@ DefaultFormatOpts()
     opts.lut = LUT_GREY;
     opts.nanGiven = false;
     memset(opts.nanColour, 0, sizeof(opts.nanColour));
+    opts.decimate = 1;
     return opts;
 }
 

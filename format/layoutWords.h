@@ -68,6 +68,9 @@ inline constexpr LayoutWord LUT_LIST[] = {
     {"twilight", LUT_TWILIGHT}, {"gray", LUT_GREY}
 };
 
+/* How an overview makes each of its pixels. */
+inline constexpr LayoutWord DECIMATE_LIST[] = {{"pick", DECIMATE_PICK}};
+
 inline constexpr LayoutWords byteOrderWords = {
     BYTE_ORDER_LIST, std::size(BYTE_ORDER_LIST)
 };
@@ -82,6 +85,9 @@ inline constexpr LayoutWords interleaveWords = {
 };
 inline constexpr LayoutWords rangeWords = {RANGE_LIST, std::size(RANGE_LIST)};
 inline constexpr LayoutWords lutWords = {LUT_LIST, std::size(LUT_LIST)};
+inline constexpr LayoutWords decimateWords = {
+    DECIMATE_LIST, std::size(DECIMATE_LIST)
+};
 
 /*
  * layoutCodeOfWord --

@@ -47,6 +47,8 @@ describe(const ReadPlan *plan, const FormatOpts *opts,
     const RawImage *img = &plan->img;
 
     outcome->img = *img;
+    outcome->img.width = (int32_t) plan->fullWidth;
+    outcome->img.height = (int32_t) plan->fullHeight;
     outcome->header = opts->useHeader;
     outcome->mapped = img->pixelType != TYPE_BYTE && !opts->nomap;
     outcome->ranged = img->pixelType != TYPE_BYTE ? img->nChans : 0;
@@ -63,7 +65,7 @@ describe(const ReadPlan *plan, const FormatOpts *opts,
     outcome->frames = sizeExact ? plan->frames : -1;
     /* Base64 text tells only an upper bound of its bytes. */
     outcome->complete = plan->bytesFromFrame < 0 || !sizeExact ? -1
-	    : plan->bytesFromFrame >= SaturatedProduct(plan->rowBytes, img->height);
+	    : plan->bytesFromFrame >= plan->strides.frameStep;
     outcome->ownRange = fromStatistics;
     outcome->rangeOf = opts->rangeOf;
     outcome->clip = opts->clip;

@@ -327,7 +327,9 @@ planRing(FilePuts *f, int threads)
     const RegionPut *p = f->put;
     const ReadPlan *plan = p->plan;
     const int64_t bufferBytes = f->source->chunkRows * plan->rowBytes;
-    int64_t taskRows = TASK_BYTES / plan->rowBytes;
+    const int64_t readBytes = StoredBlockBytes(plan, 1);
+    int64_t taskRows = TASK_BYTES / (readBytes > plan->rowBytes ? readBytes
+	    : plan->rowBytes);
 
     f->unitRows = p->band < f->source->chunkRows ? p->band
 	    : f->source->chunkRows;

@@ -125,6 +125,41 @@ planStrides(ReadPlan *plan, int interleave)
 }
 
 /*
+ * decimateStrides --
+ *	Makes the plan's image the overview of every n-th row and column of
+ *	the frame (columns 0, n, 2n, ..., rows 0, n, 2n, ... from the top):
+ *	ceil(W / n) x ceil(H / n) pixels whose strides are the frame's times
+ *	n, its first stored row the lowest picked row for bottom-up data.
+ *	The frame's step stays that of the whole frame.
+ */
+
+static void
+decimateStrides(ReadPlan *plan, int64_t n)
+{
+    SampleStrides *st = &plan->strides;
+    const int64_t W = plan->img.width, H = plan->img.height;
+    const int64_t w = (W + n - 1) / n, h = (H + n - 1) / n;
+    const int64_t firstRow = plan->topDown ? 0 : H - 1 - (h - 1) * n;
+    const int64_t S = plan->sampleBytes, N = plan->img.nChans;
+
+    for (int c = 0; c < 4; c++) {
+	st->channelAt[c] += c < N ? firstRow * st->rowStep : 0;
+    }
+    st->pixelStep *= n;
+    st->rowStep *= n;
+    st->lastPixelEnd = w > 0 ? (w - 1) * st->pixelStep + S : S;
+    plan->img.width = (int32_t) w;
+    plan->img.height = (int32_t) h;
+    plan->rowBytes = w * N * S;
+    plan->pixelRows = false;
+    plan->oneSpan = true;
+    for (int c = 0; c < N && c < 4; c++) {
+	plan->oneSpan = plan->oneSpan && st->channelAt[c] - st->channelAt[0]
+		+ st->lastPixelEnd <= st->rowStep;
+    }
+}
+
+/*
  * clipRegion --
  *	Clips the region to the W x H image and checks that it fits a photo
  *	at its destination with N samples a pixel. Leaves plan->height 0 when
@@ -246,6 +281,8 @@ PlanRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
 	*img = defaultImage();
     }
     plan->width = plan->height = 0;
+    plan->decimate = 1;
+    plan->fullWidth = plan->fullHeight = 0;
     plan->skip = 0;
     plan->frames = -1;
     plan->bytesFromFrame = -1;
@@ -273,7 +310,13 @@ PlanRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
     plan->sampleBytes = SampleBytes(img->pixelType);
     plan->rowBytes = W * N * plan->sampleBytes;
     planStrides(plan, opts->interleave);
-    if (clipRegion(interp, W, H, N, destX, destY, width, height, srcX, srcY,
+    plan->decimate = opts->decimate;
+    plan->fullWidth = W;
+    plan->fullHeight = H;
+    if (opts->decimate > 1) {
+	decimateStrides(plan, opts->decimate);
+    }
+    if (clipRegion(interp, img->width, img->height, N, destX, destY, width, height, srcX, srcY,
 	    plan) != TCL_OK) {
 	return TCL_ERROR;
     }
@@ -286,7 +329,8 @@ PlanRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
     plan->swap = img->byteOrder != hostByteOrder() && plan->sampleBytes > 1;
     plan->asStored = opts->nomap && pixelType == TYPE_BYTE && plan->topDown
 	    && plan->pixelRows
-	    && width == W && height == H && srcX == 0 && srcY == 0;
+	    && width == W && height == H && srcX == 0 && srcY == 0
+	    && opts->decimate == 1;
 
     /* Byte data only need the check, and gamma 1.0 always passes it. */
     plan->gammaAccepted = true;

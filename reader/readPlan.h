@@ -36,7 +36,11 @@ typedef struct SampleStrides {
 
 /* What one read reads and where it goes: layout, region and flags. */
 typedef struct ReadPlan {
-    RawImage img;		/* the data's description */
+    RawImage img;		/* the data's description; of an overview,
+				 * its size is the overview's */
+    int64_t decimate;		/* the overview's step N: its pixel (x, y)
+				 * is the frame's (N x, N y); 1 none */
+    int64_t fullWidth, fullHeight;	/* the frame's size */
     int sampleBytes;		/* bytes of a stored sample */
     int64_t rowBytes;		/* bytes of a pixel row (and of a stored
 				 * row's samples) */

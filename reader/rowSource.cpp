@@ -24,7 +24,8 @@ constexpr int64_t MAX_CHUNK_BYTES = 64 << 20;
 
 /*
  * chunkRowsFor --
- *	Stored rows per chunk: about chunkBytes, at least one row, a whole
+ *	Stored rows per chunk: about chunkBytes (of pixel rows, or of the
+ *	bytes read for them where more), at least one row, a whole
  *	number of the region's bands where a chunk holds several, no more
  *	than the image has, and no more than the known bytes left can fill
  *	(known -1: unknown).
@@ -34,7 +35,8 @@ int64_t
 chunkRowsFor(const ReadPlan *plan, int64_t chunkBytes, int64_t known)
 {
     const int64_t rowBytes = plan->rowBytes;
-    int64_t rows = chunkBytes / rowBytes;
+    const int64_t readBytes = StoredBlockBytes(plan, 1);
+    int64_t rows = chunkBytes / (readBytes > rowBytes ? readBytes : rowBytes);
     int64_t band = BandRows(plan->img.nChans * plan->width, plan->height);
 
     rows = rows < 1 ? 1 : rows;
@@ -106,15 +108,22 @@ passRows(RowSource *source, const unsigned char *rows, int64_t count,
 struct HeldPass {
     RowSource *source;
     ChannelRange *range;	/* NULL: no statistics */
+    int64_t unitBytes;		/* bytes of a row of the load: a pixel row,
+				 * or a sample for an overview's frame */
 };
 
 void
 onHeldRows(void *clientData, unsigned char *rows, int64_t count)
 {
     HeldPass *pass = (HeldPass *) clientData;
+    const ReadPlan *plan = pass->source->plan;
 
-    passRows(pass->source, rows, count, pass->source->plan->swap,
-	    pass->range);
+    if (pass->unitBytes == plan->rowBytes) {
+	passRows(pass->source, rows, count, plan->swap, pass->range);
+    } else {
+	PassSamples(pass->source->workers, rows, count * pass->unitBytes
+		/ plan->sampleBytes, plan->img.pixelType, 1, plan->swap, NULL);
+    }
 }
 
 /*
@@ -203,10 +212,14 @@ holdFrame(Tcl_Interp *interp, RowSource *source, ChannelRange *range)
     const ReadPlan *plan = source->plan;
     const int64_t H = plan->img.height;
     Raster *held = &source->held;
-    HeldPass pass = {source, plan->pixelRows ? range : NULL};
+    /* An overview holds the frame's bytes up to its last picked row. */
+    const bool apart = plan->decimate > 1;
+    const int64_t unit = apart ? plan->sampleBytes : plan->rowBytes;
+    const int64_t units = apart ? StoredRowsEnd(plan, H) / unit : H;
+    HeldPass pass = {source, plan->pixelRows ? range : NULL, unit};
     int error = 0;
 
-    if (readRaster(interp, &source->bytes, plan->rowBytes, H, held,
+    if (readRaster(interp, &source->bytes, unit, units, held,
 	    onHeldRows, &pass, &error) != TCL_OK) {
 	return TCL_ERROR;
     }
@@ -215,12 +228,11 @@ holdFrame(Tcl_Interp *interp, RowSource *source, ChannelRange *range)
     }
     if (plan->swap) {
 	PassSamples(source->workers, held->bytes + held->rows
-		* plan->rowBytes, held->partialBytes / plan->sampleBytes,
+		* unit, held->partialBytes / plan->sampleBytes,
 		plan->img.pixelType, 1, true, NULL);
     }
     source->bytes.held = held->bytes;
-    source->bytes.heldBytes = held->rows * plan->rowBytes
-	    + held->partialBytes;
+    source->bytes.heldBytes = held->rows * unit + held->partialBytes;
     for (int64_t s = 0; range != NULL && !plan->pixelRows && s < H;
 	    s += source->chunkRows) {
 	int64_t n = H - s < source->chunkRows ? H - s : source->chunkRows;
@@ -277,7 +289,7 @@ OpenRowSource(Tcl_Interp *interp, DataHandle *handle, const char *name,
     if (source->holding && !gathered) {
 	return TCL_OK;
     }
-    if (source->bytes.positional) {
+    if (source->bytes.positional && plan->decimate == 1) {
 	bool all = plan->stats || gathered;
 
 	SystemAdviseWillRead(source->bytes.file, source->bytes.start

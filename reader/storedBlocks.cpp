@@ -82,6 +82,79 @@ blockRuns(const ReadPlan *plan, int64_t first, int64_t rows, BlockRuns *r)
     }
 }
 
+/*
+ * The rows of an overview lie n stored rows apart: a block read from a
+ * source that holds no bytes reads each row's runs alone, the rows packed
+ * one after another in the scratch, so that the rows between are skipped
+ * (sought over, or read past by a channel that cannot seek).
+ */
+
+/* Where one row's runs go in the scratch. */
+struct RowRuns {
+    BlockRuns r;		/* the runs of the block's first row */
+    int64_t from[4];		/* run k's first byte */
+    int64_t bytes[4];		/* its bytes of one row */
+    int64_t into[4];		/* its place in a packed row */
+    int64_t rowBytes;		/* bytes of a packed row */
+};
+
+void
+rowRuns(const ReadPlan *plan, int64_t first, RowRuns *p)
+{
+    blockRuns(plan, first, 1, &p->r);
+    p->rowBytes = 0;
+    for (int k = 0; k < p->r.count; k++) {
+	p->from[k] = p->r.at[p->r.order[p->r.begin[k]]];
+	p->bytes[k] = runBytes(plan, &p->r, k, 1);
+	p->into[k] = p->rowBytes;
+	p->rowBytes += p->bytes[k];
+    }
+}
+
+/*
+ * readRowsApart --
+ *	Stored rows first..first + rows - 1 (rows > 0) of an overview, each
+ *	row's runs read alone into the scratch; the block ends at the first
+ *	row of which a run came short.
+ */
+
+void
+readRowsApart(ByteSource *source, const ReadPlan *plan, int64_t first,
+	int64_t rows, unsigned char *scratch, StoredBlock *block)
+{
+    const SampleStrides *st = &plan->strides;
+    RowRuns p;
+
+    rowRuns(plan, first, &p);
+    block->view.rowStep = p.rowBytes;
+    for (int k = 0; k < p.r.count; k++) {
+	for (int i = p.r.begin[k]; i < p.r.begin[k + 1]; i++) {
+	    const int c = p.r.order[i];
+
+	    block->view.channel[c] = scratch + p.into[k] + (p.r.at[c]
+		    - p.from[k]);
+	}
+    }
+    block->rows = 0;
+    for (int64_t row = 0; row < rows && block->error == 0; row++) {
+	bool whole = true;
+
+	for (int k = 0; k < p.r.count && whole && block->error == 0; k++) {
+	    const int64_t from = placeOf(p.from[k], row, st->rowStep);
+	    const int64_t got = ReadSourceBytes(source, from, p.bytes[k],
+		    scratch + row * p.rowBytes + p.into[k], &block->error);
+
+	    block->end = got > 0 && from + got > block->end ? from + got
+		    : block->end;
+	    whole = got == p.bytes[k];
+	}
+	if (!whole || block->error != 0) {
+	    break;
+	}
+	block->rows = row + 1;
+    }
+}
+
 } // namespace
 
 int64_t
@@ -93,11 +166,32 @@ StoredBlockBytes(const ReadPlan *plan, int64_t rows)
     if (rows <= 0) {
 	return 0;
     }
+    if (plan->decimate > 1) {
+	RowRuns p;
+
+	rowRuns(plan, 0, &p);
+	return rows * p.rowBytes;
+    }
     blockRuns(plan, 0, rows, &r);
     for (int k = 0; k < r.count; k++) {
 	bytes += runBytes(plan, &r, k, rows);
     }
     return bytes;
+}
+
+int64_t
+StoredRowsEnd(const ReadPlan *plan, int64_t rows)
+{
+    const SampleStrides *st = &plan->strides;
+    int64_t end = 0;
+
+    for (int c = 0; c < plan->img.nChans && c < 4 && rows > 0; c++) {
+	const int64_t e = placeOf(st->channelAt[c] + st->lastPixelEnd,
+		rows - 1, st->rowStep);
+
+	end = e > end ? e : end;
+    }
+    return end;
 }
 
 void
@@ -119,6 +213,13 @@ ReadStoredBlock(ByteSource *source, const ReadPlan *plan, int64_t first,
     block->end = -1;
     block->error = 0;
     if (rows <= 0) {
+	return;
+    }
+    if (plan->decimate > 1 && source->held == NULL) {
+	readRowsApart(source, plan, first, rows, scratch, block);
+	for (int c = N; c < 4; c++) {
+	    block->view.channel[c] = block->view.channel[0];
+	}
 	return;
     }
     blockRuns(plan, first, rows, &r);

@@ -37,6 +37,14 @@ typedef struct StoredBlock {
 int64_t StoredBlockBytes(const ReadPlan *plan, int64_t rows);
 
 /*
+ * StoredRowsEnd --
+ *	The offset after the last byte of stored rows 0..rows - 1 of the
+ *	plan's frame: the bytes a held frame needs.
+ */
+
+int64_t StoredRowsEnd(const ReadPlan *plan, int64_t rows);
+
+/*
  * ReadStoredBlock --
  *	Stored rows first..first + rows - 1 of the plan's frame read from the
  *	source into scratch (StoredBlockBytes of them), or seen where the
