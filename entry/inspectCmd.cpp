@@ -183,6 +183,15 @@ layoutDict(const RawImage *img, const FormatOpts *opts, int64_t headerBytes,
     put(d, "index", Tcl_NewWideIntObj(opts->frameIndex));
     put(d, "interleave", Tcl_NewStringObj(layoutWordOf(interleaveWords,
 	    opts->interleave, "pixel"), -1));
+    if (opts->decimate > 1) {
+	const int64_t n = opts->decimate;
+	Tcl_Obj *size[2] = {Tcl_NewWideIntObj((img->width + n - 1) / n),
+		Tcl_NewWideIntObj((img->height + n - 1) / n)};
+
+	/* What a read with the same list holds: the overview's size. */
+	put(d, "decimate", Tcl_NewIntObj(opts->decimate));
+	put(d, "overview", Tcl_NewListObj(2, size));
+    }
     put(d, "headerbytes", Tcl_NewWideIntObj(headerBytes));
     put(d, "framebytes", Tcl_NewWideIntObj(frameBytes));
     if (size < 0) {
