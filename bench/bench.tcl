@@ -218,9 +218,9 @@ proc printTable {} {
 # threadTable --
 #	Reads at 1 to 4 threads and at the default count (what a read picks:
 #	one thread below 1 Mpx) for square sizes from 256^2 up to twice
-#	--size (at most 8192^2): a 16-bit grey file into a new photo and a
-#	float grey file re-read into an existing photo, each with its own
-#	range. Each run of a size times reads of 4 Mpx or more. Appends to
+#	--size (at most 8192^2): a 16-bit grey and a 16-bit RGB file into a
+#	new photo and a float grey file re-read into an existing photo, each
+#	with its own range. Each run of a size times reads of 4 Mpx or more. Appends to
 #	::threadRows {case size t1 t2 t3 t4 tDefault}.
 proc threadTable {} {
     global N
@@ -233,9 +233,11 @@ proc threadTable {} {
 	set loops [expr {max(1, (1 << 22) / ($s * $s))}]
 	vupbench::make [path tg16.raw] $s $s 1 short header
 	vupbench::make [path tgf.raw] $s $s 1 float header
+	vupbench::make [path trgb16.raw] $s $s 3 short header
 	set q [image create photo -file [path tgf.raw] -format raw]
 	foreach {case file how} {
 	    "16-bit grey, new photo" tg16.raw new
+	    "16-bit RGB, new photo" trgb16.raw new
 	    "float grey, re-read" tgf.raw re
 	} {
 	    set cases {}
@@ -252,7 +254,7 @@ proc threadTable {} {
 	    lappend ::threadRows [list $case $s $::tc1 $::tc2 $::tc3 $::tc4 $::tcdefault]
 	}
 	image delete $q
-	file delete [path tg16.raw] [path tgf.raw]
+	file delete [path tg16.raw] [path tgf.raw] [path trgb16.raw]
     }
 }
 

@@ -18,7 +18,7 @@ include(GNUInstallDirs)
 
 set(VUPRAW_SHARE_DIR ${CMAKE_INSTALL_DATADIR}/vupraw)
 install(FILES tools/rawview tools/rawviewLayout.tcl tools/rawviewForm.tcl tools/rawviewData.tcl tools/rawviewStats.tcl tools/rawviewValues.tcl
-        tools/rawviewStore.tcl tools/rawviewLook.tcl tools/rawviewWindow.tcl tools/rawviewView.tcl
+        tools/rawviewStore.tcl tools/rawviewLook.tcl tools/rawviewPanels.tcl tools/rawviewWindow.tcl tools/rawviewView.tcl
         tools/rawviewMeasure.tcl tools/rawviewDialogs.tcl
         DESTINATION ${VUPRAW_SHARE_DIR})
 # The samples that the README's and rawview(1)'s examples read, written at

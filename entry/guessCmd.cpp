@@ -124,7 +124,9 @@ statedOf(Tcl_Interp *interp, const CommandData *cmd, const ByteSample &sample)
     std::vector<LayoutGuess> stated;
     LayoutGuess g = {};
 
-    if (RawStated(interp, sample, cmd->opts, &g)) {
+    /* -useheader 0 says the data have none of the format's own. */
+    if (!(FormatOptionGiven(cmd, "-useheader") && !cmd->opts.useHeader)
+	    && RawStated(interp, sample, cmd->opts, &g)) {
 	stated.push_back(g);
     }
     for (const LayoutGuess &s : StatedLayoutsOf(sample)) {
@@ -164,8 +166,8 @@ formatListOf(const LayoutGuess &g)
 	add("-byteorder", word(byteOrderWords, g.byteOrder));
 	add("-scanorder", word(scanOrderWords, g.scanOrder));
     }
-    if (!g.useHeader || g.offset > 0) {
-	add("-offset", Tcl_NewWideIntObj(g.useHeader ? 0 : g.offset));
+    if (!g.useHeader || g.offset > g.headerBytes) {
+	add("-offset", Tcl_NewWideIntObj(g.offset - g.headerBytes));
     }
     if (g.channels > 1 && g.interleave != INTERLEAVE_PIXEL) {
 	add("-interleave", word(interleaveWords, g.interleave));

@@ -203,6 +203,22 @@ headerWord(Tcl_Interp *interp, HeaderBlock *block, const char *name,
     return 1;
 }
 
+/*
+ * lineCutShort --
+ *	Whether the block's next line has no newline because the bytes read
+ *	ended before it (not because it is longer than a line may be).
+ */
+
+bool
+lineCutShort(const HeaderBlock *block)
+{
+    const int avail = block->length - block->next;
+
+    return avail < HEADER_LINE_SIZE
+	    && block->length < (int) sizeof(block->bytes)
+	    && memchr(block->bytes + block->next, '\n', (size_t) avail) == NULL;
+}
+
 /* The magic word is the only one of its line. */
 constexpr LayoutWord MAGIC_LIST[] = {{"RAW", 0}};
 constexpr LayoutWords magicWords = {MAGIC_LIST, 1};
@@ -239,19 +255,6 @@ readHeader(Tcl_Interp *interp, DataHandle *stream, RawImage *desc,
     block.next = 0;
     *readError = 0;
 
-    /* Lines cut short by a failure, not by the end of the data. */
-    int lines = 0;
-
-    for (int i = 0; i < block.length; i++) {
-	lines += block.bytes[i] == '\n';
-    }
-    if (lines < HEADER_LINES && block.length < (int) sizeof(block.bytes)) {
-	*readError = ReadFailure(stream);
-	if (*readError != 0) {
-	    return false;
-	}
-    }
-
     int32_t magic = 0;
     const HeaderField fields[] = {
 	{"Magic", &magic, NULL, &magicWords,
@@ -268,6 +271,14 @@ readHeader(Tcl_Interp *interp, DataHandle *stream, RawImage *desc,
     };
 
     for (const HeaderField &f : fields) {
+	/* A line cut short by a failure, not by the end of the data. */
+	if (lineCutShort(&block)) {
+	    *readError = ReadFailure(stream);
+	    if (*readError != 0) {
+		return false;
+	    }
+	}
+
 	int r = f.words != NULL
 		? headerWord(interp, &block, f.name, f.words, f.value)
 		: headerNumber(interp, &block, f.name, f.check, f.value);

@@ -50,6 +50,7 @@ struct LayoutGuess {
     const char *stated = NULL;	/* what states the layout (a word of
 				 * StatedSources), or NULL for a guess */
     bool useHeader = false;	/* read through the format's own header */
+    int64_t headerBytes = 0;	/* of the format's own header, in offset */
     double bzero = 0.0;		/* stated value of a stored 0 (FITS) */
 };
 

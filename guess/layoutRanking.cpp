@@ -237,6 +237,12 @@ addNamed(const ByteSample &sample, const GuessNarrowing &narrow,
     for (LayoutGuess &g : *guesses) {
 	if (named && g.width == width && g.height == height) {
 	    g.score += NAME_BONUS;
+	    if (hints.planeOnly && g.frames > 1) {
+		/* YUV: the frames after the first plane are no frames. */
+		g.surplus += (g.frames - 1) * width * height * g.channels
+			* SampleBytes(g.pixelType);
+		g.frames = 1;
+	    }
 	}
 	if (std::find(depth.begin(), depth.end(), g.pixelType) != depth.end()) {
 	    g.score += BITS_BONUS;
@@ -285,7 +291,14 @@ addNamed(const ByteSample &sample, const GuessNarrowing &narrow,
 		g.score = ScoreOfReading(sample, readingOf(g, c))
 			+ (named ? NAME_BONUS : 0.0)
 			+ (depth.empty() ? 0.0 : BITS_BONUS);
-		if (g.surplus != 0 && g.frames > narrow.frameIndex) {
+
+		bool again = false;
+
+		for (const LayoutGuess &o : *guesses) {
+		    again = again || (sameButType(o, g)
+			    && o.pixelType == g.pixelType);
+		}
+		if (g.surplus != 0 && !again && g.frames > narrow.frameIndex) {
 		    added.push_back(g);
 		}
 	    }

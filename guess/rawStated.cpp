@@ -77,6 +77,7 @@ RawStated(Tcl_Interp *interp, const ByteSample &sample,
     g.offset = header + opts.offset;
     g.frames = 1;
     g.useHeader = true;
+    g.headerBytes = header;
     if (!FinishStated(&g, sample.size, STATED_RAW)) {
 	return false;
     }

@@ -67,14 +67,21 @@ proc ::rawview::dragEnd {c x y} {
     variable measure
     set tool $measure(drag)
     set measure(drag) {}
+    # Each line and rectangle drawn is kept in the results.
     switch -- $tool {
 	profile {
 	    set measure(line) [concat $measure(start) [imagePixel $c $x $y]]
 	    showProfile {*}$measure(line)
+	    if {$measure(profile) ne ""} {
+		keepResult line $measure(line) $measure(profile)
+	    }
 	}
 	stats {
 	    set measure(rect) [concat $measure(start) [imagePixel $c $x $y]]
 	    showStats {*}$measure(rect)
+	    if {$measure(stats) ne "" && [dict get $measure(stats) pixels] > 0} {
+		keepResult rectangle [dict get $measure(stats) region] $measure(stats)
+	    }
 	}
     }
 }
@@ -172,8 +179,12 @@ proc ::rawview::showProfile {x0 y0 x1 y1} {
 	wm title $t "rawview: profile"
 	canvas $t.c -width 520 -height 260 -background white -highlightthickness 0
 	ttk::label $t.note -justify left -padding {6 2}
+	ttk::button $t.csv -text "Save CSV\u2026" -width 0 -command ::rawview::saveProfileDialog
+	::rawview::tip $t.csv "The stored values along the line, one row per point"
+	# The note and the button first: a short window shrinks the plot.
+	pack $t.csv -side bottom -anchor e -padx 6 -pady {0 4}
+	pack $t.note -side bottom -fill x
 	pack $t.c -fill both -expand 1
-	pack $t.note -fill x
 	bind $t.c <Configure> ::rawview::drawProfile
     }
     drawProfile
@@ -262,4 +273,84 @@ proc ::rawview::drawProfile {} {
     $c create text [expr {$width - $right}] [expr {$height - $bottom + 4}] -anchor ne \
 	-text "($bx, $by)" -tags axis
     $t.note configure -text "stored values along the line, $n points, [numberText $lo] to [numberText $hi]"
+}
+
+# --- the results table ------------------------------------------------------
+
+# rawview::showResults --
+#	The window .results: the measurements kept, one row per channel,
+#	with Copy (to the clipboard as comma-separated values), Save CSV
+#	and Clear.
+proc ::rawview::showResults {} {
+    set t .results
+    if {![winfo exists $t]} {
+	toplevel $t
+	wm title $t "rawview: results"
+	set columns {file frame kind region channel n min max mean sd}
+	ttk::treeview $t.tree -columns $columns -show headings -height 12 \
+	    -yscrollcommand [list $t.y set]
+	ttk::scrollbar $t.y -orient vertical -command [list $t.tree yview]
+	foreach col $columns width {140 60 85 130 75 70 80 80 90 90} {
+	    $t.tree heading $col -text $col
+	    $t.tree column $col -width $width -anchor [expr {$col in {file kind region} ? "w" : "e"}]
+	}
+	ttk::frame $t.b
+	ttk::button $t.b.copy -text Copy -width 0 -command ::rawview::copyResults
+	ttk::button $t.b.save -text "Save CSV\u2026" -width 0 -command ::rawview::saveResultsDialog
+	ttk::button $t.b.clear -text Clear -width 0 -command ::rawview::clearResults
+	pack $t.b.clear $t.b.save $t.b.copy -side right -padx 4
+	grid $t.tree $t.y -sticky nsew
+	grid $t.b - -sticky e -padx 6 -pady 4
+	grid rowconfigure $t 0 -weight 1
+	grid columnconfigure $t 0 -weight 1
+    }
+    resultsShown
+}
+
+# rawview::resultsShown --
+#	The results window, where it is open, shows the measurements kept.
+proc ::rawview::resultsShown {} {
+    variable results
+    set tree .results.tree
+    if {![winfo exists $tree]} {
+	return
+    }
+    $tree delete [$tree children {}]
+    foreach r $results {
+	lassign [dict get $r region] x0 y0 x1 y1
+	$tree insert {} end -values [list [dict get $r file] [dict get $r frame] [dict get $r kind] \
+	    "$x0,$y0 \u2013 $x1,$y1" [dict get $r channel] [dict get $r n] \
+	    [numberText [dict get $r min]] [numberText [dict get $r max]] \
+	    [expr {[dict get $r mean] eq "" ? "" : [gText 6 [dict get $r mean]]}] \
+	    [expr {[dict get $r sd] eq "" ? "" : [gText 6 [dict get $r sd]]}]]
+    }
+    $tree see [lindex [$tree children {}] end]
+}
+
+# rawview::copyResults --
+#	The measurements kept, as comma-separated values, to the clipboard.
+proc ::rawview::copyResults {} {
+    clipboard clear
+    clipboard append [resultsCsv]
+}
+
+# rawview::saveResultsDialog, saveProfileDialog --
+#	Save the measurements kept, or the profile shown, as CSV.
+proc ::rawview::saveResultsDialog {} {
+    set path [tk_getSaveFile -parent .results -initialfile results.csv -defaultextension .csv \
+	    -filetypes {{CSV .csv} {{All files} *}}]
+    if {$path ne "" && [catch {writeText $path [resultsCsv]} msg]} {
+	reportError "cannot save \"$path\": $msg"
+    }
+}
+proc ::rawview::saveProfileDialog {} {
+    variable measure
+    if {$measure(profile) eq ""} {
+	return
+    }
+    set path [tk_getSaveFile -parent .profile -initialfile profile.csv -defaultextension .csv \
+	    -filetypes {{CSV .csv} {{All files} *}}]
+    if {$path ne "" && [catch {writeText $path [profileCsv $measure(profile)]} msg]} {
+	reportError "cannot save \"$path\": $msg"
+    }
 }

@@ -222,3 +222,127 @@ proc ::rawview::knownLayouts {path} {
     }
     return $known
 }
+
+# --- measurements kept -------------------------------------------------------
+
+namespace eval ::rawview {
+    # results: the measurements kept, in order: dicts of file, frame, kind
+    #    (rectangle or line), region {x0 y0 x1 y1}, channel (Y, or R G B
+    #    A), n (the samples looked at), min, max, mean, sd.
+    variable results {}
+}
+
+# rawview::keepResult --
+#	Appends a measurement of the open file's frame shown: kind rectangle
+#	with what regionStats gave, or kind line with what profile gave
+#	for the line region. One row per channel. Announces results.
+proc ::rawview::keepResult {kind region measured} {
+    variable results
+    variable opened
+    set names [expr {$opened(nchan) == 1 ? {Y} : [lrange {R G B A} 0 [expr {$opened(nchan) - 1}]]}]
+    if {$kind eq "line"} {
+	set measured [lineStats [dict get $measured values]]
+    } else {
+	set n [expr {[dict get $measured pixels]}]
+	dict set measured n [lrepeat $opened(nchan) $n]
+    }
+    foreach name $names lo [dict get $measured min] hi [dict get $measured max] \
+	    mean [dict get $measured mean] sd [dict get $measured sd] n [dict get $measured n] {
+	lappend results [dict create file [file tail $opened(path)] frame $opened(index) kind $kind \
+	    region $region channel $name n $n min $lo max $hi mean $mean sd $sd]
+    }
+    notify results
+}
+
+# rawview::lineStats --
+#	Per channel lists n, min, max, mean and sd (of the population) of
+#	the values along a profile (values as profile gives them; missing
+#	and non-finite samples left out).
+proc ::rawview::lineStats {values} {
+    set out [dict create n {} min {} max {} mean {} sd {}]
+    foreach chan $values {
+	set v [lmap x $chan {
+	    if {$x eq "" || $x in {NaN Inf -Inf}} {
+		continue
+	    }
+	    set x
+	}]
+	set n [llength $v]
+	dict lappend out n $n
+	if {!$n} {
+	    foreach key {min max mean sd} {
+		dict lappend out $key {}
+	    }
+	    continue
+	}
+	set mean [expr {[tcl::mathop::+ 0.0 {*}$v] / $n}]
+	set ss 0.0
+	foreach x $v {
+	    set ss [expr {$ss + ($x - $mean) ** 2}]
+	}
+	dict lappend out min [tcl::mathfunc::min {*}$v]
+	dict lappend out max [tcl::mathfunc::max {*}$v]
+	dict lappend out mean $mean
+	dict lappend out sd [expr {sqrt($ss / $n)}]
+    }
+    return $out
+}
+
+# rawview::clearResults --
+#	Forgets the measurements kept. Announces results.
+proc ::rawview::clearResults {} {
+    variable results
+    set results {}
+    notify results
+}
+
+# rawview::csvField --
+#	A value as a field of comma-separated values: quoted where it holds
+#	a comma, a quote or a line end.
+proc ::rawview::csvField {v} {
+    if {[regexp {[,"\n\r]} $v]} {
+	return "\"[string map {\" \"\"} $v]\""
+    }
+    return $v
+}
+
+# rawview::resultsCsv --
+#	The measurements kept as comma-separated values, a header line first.
+proc ::rawview::resultsCsv {} {
+    variable results
+    set lines [list "file,frame,kind,x0,y0,x1,y1,channel,n,min,max,mean,sd"]
+    foreach r $results {
+	set row [list [dict get $r file] [dict get $r frame] [dict get $r kind] {*}[dict get $r region]]
+	foreach key {channel n min max mean sd} {
+	    set v [dict get $r $key]
+	    lappend row [expr {$key in {mean sd} && $v ne "" ? [gText 9 $v] : $v}]
+	}
+	lappend lines [join [lmap v $row {csvField $v}] ,]
+    }
+    join $lines \n
+}
+
+# rawview::profileCsv --
+#	A profile (as profile gives it) as comma-separated values: the point
+#	along the line, its pixel and the stored value of each channel.
+proc ::rawview::profileCsv {profile} {
+    variable opened
+    set names [expr {$opened(nchan) == 1 ? {Y} : [lrange {R G B A} 0 [expr {$opened(nchan) - 1}]]}]
+    set lines [list [join [list i x y {*}$names] ,]]
+    set values [dict get $profile values]
+    set i 0
+    foreach point [dict get $profile points] {
+	lappend lines [join [list $i {*}$point {*}[lmap chan $values {lindex $chan $i}]] ,]
+	incr i
+    }
+    join $lines \n
+}
+
+# rawview::writeText --
+#	Writes text to path as UTF-8 with a line end after the last line.
+proc ::rawview::writeText {path text} {
+    set f [open $path w]
+    chan configure $f -encoding utf-8
+    puts $f $text
+    close $f
+}

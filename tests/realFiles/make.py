@@ -149,8 +149,8 @@ a = typed(picture('camera', 200, 150), 'u12')
 note(envi(a, 'camera-u16', 'BSQ', gdal.GDT_UInt16), a, host, header='envi')
 
 a = typed(picture('astronaut', 300, 200), 'u8')
-ffmpeg(a, 'rgb24', out('astronaut-300x200.rgb24'), 'rgb24')
-note(out('astronaut-300x200.rgb24'), a, host)
+ffmpeg(a, 'rgb24', out('astronaut.rgb24'), 'rgb24')
+note(out('astronaut.rgb24'), a, host)
 a = typed(picture('coins', 176, 144, True), 'u16')
 ffmpeg(a.astype('<u2'), 'gray16le', out('coins.gray16le'), 'gray16le')
 note(out('coins.gray16le'), a, 'Intel')
@@ -218,8 +218,8 @@ a = typed(picture('camera', 180, 135), 'u16')
 ffmpeg(a.astype('<u2'), 'gray16le', out('camera.gray16be'), 'gray16be')
 note(out('camera.gray16be'), a, 'Motorola')
 a = typed(picture('coffee', 250, 166), 'u8')
-ffmpeg(a, 'rgb24', out('coffee-250x166.rgb24'), 'rgb24')
-note(out('coffee-250x166.rgb24'), a, host)
+ffmpeg(a, 'rgb24', out('coffee-wide.rgb24'), 'rgb24')
+note(out('coffee-wide.rgb24'), a, host)
 a = typed(picture('hubble_deep_field', 333, 222, True), 'u8')
 ffmpeg(a, 'gray', out('hubble-grey.gray'), 'gray')
 note(out('hubble-grey.gray'), a, host)
@@ -255,6 +255,18 @@ a = typed(picture('chelsea', 100, 66), 'u8')
 vips(a, os.path.join(TMP, 'h.v'), 'ushort')
 subprocess.run(['vips', 'rawsave', os.path.join(TMP, 'h.v'), out('chelsea-vips.u16')], check=True)
 note(out('chelsea-vips.u16'), a.astype(np.uint16), host)
+
+# Video frames that ffmpeg wrote as NV12 and as planar YUV 4:2:0, the
+# size in the name: the format reads the first frame's luma plane.
+a = typed(picture('coffee', 96, 64), 'u8')
+ffmpeg(a, 'rgb24', out('coffee_96x64.nv12'), 'nv12')
+note(out('coffee_96x64.nv12'), a[..., 0], host)
+a = typed(picture('coins', 176, 144), 'u8')
+subprocess.run(['ffmpeg', '-loglevel', 'error', '-y', '-f', 'rawvideo', '-pix_fmt', 'gray',
+                '-s', '176x144', '-i', '-', '-f', 'rawvideo', '-pix_fmt', 'yuv420p',
+                out('coins_176x144.yuv')], input=np.concatenate([a, a[::-1]]).tobytes(),
+               check=True)
+note(out('coins_176x144.yuv'), a, host)
 
 # Files with a header of their own.
 a = typed(picture('rocket', 96, 64), 'f4')

@@ -12,7 +12,7 @@ set realFiles {
     {rocket-bip.img 144 96 3 int16 Intel 0 1 pixel TopDown {envi}}
     {moon-f32.img 128 128 1 float Intel 0 1 pixel TopDown {envi}}
     {camera-u16.img 200 150 1 short Intel 0 1 pixel TopDown {envi}}
-    {astronaut-300x200.rgb24 300 200 3 byte host 0 1 pixel TopDown {}}
+    {astronaut.rgb24 300 200 3 byte host 0 1 pixel TopDown {}}
     {coins.gray16le 176 144 1 short Intel 0 1 pixel TopDown {}}
     {hubble.rgb48be 120 90 3 short Motorola 0 1 pixel TopDown {}}
     {page.gray 384 191 1 byte host 0 1 pixel TopDown {}}
@@ -33,7 +33,7 @@ set realFiles {
     {astronaut-bsq16.img 96 96 3 short Intel 0 1 plane TopDown {envi}}
     {coffee-bil8.img 120 90 3 byte host 0 1 line TopDown {envi}}
     {camera.gray16be 180 135 1 short Motorola 0 1 pixel TopDown {}}
-    {coffee-250x166.rgb24 250 166 3 byte host 0 1 pixel TopDown {}}
+    {coffee-wide.rgb24 250 166 3 byte host 0 1 pixel TopDown {}}
     {hubble-grey.gray 333 222 1 byte host 0 1 pixel TopDown {}}
     {chelsea.rgb48le 128 85 3 short Intel 0 1 pixel TopDown {}}
     {moon-gray8.raw 150 150 1 byte host 0 1 pixel TopDown {}}
@@ -44,6 +44,8 @@ set realFiles {
     {rose-rgb.f32 70 46 3 float Intel 0 1 pixel TopDown {}}
     {gravel-vips.f32 120 100 1 float Intel 0 1 pixel TopDown {}}
     {chelsea-vips.u16 100 66 3 short Intel 0 1 pixel TopDown {}}
+    {coffee_96x64.nv12 96 64 1 byte host 0 1 pixel TopDown {}}
+    {coins_176x144.yuv 176 144 1 byte host 0 1 pixel TopDown {}}
     {rocket.npy 96 64 3 float Intel 128 1 pixel TopDown {npy}}
     {hubble-i32.fits 100 100 1 int32 Motorola 2880 1 pixel BottomUp {fits}}
     {astronaut-ushort.v 80 80 3 short Intel 64 1 pixel TopDown {vips}}
