@@ -87,7 +87,7 @@ proc ::rawview::sidePanels {} {
     ttk::label $p.v -textvariable ::rawview::window(readout) -justify left -width 40 \
 	-font TkFixedFont
     grid $p.v -sticky w
-    set s [section .side.stats "Rectangle (Control-drag)"]
+    set s [section .side.stats Rectangle "Control-drag draws it"]
     ttk::label $s.v -textvariable ::rawview::measure(statsText) -justify left -width 42 \
 	-font TkFixedFont
     ttk::frame $s.acts
