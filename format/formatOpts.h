@@ -38,6 +38,8 @@ typedef struct FormatOpts {
     bool nanGiven;	/* -nancolor was given: NaN samples of one-channel
 			 * data are shown in nanColour */
     unsigned char nanColour[3];	/* its red, green and blue bytes */
+    int32_t transfer;	/* TRANSFER_LINEAR or the curve after the range */
+    double transferParam;	/* its parameter (NAN for curves without) */
 } FormatOpts;
 
 /*
