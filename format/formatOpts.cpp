@@ -13,6 +13,7 @@
 #include "layoutWords.h"
 #include "../binding/baseCalls.h"
 
+#include <math.h>
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
@@ -24,7 +25,7 @@ enum {
     OPT_SCANORDER, OPT_PIXELTYPE, OPT_MIN, OPT_MAX, OPT_GAMMA,
     OPT_USEHEADER, OPT_NOMAP, OPT_UUENCODE, OPT_OFFSET, OPT_INDEX,
     OPT_INTERLEAVE, OPT_RANGE, OPT_CLIP, OPT_LUT, OPT_NANCOLOR,
-    OPT_DECIMATE, OPT_COUNT
+    OPT_TRANSFER, OPT_DECIMATE, OPT_COUNT
 };
 
 namespace {
@@ -38,7 +39,7 @@ const char *const optionNames[] = {
     "-verbose", "-width", "-height", "-nchan", "-byteorder", "-scanorder",
     "-pixeltype", "-min", "-max", "-gamma", "-useheader", "-nomap",
     "-uuencode", "-offset", "-index", "-interleave", "-range", "-clip",
-    "-lut", "-nancolor", "-decimate", NULL
+    "-lut", "-nancolor", "-transfer", "-decimate", NULL
 };
 
 /* Boolean values, matched by prefix like the layout words. */
@@ -277,6 +278,64 @@ nanColourValue(Tcl_Interp *interp, const OptionValues values, FormatOpts *opts)
 }
 
 /*
+ * transferOption --
+ *	The curve of -transfer, when given: a list of its word (matched by
+ *	prefix) and, for log, asinh and power, a number above 0 (power needs
+ *	it; log and asinh default to astropy's 1000 and 0.1). TCL_ERROR with
+ *	the value quoted.
+ */
+
+int
+transferOption(Tcl_Interp *interp, const OptionValues values, FormatOpts *opts)
+{
+    const char *text = values[OPT_TRANSFER];
+    Tcl_Obj *list;
+    Tcl_Obj **words = NULL;
+    Tcl_Size count = 0;
+    int kind = -1;
+    double a = NAN;
+    bool ok;
+
+    if (text == NULL) {
+	return TCL_OK;
+    }
+    list = Tcl_NewStringObj(text, -1);
+    Tcl_IncrRefCount(list);
+    ok = Tcl_ListObjGetElements(NULL, list, &count, &words) == TCL_OK
+	    && count <= 2;
+    if (ok) {
+	/* An empty value begins every word, as for the other keywords. */
+	kind = layoutCodeOfPrefix(transferWords, count > 0
+		? Tcl_GetString(words[0]) : "");
+	ok = kind >= 0;
+    }
+    if (ok) {
+	const bool takes = kind == TRANSFER_LOG || kind == TRANSFER_ASINH
+		|| kind == TRANSFER_POWER;
+
+	/* astropy's LogStretch and AsinhStretch defaults. */
+	a = kind == TRANSFER_LOG ? 1000.0 : kind == TRANSFER_ASINH ? 0.1 : NAN;
+	if (count == 2) {
+	    ok = takes && Tcl_GetDoubleFromObj(NULL, words[1], &a) == TCL_OK
+		    && a > 0.0 && a < HUGE_VAL;
+	} else {
+	    ok = kind != TRANSFER_POWER;
+	}
+    }
+    Tcl_DecrRefCount(list);
+    if (!ok) {
+	std::string words = layoutWordList(transferWords, ", ");
+
+	return rawError(interp, VUPRAW_OPTION, "invalid transfer \"", text,
+		"\": should be ", words.c_str(), ", with a number above 0 "
+		"after log, asinh (optional) or power", (char *) NULL);
+    }
+    opts->transfer = kind;
+    opts->transferParam = a;
+    return TCL_OK;
+}
+
+/*
  * decimateValue --
  *	The overview's step, when given: a whole number N >= 1, alone or
  *	followed by the word pick (every N-th row and column). TCL_ERROR with
@@ -289,7 +348,7 @@ decimateValue(Tcl_Interp *interp, const OptionValues values, FormatOpts *opts)
     const char *text = values[OPT_DECIMATE];
     Tcl_Obj *list;
     Tcl_Obj **words = NULL;
-    int count = 0;
+    Tcl_Size count = 0;
     int64_t n = 0;
     bool ok;
 
@@ -298,7 +357,7 @@ decimateValue(Tcl_Interp *interp, const OptionValues values, FormatOpts *opts)
     }
     list = Tcl_NewStringObj(text, -1);
     Tcl_IncrRefCount(list);
-    ok = SplitList(NULL, list, &count, &words) == TCL_OK
+    ok = Tcl_ListObjGetElements(NULL, list, &count, &words) == TCL_OK
 	    && (count == 1 || count == 2)
 	    && wholeCount(Tcl_GetString(words[0]), &n) && n >= 1
 	    && n <= INT32_MAX;
@@ -347,9 +406,8 @@ mayReport(Tcl_Interp *interp)
  *	option/value pairs; the last occurrence of an option wins. Options
  *	not given keep the values of DefaultFormatOpts. The numbers of the
  *	first options convert as atoi and atof do, unchecked; the keyword
- *	values, then offset, index, clip, nancolor and decimate, are checked
- *	in that
- *	order.
+ *	values, then offset, index, clip, nancolor, transfer and decimate,
+ *	are checked in that order.
  *	-verbose is off in a safe interpreter without a stdout channel.
  *
  * Results:
@@ -374,6 +432,7 @@ ParseFormatOpts(Tcl_Interp *interp, Tcl_Obj *format, FormatOpts *opts)
     if (countValues(interp, values, opts) != TCL_OK
 	    || clipValue(interp, values, opts) != TCL_OK
 	    || nanColourValue(interp, values, opts) != TCL_OK
+	    || transferOption(interp, values, opts) != TCL_OK
 	    || decimateValue(interp, values, opts) != TCL_OK) {
 	return TCL_ERROR;
     }
@@ -416,8 +475,8 @@ ParseFormatOpts(Tcl_Interp *interp, Tcl_Obj *format, FormatOpts *opts)
  *	in the host's byte order, top row first, behind a header; no range,
  *	gamma 1.0, mapped, quiet, string data in base64; the raster right
  *	after the header, frame 0, channels interleaved per pixel; the own
- *	range per channel, nothing clipped; grey, NaN as the map's byte 0;
- *	every row and column.
+ *	range per channel, nothing clipped; grey, NaN as its byte gives;
+ *	linear; every row and column.
  *
  *----------------------------------------------------------------------
  */
@@ -448,6 +507,8 @@ DefaultFormatOpts()
     opts.lut = LUT_GREY;
     opts.nanGiven = false;
     memset(opts.nanColour, 0, sizeof(opts.nanColour));
+    opts.transfer = TRANSFER_LINEAR;
+    opts.transferParam = NAN;
     opts.decimate = 1;
     return opts;
 }

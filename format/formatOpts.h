@@ -38,6 +38,8 @@ typedef struct FormatOpts {
     bool nanGiven;	/* -nancolor was given: NaN samples of one-channel
 			 * data are shown in nanColour */
     unsigned char nanColour[3];	/* its red, green and blue bytes */
+    int32_t transfer;	/* TRANSFER_LINEAR or the curve after the range */
+    double transferParam;	/* its parameter (NAN for curves without) */
     int32_t decimate;	/* the overview's step N: every N-th row and column
 			 * of the region is read; 1 reads all */
 } FormatOpts;

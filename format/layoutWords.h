@@ -68,6 +68,13 @@ inline constexpr LayoutWord LUT_LIST[] = {
     {"twilight", LUT_TWILIGHT}, {"gray", LUT_GREY}
 };
 
+/* The curves of -transfer, the first word of its value. */
+inline constexpr LayoutWord TRANSFER_LIST[] = {
+    {"linear", TRANSFER_LINEAR}, {"log", TRANSFER_LOG},
+    {"sqrt", TRANSFER_SQRT}, {"squared", TRANSFER_SQUARED},
+    {"asinh", TRANSFER_ASINH}, {"power", TRANSFER_POWER}
+};
+
 /* How an overview makes each of its pixels. */
 inline constexpr LayoutWord DECIMATE_LIST[] = {{"pick", DECIMATE_PICK}};
 
@@ -85,6 +92,9 @@ inline constexpr LayoutWords interleaveWords = {
 };
 inline constexpr LayoutWords rangeWords = {RANGE_LIST, std::size(RANGE_LIST)};
 inline constexpr LayoutWords lutWords = {LUT_LIST, std::size(LUT_LIST)};
+inline constexpr LayoutWords transferWords = {
+    TRANSFER_LIST, std::size(TRANSFER_LIST)
+};
 inline constexpr LayoutWords decimateWords = {
     DECIMATE_LIST, std::size(DECIMATE_LIST)
 };

@@ -24,6 +24,9 @@ enum { DECIMATE_PICK = 0 };	/* an overview's way: every N-th sample */
 enum { LUT_GREY = 0, LUT_INVERT = 1, LUT_VIRIDIS = 2, LUT_MAGMA = 3,
 	LUT_INFERNO = 4, LUT_PLASMA = 5, LUT_CIVIDIS = 6, LUT_COOLWARM = 7,
 	LUT_TWILIGHT = 8 };
+/* the curve between the range and the byte */
+enum { TRANSFER_LINEAR = 0, TRANSFER_LOG = 1, TRANSFER_SQRT = 2,
+	TRANSFER_SQUARED = 3, TRANSFER_ASINH = 4, TRANSFER_POWER = 5 };
 
 typedef struct RawImage {
     char magic[4];		/* "RAW" and a NUL */
