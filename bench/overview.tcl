@@ -1,0 +1,112 @@
+# overview.tcl --
+#
+#	Benchmark of overview reads (-decimate): a picking overview of a
+#	50000^2 16-bit raster (5 GB, a sparse file: its pages are holes the
+#	system serves from memory, so the figure is that of a raster in the
+#	page cache) to 1000^2 (N = 50), against the time of one full row read
+#	per overview row as the floor; and the peak memory the read adds
+#	beyond the result photo, from /proc/self/status of a separate
+#	process. Each case runs once to warm up, then --repeat times; the
+#	median counts.
+#
+#	Usage: wish overview.tcl ?--dir scratch? ?--size 50000? ?--step 50?
+#	       ?--repeat 5? ?--keep 1?
+#	(the directory defaults to /dev/shm, else the system's temporary one)
+#
+# Copyright (c) 2026 The vup::raw developers.
+# See the file "LICENSE" for terms of use and redistribution.
+
+package require Tk
+wm withdraw .
+package require vup::raw
+
+array set opt {--dir {} --size 50000 --step 50 --repeat 5 --keep 0 --child {}}
+foreach {key value} $argv {
+    if {![info exists opt($key)]} {
+	puts stderr "unknown option $key: use --dir D --size N --step S --repeat R --keep 1"
+	exit 2
+    }
+    set opt($key) $value
+}
+set size $opt(--size)
+set step $opt(--step)
+set fmt [list raw -useheader 0 -width $size -height $size -pixeltype short -byteorder Intel \
+	-min 0 -max 65535 -decimate $step]
+
+# status --
+#	A field of /proc/self/status in KiB ("" where there is none).
+proc status {field} {
+    if {[catch {open /proc/self/status} f]} {
+	return ""
+    }
+    set text [read $f]
+    close $f
+    return [expr {[regexp "$field:\\s+(\\d+)" $text - v] ? $v : ""}]
+}
+
+# The child: one read, then the memory it added.
+if {$opt(--child) ne ""} {
+    set before [status VmRSS]
+    image create photo p -file $opt(--child) -format $fmt
+    puts "[status VmHWM] $before [image width p] [image height p]"
+    exit 0
+}
+
+# median --
+#	The median of the times (in microseconds) script takes, after one run.
+proc median {repeat script} {
+    uplevel 1 $script
+    set times {}
+    for {set i 0} {$i < $repeat} {incr i} {
+	lappend times [lindex [uplevel 1 [list time $script]] 0]
+    }
+    return [lindex [lsort -integer $times] [expr {$repeat / 2}]]
+}
+
+set dir $opt(--dir)
+if {$dir eq ""} {
+    set dir [expr {[file isdirectory /dev/shm] ? "/dev/shm" : [file tempdir]}]
+}
+set path [file join $dir overview-[pid].raw]
+set f [open $path wb]
+chan seek $f [expr {$size * $size * 2 - 2}]
+puts -nonewline $f \x01\x00
+close $f
+
+try {
+    set p [image create photo]
+    set pick [median $opt(--repeat) {
+	$p blank
+	$p read $path -format $fmt
+    }]
+    set w [image width $p]
+    set h [image height $p]
+
+    # The floor: the bytes of the overview's rows read alone, one seek
+    # and one read of a full row each, through a channel.
+    set ch [open $path rb]
+    set rowBytes [expr {$size * 2}]
+    set floor [median $opt(--repeat) {
+	for {set y 0} {$y < $size} {incr y $step} {
+	    chan seek $ch [expr {$y * $rowBytes}]
+	    read $ch $rowBytes
+	}
+    }]
+    close $ch
+
+    set child [exec [info nameofexecutable] [info script] --child $path --size $size --step $step]
+    lassign $child hwm rss cw ch
+    set photoKiB [expr {$cw * $ch * 4 / 1024}]
+    puts [format "overview by picking of %d^2 16-bit (%.1f GB, sparse in %s) to %dx%d (N = %d):" \
+	    $size [expr {$size * $size * 2 / 1e9}] $dir $w $h $step]
+    puts [format "  read %.3f s, floor (one row read per overview row) %.3f s, ratio %.2f" \
+	    [expr {$pick / 1e6}] [expr {$floor / 1e6}] [expr {double($pick) / $floor}]]
+    puts [format "  peak memory added %.1f MiB, the result photo %.1f MiB, beyond it %.1f MiB" \
+	    [expr {($hwm - $rss) / 1024.0}] [expr {$photoKiB / 1024.0}] \
+	    [expr {($hwm - $rss - $photoKiB) / 1024.0}]]
+} finally {
+    if {!$opt(--keep)} {
+	file delete $path
+    }
+}
+exit 0
