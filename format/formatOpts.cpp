@@ -23,7 +23,7 @@ enum {
     OPT_VERBOSE, OPT_WIDTH, OPT_HEIGHT, OPT_NCHAN, OPT_BYTEORDER,
     OPT_SCANORDER, OPT_PIXELTYPE, OPT_MIN, OPT_MAX, OPT_GAMMA,
     OPT_USEHEADER, OPT_NOMAP, OPT_UUENCODE, OPT_OFFSET, OPT_INDEX,
-    OPT_INTERLEAVE, OPT_RANGE, OPT_CLIP, OPT_COUNT
+    OPT_INTERLEAVE, OPT_RANGE, OPT_CLIP, OPT_ORDER, OPT_FRAMEGAP, OPT_COUNT
 };
 
 namespace {
@@ -36,7 +36,8 @@ namespace {
 const char *const optionNames[] = {
     "-verbose", "-width", "-height", "-nchan", "-byteorder", "-scanorder",
     "-pixeltype", "-min", "-max", "-gamma", "-useheader", "-nomap",
-    "-uuencode", "-offset", "-index", "-interleave", "-range", "-clip", NULL
+    "-uuencode", "-offset", "-index", "-interleave", "-range", "-clip",
+    "-order", "-framegap", NULL
 };
 
 /* Boolean values, matched by prefix like the layout words. */
@@ -109,6 +110,7 @@ const struct Keyword {
     {OPT_INTERLEAVE, interleaveWords, "invalid interleave \"",
      "\": should be ", true},
     {OPT_RANGE, rangeWords, "invalid range \"", "\": should be ", true},
+    {OPT_ORDER, orderWords, "invalid order \"", "\": should be ", true},
 };
 
 /*
@@ -171,8 +173,8 @@ wholeCount(const char *text, int64_t *value)
 
 /*
  * countValues --
- *	The byte offset and the frame index, when given: checked after the
- *	keywords, offset first. TCL_ERROR with the refused value quoted.
+ *	The byte offset, the frame index and the gap between frames, when
+ *	given: checked after the keywords, in that order. TCL_ERROR with the refused value quoted.
  */
 
 int
@@ -187,6 +189,8 @@ countValues(Tcl_Interp *interp, const OptionValues values, FormatOpts *opts)
 	 "\": should be a number of bytes from 0 to 9223372036854775807"},
 	{OPT_INDEX, &opts->frameIndex, "invalid index \"",
 	 "\": should be a frame number from 0 to 9223372036854775807"},
+	{OPT_FRAMEGAP, &opts->frameGap, "invalid framegap \"",
+	 "\": should be a number of bytes from 0 to 9223372036854775807"},
     };
 
     for (const auto &c : counts) {
@@ -297,7 +301,8 @@ ParseFormatOpts(Tcl_Interp *interp, Tcl_Obj *format, FormatOpts *opts)
     for (auto [option, field] : {std::pair{OPT_BYTEORDER, &opts->byteOrder},
 	    {OPT_SCANORDER, &opts->scanOrder},
 	    {OPT_PIXELTYPE, &opts->pixelType},
-	    {OPT_INTERLEAVE, &opts->interleave}, {OPT_RANGE, &opts->rangeOf}}) {
+	    {OPT_INTERLEAVE, &opts->interleave}, {OPT_RANGE, &opts->rangeOf},
+	    {OPT_ORDER, &opts->order}}) {
 	*field = given(option) ? codes[option] : *field;
     }
     for (auto [option, field] : {std::pair{OPT_VERBOSE, &opts->verbose},
@@ -318,7 +323,8 @@ ParseFormatOpts(Tcl_Interp *interp, Tcl_Obj *format, FormatOpts *opts)
  *	in the host's byte order, top row first, behind a header; no range,
  *	gamma 1.0, mapped, quiet, string data in base64; the raster right
  *	after the header, frame 0, channels interleaved per pixel; the own
- *	range per channel, nothing clipped.
+ *	range per channel, nothing clipped; channels in the order red,
+ *	green, blue (alpha), no gap between frames.
  *
  *----------------------------------------------------------------------
  */
@@ -346,6 +352,8 @@ DefaultFormatOpts()
     opts.interleave = INTERLEAVE_PIXEL;
     opts.rangeOf = RANGE_CHANNEL;
     opts.clip = 0.0;
+    opts.order = ORDER_RGB;
+    opts.frameGap = 0;
     return opts;
 }
 

@@ -34,6 +34,10 @@ typedef struct FormatOpts {
 			 * channel or one over all channels */
     double clip;	/* percent of samples left below and above the own
 			 * range, 0 <= clip < 50 */
+    int32_t order;	/* ORDER_RGB ...: where the photo's red, green,
+			 * blue (and alpha) lie among a pixel's samples */
+    int64_t frameGap;	/* bytes between a frame's end and the next's
+			 * start */
 } FormatOpts;
 
 /*

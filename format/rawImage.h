@@ -19,6 +19,8 @@ enum { TYPE_FLOAT = 0, TYPE_SHORT = 1, TYPE_BYTE = 2 };	/* pixel type */
 enum { TYPE_INT16 = 3, TYPE_INT32 = 4, TYPE_UINT32 = 5, TYPE_FLOAT64 = 6 };
 enum { INTERLEAVE_PIXEL = 0, INTERLEAVE_LINE = 1, INTERLEAVE_PLANE = 2 };
 enum { RANGE_CHANNEL = 0, RANGE_ALL = 1 };	/* own range per channel or shared */
+enum { ORDER_RGB = 0, ORDER_BGR = 1, ORDER_RGBA = 2, ORDER_BGRA = 3,
+       ORDER_ARGB = 4, ORDER_ABGR = 5 };	/* stored order of the channels */
 
 typedef struct RawImage {
     char magic[4];		/* "RAW" and a NUL */
