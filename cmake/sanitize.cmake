@@ -1,7 +1,7 @@
 # sanitize.cmake --
 #
 #	VUPRAW_SANITIZE builds every target with AddressSanitizer and
-#	UndefinedBehaviorSanitizer; VUPRAW_FUZZ (clang only) does the same
+#	UndefinedBehaviorSanitizer (float-cast-overflow too); VUPRAW_FUZZ (clang only) does the same
 #	and adds the libFuzzer target of fuzz/. An uninstrumented tclsh that
 #	loads the instrumented modules needs the ASan runtime loaded first:
 #	VUPRAW_PRELOAD names it for the Tk tests, VUPRAW_SANITIZER_ENV holds
@@ -21,8 +21,10 @@ if(VUPRAW_FUZZ AND NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
 endif()
 
 if(VUPRAW_SANITIZE OR VUPRAW_FUZZ)
-  set(sanitizers -fsanitize=address,undefined -fno-sanitize-recover=undefined
-      -fno-omit-frame-pointer)
+  # float-cast-overflow by name: GCC's "undefined" leaves it out (a double
+  # beyond the range of the integer it is converted to).
+  set(sanitizers -fsanitize=address,undefined,float-cast-overflow
+      -fno-sanitize-recover=undefined,float-cast-overflow -fno-omit-frame-pointer)
   add_compile_options(${sanitizers})
   if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     # Modules need the runtime as a shared library, as with gcc.

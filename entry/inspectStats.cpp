@@ -90,8 +90,6 @@ putStats(Tcl_Obj *dict, const RegionStats &s, const double lo[4],
     }
     for (int c = 0; c < s.nChans; c++) {
 	const bool seen = s.min[c] <= s.max[c];
-	Tcl_Obj *pair[2] = {sampleObj(lo[c], pixelType),
-		sampleObj(hi[c], pixelType)};
 	Tcl_Obj *counts = Tcl_NewListObj(0, NULL);
 
 	Tcl_ListObjAppendElement(NULL, lists[0], seen ? sampleObj(s.min[c],
@@ -100,12 +98,14 @@ putStats(Tcl_Obj *dict, const RegionStats &s, const double lo[4],
 		pixelType) : Tcl_NewObj());
 	Tcl_ListObjAppendElement(NULL, lists[2], Tcl_NewWideIntObj(s.nan[c]));
 	Tcl_ListObjAppendElement(NULL, lists[3], Tcl_NewWideIntObj(s.inf[c]));
-	/* No range where the statistics it comes from saw no sample. */
+	/* No range where the statistics it comes from saw no sample (its
+	 * bounds are then no sample of the type at all). */
 	if (lo[c] <= hi[c]) {
+	    Tcl_Obj *pair[2] = {sampleObj(lo[c], pixelType),
+		    sampleObj(hi[c], pixelType)};
+
 	    Tcl_ListObjAppendElement(NULL, lists[4], Tcl_NewListObj(2, pair));
 	} else {
-	    Tcl_DecrRefCount(pair[0]);
-	    Tcl_DecrRefCount(pair[1]);
 	    Tcl_ListObjAppendElement(NULL, lists[4], Tcl_NewObj());
 	}
 	for (int b = 0; b < s.bins; b++) {

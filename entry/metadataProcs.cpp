@@ -135,6 +135,11 @@ describeRead(const ReadOutcome *o, Tcl_Obj *metadataOut)
 		"channel"), -1));
 	put(d, "clip", Tcl_NewDoubleObj(o->clip));
     }
+    /* The colour map of one-channel data, where it is not grey. */
+    if (o->lut != LUT_GREY) {
+	put(d, "lut", Tcl_NewStringObj(layoutWordOf(lutWords, o->lut, "grey"),
+		-1));
+    }
     put(metadataOut, "raw", d);
 }
 

@@ -23,7 +23,8 @@ enum {
     OPT_VERBOSE, OPT_WIDTH, OPT_HEIGHT, OPT_NCHAN, OPT_BYTEORDER,
     OPT_SCANORDER, OPT_PIXELTYPE, OPT_MIN, OPT_MAX, OPT_GAMMA,
     OPT_USEHEADER, OPT_NOMAP, OPT_UUENCODE, OPT_OFFSET, OPT_INDEX,
-    OPT_INTERLEAVE, OPT_RANGE, OPT_CLIP, OPT_ORDER, OPT_FRAMEGAP, OPT_COUNT
+    OPT_INTERLEAVE, OPT_RANGE, OPT_CLIP, OPT_LUT, OPT_NANCOLOR, OPT_ORDER,
+    OPT_FRAMEGAP, OPT_COUNT
 };
 
 namespace {
@@ -37,7 +38,7 @@ const char *const optionNames[] = {
     "-verbose", "-width", "-height", "-nchan", "-byteorder", "-scanorder",
     "-pixeltype", "-min", "-max", "-gamma", "-useheader", "-nomap",
     "-uuencode", "-offset", "-index", "-interleave", "-range", "-clip",
-    "-order", "-framegap", NULL
+    "-lut", "-nancolor", "-order", "-framegap", NULL
 };
 
 /* Boolean values, matched by prefix like the layout words. */
@@ -110,6 +111,7 @@ const struct Keyword {
     {OPT_INTERLEAVE, interleaveWords, "invalid interleave \"",
      "\": should be ", true},
     {OPT_RANGE, rangeWords, "invalid range \"", "\": should be ", true},
+    {OPT_LUT, lutWords, "invalid lut \"", "\": should be ", true},
     {OPT_ORDER, orderWords, "invalid order \"", "\": should be ", true},
 };
 
@@ -227,6 +229,57 @@ clipValue(Tcl_Interp *interp, const OptionValues values, FormatOpts *opts)
 }
 
 /*
+ * nanColourValue --
+ *	The colour of NaN samples, when given: any colour Tk takes (a name
+ *	or a #RGB form), as bytes, asked of Tk's "winfo rgb" so that the
+ *	format calls no Tk procedure of its own. TCL_ERROR with it quoted,
+ *	also where the interpreter has no Tk window to ask.
+ */
+
+int
+nanColourValue(Tcl_Interp *interp, const OptionValues values, FormatOpts *opts)
+{
+    const char *text = values[OPT_NANCOLOR];
+    bool known = false;
+
+    if (text == NULL) {
+	return TCL_OK;
+    }
+    if (interp != NULL) {
+	Tcl_InterpState state = Tcl_SaveInterpState(interp, TCL_OK);
+	Tcl_Obj *words[4] = {Tcl_NewStringObj("::winfo", -1),
+		Tcl_NewStringObj("rgb", -1), Tcl_NewStringObj(".", -1),
+		Tcl_NewStringObj(text, -1)};
+	Tcl_Obj **rgb = NULL;
+	Tcl_Size count = 0;
+
+	for (Tcl_Obj *w : words) {
+	    Tcl_IncrRefCount(w);
+	}
+	known = Tcl_EvalObjv(interp, 4, words, TCL_EVAL_GLOBAL) == TCL_OK
+		&& Tcl_ListObjGetElements(NULL, Tcl_GetObjResult(interp),
+		&count, &rgb) == TCL_OK && count == 3;
+	for (int i = 0; known && i < 3; i++) {
+	    int v;
+
+	    known = Tcl_GetIntFromObj(NULL, rgb[i], &v) == TCL_OK && v >= 0
+		    && v <= 65535;
+	    opts->nanColour[i] = known ? (unsigned char) (v >> 8) : 0;
+	}
+	for (Tcl_Obj *w : words) {
+	    Tcl_DecrRefCount(w);
+	}
+	Tcl_RestoreInterpState(interp, state);
+    }
+    if (!known) {
+	return rawError(interp, VUPRAW_OPTION, "invalid nancolor \"", text,
+		"\": should be a Tk colour", (char *) NULL);
+    }
+    opts->nanGiven = true;
+    return TCL_OK;
+}
+
+/*
  * mayReport --
  *	Whether the interpreter may have the verbose report: a safe one
  *	only when it has a channel named stdout (one its parent shared),
@@ -258,7 +311,8 @@ mayReport(Tcl_Interp *interp)
  *	option/value pairs; the last occurrence of an option wins. Options
  *	not given keep the values of DefaultFormatOpts. The numbers of the
  *	first options convert as atoi and atof do, unchecked; the keyword
- *	values, then offset, index and clip, are checked in that order.
+ *	values, then offset, index, clip and nancolor, are checked in that
+ *	order.
  *	-verbose is off in a safe interpreter without a stdout channel.
  *
  * Results:
@@ -281,7 +335,8 @@ ParseFormatOpts(Tcl_Interp *interp, Tcl_Obj *format, FormatOpts *opts)
     }
     *opts = DefaultFormatOpts();
     if (countValues(interp, values, opts) != TCL_OK
-	    || clipValue(interp, values, opts) != TCL_OK) {
+	    || clipValue(interp, values, opts) != TCL_OK
+	    || nanColourValue(interp, values, opts) != TCL_OK) {
 	return TCL_ERROR;
     }
 
@@ -302,7 +357,7 @@ ParseFormatOpts(Tcl_Interp *interp, Tcl_Obj *format, FormatOpts *opts)
 	    {OPT_SCANORDER, &opts->scanOrder},
 	    {OPT_PIXELTYPE, &opts->pixelType},
 	    {OPT_INTERLEAVE, &opts->interleave}, {OPT_RANGE, &opts->rangeOf},
-	    {OPT_ORDER, &opts->order}}) {
+	    {OPT_LUT, &opts->lut}, {OPT_ORDER, &opts->order}}) {
 	*field = given(option) ? codes[option] : *field;
     }
     for (auto [option, field] : {std::pair{OPT_VERBOSE, &opts->verbose},
@@ -323,8 +378,9 @@ ParseFormatOpts(Tcl_Interp *interp, Tcl_Obj *format, FormatOpts *opts)
  *	in the host's byte order, top row first, behind a header; no range,
  *	gamma 1.0, mapped, quiet, string data in base64; the raster right
  *	after the header, frame 0, channels interleaved per pixel; the own
- *	range per channel, nothing clipped; channels in the order red,
- *	green, blue (alpha), no gap between frames.
+ *	range per channel, nothing clipped; grey, NaN as the map's byte 0;
+ *	channels in the order red, green, blue (alpha), no gap between
+ *	frames.
  *
  *----------------------------------------------------------------------
  */
@@ -352,6 +408,9 @@ DefaultFormatOpts()
     opts.interleave = INTERLEAVE_PIXEL;
     opts.rangeOf = RANGE_CHANNEL;
     opts.clip = 0.0;
+    opts.lut = LUT_GREY;
+    opts.nanGiven = false;
+    memset(opts.nanColour, 0, sizeof(opts.nanColour));
     opts.order = ORDER_RGB;
     opts.frameGap = 0;
     return opts;

@@ -34,6 +34,10 @@ typedef struct FormatOpts {
 			 * channel or one over all channels */
     double clip;	/* percent of samples left below and above the own
 			 * range, 0 <= clip < 50 */
+    int32_t lut;	/* LUT_GREY or a colour map of one-channel data */
+    bool nanGiven;	/* -nancolor was given: NaN samples of one-channel
+			 * data are shown in nanColour */
+    unsigned char nanColour[3];	/* its red, green and blue bytes */
     int32_t order;	/* ORDER_RGB ...: where the photo's red, green,
 			 * blue (and alpha) lie among a pixel's samples */
     int64_t frameGap;	/* bytes between a frame's end and the next's

@@ -66,6 +66,14 @@ inline constexpr LayoutWord RANGE_LIST[] = {
     {"channel", RANGE_CHANNEL}, {"all", RANGE_ALL}
 };
 
+/* The colour maps; "gray" after them is the other spelling of grey. */
+inline constexpr LayoutWord LUT_LIST[] = {
+    {"grey", LUT_GREY}, {"invert", LUT_INVERT}, {"viridis", LUT_VIRIDIS},
+    {"magma", LUT_MAGMA}, {"inferno", LUT_INFERNO}, {"plasma", LUT_PLASMA},
+    {"cividis", LUT_CIVIDIS}, {"coolwarm", LUT_COOLWARM},
+    {"twilight", LUT_TWILIGHT}, {"gray", LUT_GREY}
+};
+
 inline constexpr LayoutWords byteOrderWords = {
     BYTE_ORDER_LIST, std::size(BYTE_ORDER_LIST)
 };
@@ -79,6 +87,7 @@ inline constexpr LayoutWords interleaveWords = {
     INTERLEAVE_LIST, std::size(INTERLEAVE_LIST)
 };
 inline constexpr LayoutWords rangeWords = {RANGE_LIST, std::size(RANGE_LIST)};
+inline constexpr LayoutWords lutWords = {LUT_LIST, std::size(LUT_LIST)};
 /* Channel orders are written RGB and rgb alike: matched in any case. */
 inline constexpr LayoutWords orderWords = {
     ORDER_LIST, std::size(ORDER_LIST), true

@@ -19,6 +19,10 @@ enum { TYPE_FLOAT = 0, TYPE_SHORT = 1, TYPE_BYTE = 2 };	/* pixel type */
 enum { TYPE_INT16 = 3, TYPE_INT32 = 4, TYPE_UINT32 = 5, TYPE_FLOAT64 = 6 };
 enum { INTERLEAVE_PIXEL = 0, INTERLEAVE_LINE = 1, INTERLEAVE_PLANE = 2 };
 enum { RANGE_CHANNEL = 0, RANGE_ALL = 1 };	/* own range per channel or shared */
+/* colour map of one-channel data: grey as ever, then the maps' tables */
+enum { LUT_GREY = 0, LUT_INVERT = 1, LUT_VIRIDIS = 2, LUT_MAGMA = 3,
+	LUT_INFERNO = 4, LUT_PLASMA = 5, LUT_CIVIDIS = 6, LUT_COOLWARM = 7,
+	LUT_TWILIGHT = 8 };
 enum { ORDER_RGB = 0, ORDER_BGR = 1, ORDER_RGBA = 2, ORDER_BGRA = 3,
        ORDER_ARGB = 4, ORDER_ABGR = 5 };	/* stored order of the channels */
 

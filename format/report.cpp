@@ -22,7 +22,8 @@
  * printVupInfo --
  *
  *	Writes the title and name, then nine indented lines of layout and
- *	mapping settings, and flushes. Nothing is written when there is no
+ *	mapping settings (and the colour map's and NaN's where given), and
+ *	flushes. Nothing is written when there is no
  *	standard output channel; write errors are ignored.
  *
  *----------------------------------------------------------------------
@@ -73,6 +74,18 @@ printVupInfo(const RawImage *img, const FormatOpts *opts, const char *name,
     snprintf(line, sizeof(line), "\tFile byte order  : %s\n",
 	    layoutWordOf(byteOrderWords, img->byteOrder, "Motorola"));
     Tcl_Write(out, line, -1);
+    /* A colour map and the colour of NaN, where given: lines of their own
+     * after the nine of every read. */
+    if (opts->lut != LUT_GREY) {
+	snprintf(line, sizeof(line), "\tColour map       : %s\n",
+		layoutWordOf(lutWords, opts->lut, "grey"));
+	Tcl_Write(out, line, -1);
+    }
+    if (opts->nanGiven) {
+	snprintf(line, sizeof(line), "\tNaN colour       : #%02x%02x%02x\n",
+		opts->nanColour[0], opts->nanColour[1], opts->nanColour[2]);
+	Tcl_Write(out, line, -1);
+    }
     Tcl_Flush(out);
 }
 

@@ -68,6 +68,8 @@ MakeBandRows(RegionPut *p, Workers *workers, const RowRun *run, int64_t s,
     const bool bytes = plan->img.pixelType == TYPE_BYTE;
     const int64_t R = plan->rowBytes, pitch = p->outPitch;
     const int64_t from = plan->srcX * plan->img.nChans;
+    const int64_t greyBytes = plan->width * plan->img.nChans;
+    unsigned char *const grey = out + p->greyAt;
 
     /* The region rows whose stored rows arrived: the band's first ones
      * top-down, its last ones bottom-up. */
@@ -81,15 +83,21 @@ MakeBandRows(RegionPut *p, Workers *workers, const RowRun *run, int64_t s,
 	const int64_t first = top ? t + lo : t - lo;
 	const unsigned char *src = run->bytes + (first - s) * R;
 
+	const unsigned char *samples = src + from * plan->sampleBytes;
+
 	if (bytes) {
 	    for (int64_t i = lo; i < hi; i++) {
-		memcpy(out + i * pitch, src + from + (top ? i - lo : lo - i)
-			* R, (size_t) pitch);
+		memcpy(grey + i * pitch, samples + (top ? i - lo : lo - i)
+			* R, (size_t) greyBytes);
 	    }
 	} else {
-	    MapRows(workers, p->map, src + from * plan->sampleBytes,
-		    (top ? R : -R) / plan->sampleBytes, plan->width, hi - lo,
-		    out + lo * pitch, pitch);
+	    MapRows(workers, p->map, samples, (top ? R : -R)
+		    / plan->sampleBytes, plan->width, hi - lo,
+		    grey + lo * pitch, pitch);
+	}
+	for (int64_t i = lo; p->colour != NULL && i < hi; i++) {
+	    ColourRow(p->colour, out + i * pitch, plan->width,
+		    samples + (top ? i - lo : lo - i) * R, plan->img.pixelType);
 	}
     }
     for (int64_t i = 0; i < rows; i++) {
@@ -103,9 +111,13 @@ MakeBandRows(RegionPut *p, Workers *workers, const RowRun *run, int64_t s,
 	    int64_t have = run->partialBytes > from ? run->partialBytes - from
 		    : 0;
 
-	    have = have < pitch ? have : pitch;
-	    memcpy(row, run->bytes + (end - s) * R + from, (size_t) have);
-	    memset(row + have, 0, (size_t) (pitch - have));
+	    have = have < greyBytes ? have : greyBytes;
+	    memcpy(row + p->greyAt, run->bytes + (end - s) * R + from,
+		    (size_t) have);
+	    memset(row + p->greyAt + have, 0, (size_t) (greyBytes - have));
+	    if (p->colour != NULL) {
+		ColourRow(p->colour, row, plan->width, NULL, TYPE_BYTE);
+	    }
 	    continue;
 	}
 	if (ZeroRowOf(p) == NULL) {
@@ -141,8 +153,13 @@ ZeroRowOf(RegionPut *p)
     if (p->zero == NULL) {
 	p->zero = (unsigned char *) attemptckalloc((size_t) p->outPitch);
 	if (p->zero != NULL) {
-	    zeroRow(p->map, p->plan->img.pixelType, p->plan->img.nChans,
-		    p->outPitch, p->zero);
+	    const ReadPlan *plan = p->plan;
+
+	    zeroRow(p->map, plan->img.pixelType, plan->img.nChans,
+		    plan->width * plan->img.nChans, p->zero + p->greyAt);
+	    if (p->colour != NULL) {
+		ColourRow(p->colour, p->zero, plan->width, NULL, TYPE_BYTE);
+	    }
 	}
     }
     return p->zero;

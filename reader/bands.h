@@ -19,6 +19,7 @@
 
 #include "readPlan.h"
 #include "rowSource.h"
+#include "../tonemap/colourMaps.h"
 #include "../tonemap/toneMap.h"
 #include "../workers/workers.h"
 
@@ -36,6 +37,10 @@ struct RegionPut {
 				 * which Tk rescans after each put */
     unsigned char *bandBytes;	/* a band of made rows */
     unsigned char *zero;	/* the output of a missing row, once made */
+    const ColourPass *colour;	/* one-channel bytes to colours, or NULL:
+				 * the bytes are the pixels */
+    int64_t greyAt;		/* where in a made row its bytes go before
+				 * the colour pass: 2 × width with one */
 };
 
 /*

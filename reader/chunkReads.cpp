@@ -31,7 +31,7 @@ struct ChunkPart {
 
 /* One chunk read: stored rows first.. into the buffer. */
 struct ChunkRead {
-    RowSource *source;
+    const ChunkBuffers *to;
     int64_t first;		/* stored row of the chunk's first */
     bool statsOnly;		/* only the rows' statistics, not the rows */
     bool serial;		/* read on the calling thread, then gathered
@@ -53,12 +53,12 @@ void
 readPart(void *clientData, int p, int64_t begin, int64_t end)
 {
     ChunkRead *c = (ChunkRead *) clientData;
-    RowSource *source = c->source;
-    const ReadPlan *plan = source->plan;
+    const ChunkBuffers *to = c->to;
+    const ReadPlan *plan = to->plan;
     const int64_t rowBytes = plan->rowBytes;
-    unsigned char *dest = source->buffer.bytes + begin * rowBytes;
+    unsigned char *dest = to->pixels + begin * rowBytes;
     unsigned char *scratch = plan->pixelRows ? dest
-	    : source->stored.bytes + begin * rowBytes;
+	    : to->stored + begin * rowBytes;
     ChunkPart *part = &c->part[p];
     int64_t block = c->statsOnly || !plan->pixelRows
 	    ? STORED_BLOCK / rowBytes : end - begin;
@@ -74,14 +74,14 @@ readPart(void *clientData, int p, int64_t begin, int64_t end)
 	unsigned char *out = c->statsOnly ? dest : dest + done * rowBytes;
 	StoredBlock b;
 
-	ReadStoredBlock(&source->bytes, plan, c->first + begin + done, rows,
+	ReadStoredBlock(to->bytes, plan, c->first + begin + done, rows,
 		plan->pixelRows ? out : scratch, &b);
 	if (c->statsOnly) {
 	    PassStoredRows(plan, &b.view, b.rows, plan->swap, &c->range[p],
 		    dest);
 	} else if (!ViewIsPixelRows(plan, &b.view)
 		|| b.view.channel[0] != out) {
-	    GatherRows(c->serial ? source->workers : NULL, plan, &b.view, 0,
+	    GatherRows(c->serial ? to->workers : NULL, plan, &b.view, 0,
 		    b.rows, out);
 	}
 	part->error = b.error;
@@ -113,26 +113,27 @@ readPart(void *clientData, int p, int64_t begin, int64_t end)
  */
 
 int
-ReadChunk(RowSource *source, int64_t first, int64_t count,
-	ChannelRange *range)
+ReadChunk(const ChunkBuffers *to, int64_t first, int64_t count,
+	ChannelRange *range, ChunkRows *got)
 {
-    const ReadPlan *plan = source->plan;
+    const ReadPlan *plan = to->plan;
     const int64_t rowBytes = plan->rowBytes;
     ChunkRead c;
     int parts = 1;
 
-    c.source = source;
+    c.to = to;
     c.first = first;
     c.statsOnly = range != NULL;
-    c.serial = !source->bytes.positional;
+    c.serial = !to->bytes->positional;
     if (c.serial) {
 	readPart(&c, 0, 0, count);
     } else {
-	parts = RunParts(source->workers, count, readPart, &c);
+	parts = RunParts(to->workers, count, readPart, &c);
     }
 
-    int64_t got = 0, end = -1;
+    int64_t bytes = 0;
 
+    got->end = -1;
     for (int p = 0; p < parts; p++) {
 	int64_t rows = PartStart(count, parts, p + 1) - PartStart(count,
 		parts, p);
@@ -140,8 +141,8 @@ ReadChunk(RowSource *source, int64_t first, int64_t count,
 	if (c.part[p].error != 0) {
 	    return c.part[p].error;
 	}
-	got += c.part[p].got;
-	end = c.part[p].end >= 0 ? c.part[p].end : end;
+	bytes += c.part[p].got;
+	got->end = c.part[p].end >= 0 ? c.part[p].end : got->end;
 	if (c.statsOnly) {
 	    FoldRange(range, &c.range[p], plan->img.nChans);
 	}
@@ -149,13 +150,8 @@ ReadChunk(RowSource *source, int64_t first, int64_t count,
 	    break;
 	}
     }
-    source->rowsThere = got / rowBytes;
-    source->partialThere = got - source->rowsThere * rowBytes;
-
-    /* A chunk past the end of the data reads nothing and moves nothing. */
-    if (got > 0 && source->bytes.positional && end >= 0) {
-	source->readEnd = source->bytes.start + end;
-    }
+    got->rows = bytes / rowBytes;
+    got->partialBytes = bytes - got->rows * rowBytes;
+    got->end = bytes > 0 ? got->end : -1;
     return 0;
 }
-

@@ -14,11 +14,14 @@
 #include "ownRange.h"
 #include "readPlan.h"
 #include "rowSource.h"
+#include "../tonemap/colourMaps.h"
 #include "../tonemap/toneMap.h"
 #include "../format/errors.h"
 #include "../format/layoutWords.h"
 #include "../format/sampleTypes.h"
 #include "../format/report.h"
+
+#include <stdio.h>
 
 namespace {
 
@@ -66,6 +69,7 @@ describe(const ReadPlan *plan, const FormatOpts *opts,
     outcome->ownRange = fromStatistics;
     outcome->rangeOf = opts->rangeOf;
     outcome->clip = opts->clip;
+    outcome->lut = img->nChans == 1 ? opts->lut : LUT_GREY;
 
     /* A channel whose statistics saw no sample keeps min above max. */
     outcome->rangeKnown = true;
@@ -73,6 +77,20 @@ describe(const ReadPlan *plan, const FormatOpts *opts,
 	outcome->rangeKnown = outcome->rangeKnown
 		&& outcome->min[c] <= outcome->max[c];
     }
+}
+
+/*
+ * ColourPassOf --
+ *	Whether one-channel data go through a colour pass (a map other than
+ *	grey, or NaN samples of float data painted), and that pass.
+ */
+
+bool
+ColourPassOf(const FormatOpts *opts, const RawImage *img, ColourPass *pass)
+{
+    FillColourPass(opts->lut, opts->nanGiven ? opts->nanColour : NULL,
+	    img->pixelType, pass);
+    return img->nChans == 1 && (opts->lut != LUT_GREY || pass->paintNan);
 }
 
 } // namespace
@@ -115,6 +133,15 @@ CommonRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
     if (plan.height == 0) {
 	return TCL_OK;
     }
+    if (plan.img.nChans != 1 && opts->lut != LUT_GREY) {
+	char count[16];
+
+	snprintf(count, sizeof(count), "%d", (int) plan.img.nChans);
+	return rawError(interp, VUPRAW_OPTION, "colour map \"",
+		layoutWordOf(lutWords, opts->lut, "grey"),
+		"\" needs one-channel data: the image has ", count,
+		" channels", (char *) NULL);
+    }
 
     const RawImage *img = &plan.img;
     Workers workers(ThreadsForRead((int64_t) img->width * img->height,
@@ -155,8 +182,11 @@ CommonRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
 		    "not enough memory to map the raw image", (char *) NULL);
 	}
     }
+    ColourPass colour;
+    const bool coloured = ColourPassOf(opts, img, &colour);
+
     if (PutRegion(interp, imageHandle, &plan, &source, mapGuard.map,
-	    &workers) != TCL_OK) {
+	    &workers, coloured ? &colour : NULL) != TCL_OK) {
 	return TCL_ERROR;
     }
     if (outcome != NULL) {

@@ -34,7 +34,8 @@ putChunk(RegionPut *p, int64_t s, int64_t n, const RowRun *run)
     const int64_t N = plan->img.nChans;
     const int64_t from = plan->srcX * N * plan->sampleBytes;
     const bool mapped = plan->img.pixelType != TYPE_BYTE;
-    const bool direct = !mapped && top && plan->rowBytes <= INT_MAX;
+    const bool direct = !mapped && p->colour == NULL && top
+	    && plan->rowBytes <= INT_MAX;
     /* The region's row of the chunk's top row. */
     const int64_t y0 = top ? s - plan->firstStored
 	    : plan->firstStored + plan->height - s - n;
@@ -68,13 +69,14 @@ putChunk(RegionPut *p, int64_t s, int64_t n, const RowRun *run)
 /*
  * regionBlock --
  *	The block that carries the region's rows: N interleaved samples per
- *	pixel, a fourth one carried but not shown.
+ *	pixel (three after a colour pass), a fourth one carried but not
+ *	shown.
  */
 
 Tk_PhotoImageBlock
-regionBlock(const ReadPlan *plan)
+regionBlock(const ReadPlan *plan, bool coloured)
 {
-    const int N = plan->img.nChans;
+    const int N = coloured ? 3 : plan->img.nChans;
     Tk_PhotoImageBlock block;
 
     block.pixelPtr = NULL;
@@ -120,12 +122,16 @@ struct PutBuffers {
 
 int
 PutRegion(Tcl_Interp *interp, Tk_PhotoHandle photo, const ReadPlan *plan,
-	RowSource *source, const SampleMap *map, Workers *workers)
+	RowSource *source, const SampleMap *map, Workers *workers,
+	const ColourPass *colour)
 {
-    const int64_t outPitch = plan->img.nChans * plan->width;
+    const int64_t outPitch = (colour != NULL ? 3 : plan->img.nChans)
+	    * plan->width;
     const int64_t band = BandRows(outPitch, plan->height);
-    RegionPut put = {interp, photo, plan, map, workers, regionBlock(plan),
-	    outPitch, band, plan->img.nChans == 4 ? 1 : band, NULL, NULL};
+    RegionPut put = {interp, photo, plan, map, workers,
+	    regionBlock(plan, colour != NULL), outPitch, band,
+	    plan->img.nChans == 4 ? 1 : band, NULL, NULL, colour,
+	    colour != NULL ? 2 * plan->width : 0};
     PutBuffers buffers = {&put};
     const int64_t end = plan->firstStored + plan->height;
 

@@ -13,6 +13,7 @@
 
 #include "readPlan.h"
 #include "rowSource.h"
+#include "../tonemap/colourMaps.h"
 #include "../tonemap/toneMap.h"
 #include "../workers/workers.h"
 
@@ -24,11 +25,13 @@
  *	data never delivered as mapped zero samples, the partial last row of
  *	byte data keeping what arrived); mapped top-down pixel rows of a
  *	plain file by PutFileRegion (filePuts.h), read beside the puts.
- *	TCL_OK, or TCL_ERROR when the expansion, a read or a put fails or a
- *	band buffer cannot be had.
+ *	With colour (one-channel data), the bytes become pixels of three
+ *	bytes through it. TCL_OK, or TCL_ERROR when the expansion, a read or
+ *	a put fails or a band buffer cannot be had.
  */
 
 int PutRegion(Tcl_Interp *interp, Tk_PhotoHandle photo, const ReadPlan *plan,
-	RowSource *source, const SampleMap *map, Workers *workers);
+	RowSource *source, const SampleMap *map, Workers *workers,
+	const ColourPass *colour = NULL);
 
 #endif /* VUPRAW_PUTREGION_H */

@@ -46,6 +46,7 @@ typedef struct ReadOutcome {
 				 * rangeOf and clip */
     int rangeOf;		/* the options' -range and -clip */
     double clip;
+    int lut;			/* the colour map of one-channel data */
 } ReadOutcome;
 
 /*

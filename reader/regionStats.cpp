@@ -4,10 +4,10 @@
  *	The statistics of a region, by parts of its rows. Each thread counts
  *	into a record of its own, cache lines apart from the others: the
  *	extremes by the block loops of the first pass, NaN and infinities
- *	only in blocks that hold one, 8- and 16-bit samples by stored value
- *	(binned once at the end), the others into their bins. The extremes
- *	are folded in the order of the rows after every run, the counts once
- *	at the end.
+ *	only in blocks that hold one, 8-bit samples (and 16-bit ones of large
+ *	regions) by stored value, binned once at the end, the others into
+ *	their bins. The extremes are folded in the order of the rows after
+ *	every run, the counts once at the end.
  *
  * Copyright (c) 2026 The vup::raw developers.
  * See the file "LICENSE" for terms of use and redistribution.
@@ -276,6 +276,13 @@ clearStats(RegionStats *s, int nChans, int bins)
     s->histogram.assign((size_t) bins * (size_t) nChans, 0);
 }
 
+/* The first cache line boundary at or after p. */
+void *
+onLine(void *p)
+{
+    return (void *) (((uintptr_t) p + 63) & ~(uintptr_t) 63);
+}
+
 /* Adds the parts' value counts into the total and clears them. */
 void
 flushValues(RunStats *run, int threads, std::vector<uint64_t> &total)
@@ -399,8 +406,12 @@ GatherRegionStats(Tcl_Interp *interp, RowSource *source, int bins,
 	const size_t cells = (size_t) bins * n, stride = (cells + 7) / 8 * 8;
 	const size_t valueCells = byValue ? (size_t) valueSize * n : 0;
 	const size_t valueStride = (valueCells + 15) / 16 * 16;
-	std::vector<uint64_t> counts(byValue ? 0 : stride * threads, 0);
-	std::vector<uint32_t> values(valueStride * threads, 0);
+	/* A cache line more than the parts need, to start on one. */
+	std::vector<uint64_t> counts(byValue ? 0 : stride * threads + 8, 0);
+	std::vector<uint32_t> values(byValue ? valueStride * threads + 16 : 0,
+		0);
+	uint64_t *firstCounts = (uint64_t *) onLine(counts.data());
+	uint32_t *firstValues = (uint32_t *) onLine(values.data());
 
 	clearStats(stats, n, bins);
 	stats->values.assign(valueCells, 0);
@@ -414,8 +425,8 @@ GatherRegionStats(Tcl_Interp *interp, RowSource *source, int bins,
 
 	    memset(t->nan, 0, sizeof(t->nan));
 	    memset(t->inf, 0, sizeof(t->inf));
-	    t->histogram = byValue ? NULL : counts.data() + (size_t) p * stride;
-	    t->values = byValue ? values.data() + (size_t) p * valueStride
+	    t->histogram = byValue ? NULL : firstCounts + (size_t) p * stride;
+	    t->values = byValue ? firstValues + (size_t) p * valueStride
 		    : NULL;
 	}
 	if (byValue) {

@@ -156,10 +156,20 @@ fillChunk(Tcl_Interp *interp, RowSource *source, int64_t first,
      * the pass of an image of several chunks, which reads them again. */
     ChannelRange *stored = source->bytes.positional
 	    && source->chunkRows < plan->img.height ? range : NULL;
-    int error = ReadChunk(source, first, count, stored);
+    const ChunkBuffers to = {&source->bytes, plan, source->workers,
+	    source->buffer.bytes, source->stored.bytes};
+    ChunkRows got;
+    int error = ReadChunk(&to, first, count, stored, &got);
 
     if (error != 0) {
 	return ReadError(interp, source->name, error);
+    }
+    source->rowsThere = got.rows;
+    source->partialThere = got.partialBytes;
+
+    /* A chunk past the end of the data reads nothing and moves nothing. */
+    if (source->bytes.positional && got.end >= 0) {
+	source->readEnd = source->bytes.start + got.end;
     }
     source->rows = source->buffer.bytes;
     source->ended = source->rowsThere < count;

@@ -1,15 +1,17 @@
 #!/bin/sh
 # fuzz-smoke.sh -- a short run of the libFuzzer harness (fuzz/) for one Tcl
 # generation, built with clang (ASan and UBSan), starting from the seed
-# corpus and every input that once failed (fuzz/crashes/). New inputs go to
-# a scratch copy of the corpus; an input that fails is kept in
+# corpus and every input that once failed (fuzz/crashes/, fuzz/hangs/). New
+# inputs go to a scratch copy of the corpus; an input that fails (a crash,
+# undefined behaviour, a hang past the time-out) is kept in
 # BUILD/fuzz-smoke/artifacts/ and fails the run.
 #
 #   sh tools/fuzz-smoke.sh 8.6 [SECONDS]      this machine, in build-fuzz/ (preset fuzz)
 #   sh tools/trixie-root.sh run sh tools/fuzz-smoke.sh 9.0 [SECONDS]
 #                                             the dev root, in build-fuzz-tk9/ (preset fuzz-tk9)
 #
-# SECONDS defaults to 60. JOBS (default: the processor count) limits the build.
+# SECONDS defaults to 60. JOBS (default: the processor count) limits the
+# build; TIMEOUT (default 10) is the seconds one input may take.
 #
 # Copyright (c) 2026 The vup::raw developers.
 # See the file "LICENSE" for terms of use and redistribution.
@@ -48,6 +50,10 @@ work=$build/fuzz-smoke
 rm -rf "$work"
 mkdir -p "$work/corpus" "$work/artifacts"
 cp fuzz/corpus/* "$work/corpus/"
+# An input that runs longer than TIMEOUT seconds (default 10; a few
+# milliseconds are usual) is a hang and fails the run as a crash does.
+replay=fuzz/crashes
+[ -d fuzz/hangs ] && replay="$replay fuzz/hangs"
 "$build/fuzz/vupraw_fuzz" -max_total_time="$seconds" -max_len=4096 \
-    -dict=fuzz/raw.dict -artifact_prefix="$work/artifacts/" \
-    -print_final_stats=1 "$work/corpus" fuzz/crashes
+    -timeout="${TIMEOUT:-10}" -dict=fuzz/raw.dict -artifact_prefix="$work/artifacts/" \
+    -print_final_stats=1 "$work/corpus" $replay

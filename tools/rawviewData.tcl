@@ -17,11 +17,13 @@ namespace eval ::rawview {
     #    nchan, type, byteorder, scanorder, offset, interleave, index (the
     #    frame shown, from 0), frames (whole frames the file holds),
     #    frameBytes, info (inspect's dict), chan (kept open for stored
-    #    values).
+    #    values); stack, the files of a folder shown as frames, one each
+    #    ({} for one file), and inFile, the frame shown within its file
+    #    (index, or 0 in a stack).
     variable opened
     array set opened {path {} chan {} header 1 headerLen 0 width 0 height 0
 	nchan 1 type short byteorder Intel scanorder TopDown offset 0
-	interleave pixel index 0 frames 0 frameBytes 0 info {} size 0}
+	interleave pixel index 0 frames 0 frameBytes 0 info {} size 0 stack {} inFile 0}
     # mapping: the tone mapping in force. mode is own, given or nomap;
     #    range (channel or all) and clip (percent) shape the own range;
     #    invert 1 swaps the ends of the range mapped from (one range for
@@ -77,8 +79,43 @@ proc ::rawview::describeFile {path info index} {
 	    size [file size $path] header [dict get $info header] \
 	    headerLen [dict get $info headerbytes] index $index \
 	    frameBytes [dict get $info framebytes] frames [dict get $info frames] \
-	    info $info]]
+	    info $info stack {} inFile $index]]
     return $rec
+}
+
+# rawview::stackFiles --
+#	The files of folder dir that a stack shows, one a frame: its plain
+#	files but hidden ones, in the order of their names (numbers in them
+#	by value). Fails when there are none.
+proc ::rawview::stackFiles {dir} {
+    set files [lsort -dictionary [lmap f [glob -nocomplain -directory $dir -types f *] {
+	if {[string match .* [file tail $f]]} continue
+	set f
+    }]]
+    if {![llength $files]} {
+	error "the folder \"$dir\" holds no files"
+    }
+    return $files
+}
+
+# rawview::stackRecord --
+#	The record of frame index of the stack files, read with the layout
+#	of the header-less ones (or their headers): the file of the frame,
+#	its frame 0. Fails where the file does not read, or where its size
+#	or pixel type differ from first (the record of the stack's first
+#	frame; {} for it).
+proc ::rawview::stackRecord {files layout index {first {}}} {
+    set path [lindex $files $index]
+    checkPath $path
+    set info [inspectFile $path $layout]
+    if {$info eq ""} {
+	error "\"[file tail $path]\" has no raw header, unlike the stack's first file"
+    }
+    set rec [describeFile $path $info 0]
+    if {$first ne "" && [layoutOf $info] ne [layoutOf [dict get $first info]]} {
+	error "\"[file tail $path]\" has another layout than the stack's first file: [layoutText [layoutOf $info]]"
+    }
+    dict merge $rec [dict create stack $files frames [llength $files] index $index inFile 0]
 }
 
 # rawview::asStored --
@@ -152,7 +189,7 @@ proc ::rawview::wideFormat {rec} {
 proc ::rawview::wideData {rec} {
     variable wideFrame
     set start [expr {[dict get $rec headerLen] + [dict get $rec offset]
-	+ wide([dict get $rec index]) * [dict get $rec frameBytes]}]
+	+ wide([dict get $rec inFile]) * [dict get $rec frameBytes]}]
     set key [list [dict get $rec path] $start [dict get $rec frameBytes] [file mtime [dict get $rec path]]]
     if {[lindex $wideFrame 0] ne $key} {
 	set f [open [dict get $rec path] rb]
@@ -175,7 +212,7 @@ proc ::rawview::wideData {rec} {
 #	so a failed Open leaves the previous file as it was. A size Tk's
 #	photos cannot hold is refused before the read. Announces opened;
 #	returns 1, or 0 after reporting the error.
-proc ::rawview::openFile {path {layout {}} {index 0}} {
+proc ::rawview::openFile {path {layout {}} {index 0} {stack {}}} {
     variable photo
     variable photoCount
     variable opened
@@ -185,13 +222,19 @@ proc ::rawview::openFile {path {layout {}} {index 0}} {
 	set index [dict get $layout frame]
 	set layout [dict remove $layout frame]
     }
-    if {[catch {checkPath $path; inspectFile $path $layout} info]} {
+    if {[llength $stack]} {
+	# A folder: frame index is its index-th file.
+	set index [expr {max(0, min($index, [llength $stack] - 1))}]
+	if {[catch {stackRecord $stack $layout $index} rec]} {
+	    return [openFailed $path $rec]
+	}
+    } elseif {[catch {checkPath $path; inspectFile $path $layout} info]} {
 	return [openFailed $path $info]
-    }
-    if {$info eq ""} {
+    } elseif {$info eq ""} {
 	return [openFailed $path "\"[file tail $path]\" has no raw header: give its layout"]
+    } else {
+	set rec [describeFile $path $info $index]
     }
-    set rec [describeFile $path $info $index]
     set problem [photoProblem [dict get $rec width] [dict get $rec height]]
     if {$problem ne ""} {
 	return [openFailed $path "cannot show \"[file tail $path]\": $problem"]
@@ -220,7 +263,7 @@ proc ::rawview::openFile {path {layout {}} {index 0}} {
     if {$old(chan) ne ""} {
 	close $old(chan)
     }
-    set opened(chan) [open $path rb]
+    set opened(chan) [open $opened(path) rb]
     set oldPhoto $photo
     set photo $trial
     if {$oldPhoto in [image names]} {
@@ -265,12 +308,21 @@ proc ::rawview::setFrame {index} {
     if {$index == $opened(index)} {
 	return 1
     }
-    set old $opened(index)
-    set opened(index) $index
-    # The frame's statistics first: the read and every text use them.
-    if {[catch {computeHistogram} msg]} {
-	set opened(index) $old
+    set old [array get opened]
+    # The frame's record (in a stack, its file's) and statistics first:
+    # the read and every text use them.
+    if {[catch {
+	if {[llength $opened(stack)]} {
+	    array set opened [stackRecord $opened(stack) [expr {$opened(header) ? {} : [layoutOf $opened(info)]}] \
+		$index [array get opened]]
+	    set opened(chan) [open $opened(path) rb]
+	} else {
+	    set opened(index) $index
+	    set opened(inFile) $index
+	}
 	computeHistogram
+    } msg]} {
+	frameBack $old
 	reportError $msg
 	notify frame
 	return 0
@@ -280,18 +332,35 @@ proc ::rawview::setFrame {index} {
 	startRange
     }
     if {![reload 1]} {
-	set opened(index) $old
-	computeHistogram
-	if {$mapping(mode) eq "own"} {
-	    startRange
-	}
+	frameBack $old
 	notify mapping
 	notify frame
 	return 0
     }
+    array set was $old
+    if {$was(chan) ne $opened(chan)} {
+	close $was(chan)
+    }
     notify mapping
     notify frame
     return 1
+}
+
+# rawview::frameBack --
+#	A frame could not be shown: the record old (as array get gave it)
+#	of the frame shown before is back, with its statistics.
+proc ::rawview::frameBack {old} {
+    variable opened
+    variable mapping
+    array set was $old
+    if {$opened(chan) ne $was(chan)} {
+	catch {close $opened(chan)}
+    }
+    array set opened $old
+    computeHistogram
+    if {$mapping(mode) eq "own"} {
+	startRange
+    }
 }
 
 # rawview::openFailed --

@@ -22,13 +22,38 @@ proc ::rawview::openDialog {} {
     }
 }
 proc ::rawview::openPath {path {layout {}} {frame 0}} {
-    if {$layout eq "" && ![catch {checkPath $path; inspectFile $path} info] && $info eq ""} {
-	set layout [askLayout $path]
+    set stack {}
+    set first $path
+    if {[file isdirectory $path]} {
+	# A folder: its files are the frames, the first one's layout theirs.
+	if {[catch {stackFiles $path} stack]} {
+	    return [openFailed $path $stack]
+	}
+	set first [lindex $stack 0]
+    }
+    if {$layout eq "" && ![catch {checkPath $first; inspectFile $first} info] && $info eq ""} {
+	set layout [askLayout $first]
 	if {$layout eq ""} {
 	    return 0
 	}
     }
-    openFile $path $layout $frame
+    if {[llength $stack] && [dict exists $layout frame]} {
+	set frame [dict get $layout frame]
+	set layout [dict remove $layout frame]
+    }
+    openFile $path $layout $frame $stack
+}
+
+# rawview::openFolderDialog --
+#	Choose a folder; its files open as the frames of a stack.
+proc ::rawview::openFolderDialog {} {
+    variable opened
+    set dir [expr {$opened(path) ne "" ? [file dirname $opened(path)] : [pwd]}]
+    set path [tk_chooseDirectory -parent . -initialdir $dir -mustexist 1 \
+	    -title "Open a folder as a stack of frames"]
+    if {$path ne ""} {
+	openPath $path
+    }
 }
 
 # rawview::saveDialog --

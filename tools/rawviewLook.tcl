@@ -47,7 +47,6 @@ proc ::rawview::useTheme {} {
     ttk::style configure Fold.Toolbutton -font TkHeadingFont -padding {2 0}
     ttk::style configure Candidate.TButton -anchor w
     ttk::style configure Note.TLabel -foreground firebrick
-    ttk::style configure Level.TLabel -width 7 -anchor e
 }
 
 # --- tooltips ---------------------------------------------------------------

@@ -181,9 +181,10 @@ proc ::rawview::showProfile {x0 y0 x1 y1} {
 	ttk::label $t.note -justify left -padding {6 2}
 	ttk::button $t.csv -text "Save CSV\u2026" -width 0 -command ::rawview::saveProfileDialog
 	::rawview::tip $t.csv "The stored values along the line, one row per point"
+	# The note and the button first: a short window shrinks the plot.
+	pack $t.csv -side bottom -anchor e -padx 6 -pady {0 4}
+	pack $t.note -side bottom -fill x
 	pack $t.c -fill both -expand 1
-	pack $t.csv -side right -padx 6 -pady 4
-	pack $t.note -fill x
 	bind $t.c <Configure> ::rawview::drawProfile
     }
     drawProfile

@@ -30,7 +30,10 @@ proc ::rawview::toolbar {tb} {
 	ttk::radiobutton $tb.z$z -text $label -value $z -variable ::rawview::viewing(zoom) \
 	    -style Toolbutton -command ::rawview::refreshView
     }
-    ttk::label $tb.level -textvariable ::rawview::window(level) -style Level.TLabel
+    # The level in force; a factor typed there (150, 37.5%) zooms to it.
+    ttk::entry $tb.level -textvariable ::rawview::window(level) -width 7 -justify right
+    bind $tb.level <Return> {::rawview::typedZoom $::rawview::window(level)}
+    bind $tb.level <FocusOut> {::rawview::zoomShown}
     ttk::separator $tb.s2 -orient vertical
     foreach {tool label} {pan pan profile profile stats statistics} {
 	ttk::radiobutton $tb.t$tool -text $label -value $tool -variable ::rawview::viewing(tool) \
@@ -51,7 +54,7 @@ proc ::rawview::toolbar {tb} {
 	zin "Zoom in (key +)"
 	zfit "Fit the window (key 0); -zoom fit"
 	z1 "Actual size (key 1); -zoom 1"
-	level "The zoom in force"
+	level "The zoom in force; type a percentage and Return for any other (-zoom takes the factor)"
 	tpan "A drag with the left button moves the image"
 	tprofile "A drag draws a line and plots its stored values (also Shift-drag)"
 	tstats "A drag draws a rectangle and gives its statistics (also Control-drag)"

@@ -41,8 +41,8 @@ proc ::rawview::layoutList {{rec {}}} {
     } else {
 	set fmt [layoutFormat $rec]
     }
-    if {[dict get $rec index] != 0} {
-	lappend fmt -index [dict get $rec index]
+    if {[dict get $rec inFile] != 0} {
+	lappend fmt -index [dict get $rec inFile]
     }
     return $fmt
 }

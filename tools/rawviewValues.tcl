@@ -77,7 +77,7 @@ proc ::rawview::samplePlace {c col row} {
     set w $opened(width)
     set s [sampleSize $opened(type)]
     set stored [expr {$opened(scanorder) eq "BottomUp" ? $opened(height) - 1 - $row : $row}]
-    set frame [expr {$opened(headerLen) + $opened(offset) + wide($opened(index)) * $opened(frameBytes)}]
+    set frame [expr {$opened(headerLen) + $opened(offset) + wide($opened(inFile)) * $opened(frameBytes)}]
     switch -- $opened(interleave) {
 	line {
 	    set at [expr {(wide($stored) * $n + $c) * $w + $col}]

@@ -308,6 +308,23 @@ proc ::rawview::visibleShown {} {
     list $x0 $y0 [expr {min($sw, $x0 + $cw)}] [expr {min($sh, $y0 + $ch)}]
 }
 
+# rawview::typedZoom --
+#	A zoom typed as a percentage ("150", "37.5%"): the view takes it,
+#	within the zoom's limits; anything else leaves the zoom as it was.
+#	Returns 1 when taken.
+proc ::rawview::typedZoom {text} {
+    variable zoomLimits
+    set p [string trim [string trimright [string trim $text] %]]
+    if {![string is double -strict $p] || $p <= 0} {
+	zoomShown
+	return 0
+    }
+    lassign $zoomLimits lo hi
+    setZoom [fmtNumber [expr {max($lo, min($hi, $p / 100.0))}]]
+    focus .view.c
+    return 1
+}
+
 # rawview::zoomKey --
 #	A zoom key: in or out a step about the middle of the
 #	canvas, fit, or 1 (actual size). Keys typed into an entry are the

@@ -113,7 +113,9 @@ proc ::rawview::statusText {} {
 	return {}
     }
     set text "[file tail $opened(path)]: [layoutText [array get opened]], [wordText scanorder $opened(scanorder)], [expr {$opened(header) ? "header of $opened(headerLen) bytes" : "no header"}]"
-    if {$opened(frames) > 1} {
+    if {[llength $opened(stack)]} {
+	append text "; frame $opened(index) of folder [file tail [file dirname $opened(path)]] (its [llength $opened(stack)] files, one a frame)"
+    } elseif {$opened(frames) > 1} {
 	append text "; frame $opened(index) (frames 0 to [expr {$opened(frames) - 1}])"
     }
     set missing [missingText]
@@ -453,6 +455,7 @@ proc ::rawview::init {} {
     wheelScrolls .sidec .side
 
     bind . <Control-o> ::rawview::openDialog
+    bind . <Control-O> ::rawview::openFolderDialog
     bind . <Control-s> {::rawview::saveDialog raw}
     bind . <Control-q> exit
     bind . <Control-r> ::rawview::showResults

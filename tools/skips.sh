@@ -12,7 +12,8 @@
 #   sh tools/skips.sh check SKIPS-FILE...
 #       fails (exit 1) when a suite expected on this machine did not run, or
 #       skipped a test it is not expected to skip (more than the list says for
-#       a run and constraint); fewer skips than listed are said, not failed
+#       a run and constraint); fewer skips than listed, and more where the
+#       list says ~N, are said, not failed
 #   sh tools/skips.sh expected
 #       prints the path of this machine's list (empty when there is none)
 #
@@ -24,7 +25,9 @@
 # "SUITE - - 0", so that one with no skip is still known to run, and
 # "SUITE * CONSTRAINT *" lets that suite skip any number of tests for that
 # constraint in any run (tests meant for one Tk generation or for POSIX
-# only, which the suites of the other generation or of Linux run).
+# only, which the suites of the other generation or of Linux run). A count
+# ~N says N, and more is said but not failed (skips that depend on what
+# the machine has free, such as memory).
 #
 # Copyright (c) 2026 The vup::raw developers.
 # See the file "LICENSE" for terms of use and redistribution.
@@ -48,21 +51,25 @@ compare() {
     awk -v suites="$3" '
 	BEGIN { if (suites != "") while ((getline s < suites) > 0) wanted[s] = 1 }
 	/^[ \t]*(#|$)/ { next }
-	FILENAME == ARGV[1] { ran[$1] = 1; if ($2 != "-") got[$1 " " $2 " " $3] = $4; next }
+	FILENAME == ARGV[1] { ran[$1] = 1; if ($2 != "-") got[$1 " " $2 " " $3] = $4 + 0; next }
 	suites != "" && !($1 in wanted) { next }
 	{ listed[$1] = 1 }
 	$2 == "*" { anyRun[$1 " " $3] = 1; next }
-	$2 != "-" { want[$1 " " $2 " " $3] = $4 }
+	$2 != "-" {
+	    k = $1 " " $2 " " $3
+	    if ($4 ~ /^~/) { soft[k] = 1; $4 = substr($4, 2) }
+	    want[k] = $4 + 0
+	}
 	END {
 	    for (s in listed) if (!(s in ran)) print "missing " s
 	    for (k in got) {
 		split(k, f, " ")
 		if (!(f[1] in listed) || ((f[1] " " f[3]) in anyRun)) continue
 		if (!(k in want)) print "new " k " " got[k]
-		else if (got[k] > want[k]) print "more " k " " got[k] " (listed: " want[k] ")"
+		else if (got[k] > want[k]) print (k in soft ? "noted " : "more ") k " " got[k] " (listed: " want[k] ")"
 		else if (got[k] < want[k]) print "fewer " k " " got[k] " (listed: " want[k] ")"
 	    }
-	    for (k in want) if (!(k in got)) { split(k, f, " "); if (f[1] in ran) print "gone " k " (listed: " want[k] ")" }
+	    for (k in want) if (!(k in got) && want[k] > 0) { split(k, f, " "); if (f[1] in ran) print "gone " k " (listed: " want[k] ")" }
 	}
     ' "$1" "$2" | sort
 }
@@ -80,7 +87,9 @@ report() {
 	    [ -f "$f" ] || continue
 	    variant=$(basename "$f" .txt)
 	    variant=${variant%%.*}
+	    # (A Windows tclsh ends its lines with CR LF.)
 	    awk -v s="$suite" -v v="$variant" '
+		{ sub(/\r$/, "") }
 		$1 == "skip" { sub(/\.test$/, "", $2); print s, v "." $2, $3, $4 }
 	    ' "$f"
 	done
@@ -148,6 +157,7 @@ check() {
     fi
     echo "$diffs" | awk -v list="$list" '
 	$1 ~ /^(new|more|missing)$/ { print "skips: not as " list " expects: " $0; next }
+	$1 == "noted" { print "skips: more than " list " lists where that depends on the machine (not a failure): " $0; next }
 	{ print "skips: less than " list " lists (not a failure): " $0 }'
     if echo "$diffs" | grep -q '^\(new\|more\|missing\) '; then
 	echo "skips: a suite did not run, or skipped tests it is not expected to skip;" \

@@ -32,6 +32,8 @@ OPTIONS: Dict[str, str] = {
     'interleave': "str: 'pixel', 'line' or 'plane'",
     'range': "str: 'channel' or 'all', the own range per channel or one for all",
     'clip': 'float: per cent of the samples left out at either end of the own range',
+    'lut': "str: colour map of one-channel data, 'grey', 'invert', 'viridis', 'magma', 'inferno', 'plasma', 'cividis', 'coolwarm' or 'twilight'",
+    'nancolor': "str: a Tk colour for NaN samples of one-channel float data",
 }
 
 # A word that Tcl reads back as itself in a list without quoting.
