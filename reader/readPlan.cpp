@@ -292,7 +292,8 @@ PlanRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
     if (N == 3 && ORDER_PLACES[opts->order][3] != 3) {
 	return rawError(interp, VUPRAW_CHANNELS, "order \"",
 		layoutWordOf(orderWords, opts->order, "argb"),
-		"\" needs 4 channels: the data have 3", (char *) NULL);
+		"\" needs four-channel data: the image has 3 channels",
+		(char *) NULL);
     }
 
     plan->topDown = img->scanOrder == TOP_DOWN;
