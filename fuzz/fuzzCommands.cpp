@@ -60,7 +60,7 @@ struct Words {
 
 /*
  * checkGuesses --
- *	A guess that succeeded answers a list of dicts of its seven keys.
+ *	A guess that succeeded answers a list of dicts of its fifteen keys.
  */
 
 void
