@@ -670,6 +670,30 @@ if {[file executable $timeProg]} {
     lappend rows [list "peak memory" {} "/usr/bin/time missing" {} {} "<= 1.1" "n/a" {}]
 }
 
+# --- scales and colour maps ---------------------------------------------
+# One-channel 16-bit and float frames read through a colour map and the
+# transfer curves, each against the read it adds to: the grey read, and
+# the gamma read (a table for 16-bit, per sample for float).
+
+vupbench::make [path scaleF.raw] $N $N 1 float header
+set g16 [path grey16-$N.raw]
+set gF [path scaleF.raw]
+measureTogether [list \
+    tScaleGrey "set p \[image create photo -file $g16 -format raw\]" dropPhoto \
+    tScaleLut "set p \[image create photo -file $g16 -format {raw -lut viridis}\]" dropPhoto \
+    tScaleGamma "set p \[image create photo -file $g16 -format {raw -gamma 2.2}\]" dropPhoto \
+    tScaleLog "set p \[image create photo -file $g16 -format {raw -transfer log}\]" dropPhoto \
+    tScaleAsinh "set p \[image create photo -file $g16 -format {raw -transfer asinh}\]" dropPhoto \
+    tScaleFGamma "set p \[image create photo -file $gF -format {raw -gamma 2.2}\]" dropPhoto \
+    tScaleFLog "set p \[image create photo -file $gF -format {raw -transfer log}\]" dropPhoto \
+    tScaleFAsinh "set p \[image create photo -file $gF -format {raw -transfer asinh}\]" dropPhoto]
+result "16-bit grey, -lut viridis" $tScaleLut "16-bit grey" $tScaleGrey 1.1
+result "16-bit grey, -transfer log" $tScaleLog "16-bit grey, -gamma 2.2" $tScaleGamma 1.1
+result "16-bit grey, -transfer asinh" $tScaleAsinh "16-bit grey, -gamma 2.2" $tScaleGamma 1.1
+result "float grey, -transfer log" $tScaleFLog "float grey, -gamma 2.2" $tScaleFGamma 1.3
+result "float grey, -transfer asinh" $tScaleFAsinh "float grey, -gamma 2.2" $tScaleFGamma 1.3
+file delete $gF
+
 if {$opt(--table)} {
     threadTable
 }

@@ -135,6 +135,19 @@ describeRead(const ReadOutcome *o, Tcl_Obj *metadataOut)
 		"channel"), -1));
 	put(d, "clip", Tcl_NewDoubleObj(o->clip));
     }
+    /* The curve after the range, where it is not linear: its word and
+     * parameter, as -transfer takes them. */
+    if (o->mapped && o->transfer != TRANSFER_LINEAR) {
+	Tcl_Obj *t = Tcl_NewListObj(0, NULL);
+
+	Tcl_ListObjAppendElement(NULL, t, Tcl_NewStringObj(layoutWordOf(
+		transferWords, o->transfer, "linear"), -1));
+	if (!isnan(o->transferParam)) {
+	    Tcl_ListObjAppendElement(NULL, t,
+		    Tcl_NewDoubleObj(o->transferParam));
+	}
+	put(d, "transfer", t);
+    }
     /* The colour map of one-channel data, where it is not grey. */
     if (o->lut != LUT_GREY) {
 	put(d, "lut", Tcl_NewStringObj(layoutWordOf(lutWords, o->lut, "grey"),

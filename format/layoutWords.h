@@ -74,6 +74,13 @@ inline constexpr LayoutWord LUT_LIST[] = {
     {"twilight", LUT_TWILIGHT}, {"gray", LUT_GREY}
 };
 
+/* The curves of -transfer, the first word of its value. */
+inline constexpr LayoutWord TRANSFER_LIST[] = {
+    {"linear", TRANSFER_LINEAR}, {"log", TRANSFER_LOG},
+    {"sqrt", TRANSFER_SQRT}, {"squared", TRANSFER_SQUARED},
+    {"asinh", TRANSFER_ASINH}, {"power", TRANSFER_POWER}
+};
+
 inline constexpr LayoutWords byteOrderWords = {
     BYTE_ORDER_LIST, std::size(BYTE_ORDER_LIST)
 };
@@ -88,6 +95,9 @@ inline constexpr LayoutWords interleaveWords = {
 };
 inline constexpr LayoutWords rangeWords = {RANGE_LIST, std::size(RANGE_LIST)};
 inline constexpr LayoutWords lutWords = {LUT_LIST, std::size(LUT_LIST)};
+inline constexpr LayoutWords transferWords = {
+    TRANSFER_LIST, std::size(TRANSFER_LIST)
+};
 /* Channel orders are written RGB and rgb alike: matched in any case. */
 inline constexpr LayoutWords orderWords = {
     ORDER_LIST, std::size(ORDER_LIST), true

@@ -16,6 +16,7 @@
 #include "rowSource.h"
 #include "../tonemap/colourMaps.h"
 #include "../tonemap/toneMap.h"
+#include "../tonemap/transfer.h"
 #include "../format/errors.h"
 #include "../format/layoutWords.h"
 #include "../format/sampleTypes.h"
@@ -70,6 +71,8 @@ describe(const ReadPlan *plan, const FormatOpts *opts,
     outcome->rangeOf = opts->rangeOf;
     outcome->clip = opts->clip;
     outcome->lut = img->nChans == 1 ? opts->lut : LUT_GREY;
+    outcome->transfer = opts->transfer;
+    outcome->transferParam = opts->transferParam;
 
     /* A channel whose statistics saw no sample keeps min above max. */
     outcome->rangeKnown = true;
@@ -175,8 +178,11 @@ CommonRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
     SampleMapGuard mapGuard;
 
     if (img->pixelType != TYPE_BYTE) {
+	const Transfer transfer = MakeTransfer(opts->transfer,
+		opts->transferParam);
+
 	mapGuard.map = PrepareSampleMap(img->pixelType, img->nChans, &range,
-		opts->gamma, settings->avx2);
+		opts->gamma, settings->avx2, &transfer);
 	if (mapGuard.map == NULL) {
 	    return rawError(interp, VUPRAW_MEMORY,
 		    "not enough memory to map the raw image", (char *) NULL);

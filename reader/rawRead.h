@@ -47,6 +47,8 @@ typedef struct ReadOutcome {
     int rangeOf;		/* the options' -range and -clip */
     double clip;
     int lut;			/* the colour map of one-channel data */
+    int transfer;		/* the curve after the range, and its */
+    double transferParam;	/* parameter (NAN for curves without) */
 } ReadOutcome;
 
 /*
