@@ -25,7 +25,7 @@ enum {
     OPT_SCANORDER, OPT_PIXELTYPE, OPT_MIN, OPT_MAX, OPT_GAMMA,
     OPT_USEHEADER, OPT_NOMAP, OPT_UUENCODE, OPT_OFFSET, OPT_INDEX,
     OPT_INTERLEAVE, OPT_RANGE, OPT_CLIP, OPT_LUT, OPT_NANCOLOR,
-    OPT_TRANSFER, OPT_ZSCALE, OPT_COUNT
+    OPT_TRANSFER, OPT_ORDER, OPT_FRAMEGAP, OPT_ZSCALE, OPT_COUNT
 };
 
 namespace {
@@ -39,7 +39,7 @@ const char *const optionNames[] = {
     "-verbose", "-width", "-height", "-nchan", "-byteorder", "-scanorder",
     "-pixeltype", "-min", "-max", "-gamma", "-useheader", "-nomap",
     "-uuencode", "-offset", "-index", "-interleave", "-range", "-clip",
-    "-lut", "-nancolor", "-transfer", "-zscale", NULL
+    "-lut", "-nancolor", "-transfer", "-order", "-framegap", "-zscale", NULL
 };
 
 /* Boolean values, matched by prefix like the layout words. */
@@ -113,6 +113,7 @@ const struct Keyword {
      "\": should be ", true},
     {OPT_RANGE, rangeWords, "invalid range \"", "\": should be ", true},
     {OPT_LUT, lutWords, "invalid lut \"", "\": should be ", true},
+    {OPT_ORDER, orderWords, "invalid order \"", "\": should be ", true},
 };
 
 /*
@@ -175,8 +176,8 @@ wholeCount(const char *text, int64_t *value)
 
 /*
  * countValues --
- *	The byte offset and the frame index, when given: checked after the
- *	keywords, offset first. TCL_ERROR with the refused value quoted.
+ *	The byte offset, the frame index and the gap between frames, when
+ *	given: checked after the keywords, in that order. TCL_ERROR with the refused value quoted.
  */
 
 int
@@ -191,6 +192,8 @@ countValues(Tcl_Interp *interp, const OptionValues values, FormatOpts *opts)
 	 "\": should be a number of bytes from 0 to 9223372036854775807"},
 	{OPT_INDEX, &opts->frameIndex, "invalid index \"",
 	 "\": should be a frame number from 0 to 9223372036854775807"},
+	{OPT_FRAMEGAP, &opts->frameGap, "invalid framegap \"",
+	 "\": should be a number of bytes from 0 to 9223372036854775807"},
     };
 
     for (const auto &c : counts) {
@@ -472,7 +475,7 @@ ParseFormatOpts(Tcl_Interp *interp, Tcl_Obj *format, FormatOpts *opts)
 	    {OPT_SCANORDER, &opts->scanOrder},
 	    {OPT_PIXELTYPE, &opts->pixelType},
 	    {OPT_INTERLEAVE, &opts->interleave}, {OPT_RANGE, &opts->rangeOf},
-	    {OPT_LUT, &opts->lut}}) {
+	    {OPT_LUT, &opts->lut}, {OPT_ORDER, &opts->order}}) {
 	*field = given(option) ? codes[option] : *field;
     }
     for (auto [option, field] : {std::pair{OPT_VERBOSE, &opts->verbose},
@@ -494,7 +497,8 @@ ParseFormatOpts(Tcl_Interp *interp, Tcl_Obj *format, FormatOpts *opts)
  *	gamma 1.0, mapped, quiet, string data in base64; the raster right
  *	after the header, frame 0, channels interleaved per pixel; the own
  *	range per channel, nothing clipped; grey, NaN as its byte gives;
- *	linear; no zscale.
+ *	linear; channels in the order red, green, blue (alpha), no gap
+ *	between frames; no zscale.
  *
  *----------------------------------------------------------------------
  */
@@ -527,6 +531,8 @@ DefaultFormatOpts()
     memset(opts.nanColour, 0, sizeof(opts.nanColour));
     opts.transfer = TRANSFER_LINEAR;
     opts.transferParam = NAN;
+    opts.order = ORDER_RGB;
+    opts.frameGap = 0;
     opts.zscale = false;
     /* ZScaleInterval's defaults, in its order. */
     const double zscaleDefaults[6] = {1000, 0.25, 0.5, 5, 2.5, 5};
