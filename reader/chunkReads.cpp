@@ -58,7 +58,7 @@ readPart(void *clientData, int p, int64_t begin, int64_t end)
     const int64_t rowBytes = plan->rowBytes;
     unsigned char *dest = to->pixels + begin * rowBytes;
     unsigned char *scratch = plan->pixelRows ? dest
-	    : to->stored + begin * rowBytes;
+	    : to->stored + StoredBlockBytes(plan, begin);
     ChunkPart *part = &c->part[p];
     int64_t block = c->statsOnly || !plan->pixelRows
 	    ? STORED_BLOCK / rowBytes : end - begin;
