@@ -23,7 +23,8 @@ enum {
     OPT_VERBOSE, OPT_WIDTH, OPT_HEIGHT, OPT_NCHAN, OPT_BYTEORDER,
     OPT_SCANORDER, OPT_PIXELTYPE, OPT_MIN, OPT_MAX, OPT_GAMMA,
     OPT_USEHEADER, OPT_NOMAP, OPT_UUENCODE, OPT_OFFSET, OPT_INDEX,
-    OPT_INTERLEAVE, OPT_RANGE, OPT_CLIP, OPT_LUT, OPT_NANCOLOR, OPT_COUNT
+    OPT_INTERLEAVE, OPT_RANGE, OPT_CLIP, OPT_LUT, OPT_NANCOLOR, OPT_MOSAIC,
+    OPT_DEMOSAIC, OPT_COUNT
 };
 
 namespace {
@@ -37,7 +38,7 @@ const char *const optionNames[] = {
     "-verbose", "-width", "-height", "-nchan", "-byteorder", "-scanorder",
     "-pixeltype", "-min", "-max", "-gamma", "-useheader", "-nomap",
     "-uuencode", "-offset", "-index", "-interleave", "-range", "-clip",
-    "-lut", "-nancolor", NULL
+    "-lut", "-nancolor", "-mosaic", "-demosaic", NULL
 };
 
 /* Boolean values, matched by prefix like the layout words. */
@@ -111,6 +112,9 @@ const struct Keyword {
      "\": should be ", true},
     {OPT_RANGE, rangeWords, "invalid range \"", "\": should be ", true},
     {OPT_LUT, lutWords, "invalid lut \"", "\": should be ", true},
+    {OPT_MOSAIC, mosaicWords, "invalid mosaic \"", "\": should be ", true},
+    {OPT_DEMOSAIC, demosaicWords, "invalid demosaic \"", "\": should be ",
+     true},
 };
 
 /*
@@ -353,7 +357,8 @@ ParseFormatOpts(Tcl_Interp *interp, Tcl_Obj *format, FormatOpts *opts)
 	    {OPT_SCANORDER, &opts->scanOrder},
 	    {OPT_PIXELTYPE, &opts->pixelType},
 	    {OPT_INTERLEAVE, &opts->interleave}, {OPT_RANGE, &opts->rangeOf},
-	    {OPT_LUT, &opts->lut}}) {
+	    {OPT_LUT, &opts->lut}, {OPT_MOSAIC, &opts->mosaic},
+	    {OPT_DEMOSAIC, &opts->demosaic}}) {
 	*field = given(option) ? codes[option] : *field;
     }
     for (auto [option, field] : {std::pair{OPT_VERBOSE, &opts->verbose},
@@ -374,7 +379,8 @@ ParseFormatOpts(Tcl_Interp *interp, Tcl_Obj *format, FormatOpts *opts)
  *	in the host's byte order, top row first, behind a header; no range,
  *	gamma 1.0, mapped, quiet, string data in base64; the raster right
  *	after the header, frame 0, channels interleaved per pixel; the own
- *	range per channel, nothing clipped; grey, NaN as the map's byte 0.
+ *	range per channel, nothing clipped; grey, NaN as the map's byte 0;
+ *	no colour filter, bilinear demosaicing where one is given.
  *
  *----------------------------------------------------------------------
  */
@@ -405,6 +411,8 @@ DefaultFormatOpts()
     opts.lut = LUT_GREY;
     opts.nanGiven = false;
     memset(opts.nanColour, 0, sizeof(opts.nanColour));
+    opts.mosaic = MOSAIC_NONE;
+    opts.demosaic = DEMOSAIC_BILINEAR;
     return opts;
 }
 

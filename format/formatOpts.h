@@ -38,6 +38,9 @@ typedef struct FormatOpts {
     bool nanGiven;	/* -nancolor was given: NaN samples of one-channel
 			 * data are shown in nanColour */
     unsigned char nanColour[3];	/* its red, green and blue bytes */
+    int32_t mosaic;	/* MOSAIC_NONE, or the colour filter of one-channel
+			 * data demosaiced into RGB */
+    int32_t demosaic;	/* DEMOSAIC_BILINEAR or DEMOSAIC_GRADIENT */
 } FormatOpts;
 
 /*

@@ -68,6 +68,15 @@ inline constexpr LayoutWord LUT_LIST[] = {
     {"twilight", LUT_TWILIGHT}, {"gray", LUT_GREY}
 };
 
+/* The colour filters, then the word that asks for none. */
+inline constexpr LayoutWord MOSAIC_LIST[] = {
+    {"rggb", MOSAIC_RGGB}, {"bggr", MOSAIC_BGGR}, {"grbg", MOSAIC_GRBG},
+    {"gbrg", MOSAIC_GBRG}, {"none", MOSAIC_NONE}
+};
+inline constexpr LayoutWord DEMOSAIC_LIST[] = {
+    {"bilinear", DEMOSAIC_BILINEAR}, {"gradient", DEMOSAIC_GRADIENT}
+};
+
 inline constexpr LayoutWords byteOrderWords = {
     BYTE_ORDER_LIST, std::size(BYTE_ORDER_LIST)
 };
@@ -82,6 +91,12 @@ inline constexpr LayoutWords interleaveWords = {
 };
 inline constexpr LayoutWords rangeWords = {RANGE_LIST, std::size(RANGE_LIST)};
 inline constexpr LayoutWords lutWords = {LUT_LIST, std::size(LUT_LIST)};
+inline constexpr LayoutWords mosaicWords = {
+    MOSAIC_LIST, std::size(MOSAIC_LIST)
+};
+inline constexpr LayoutWords demosaicWords = {
+    DEMOSAIC_LIST, std::size(DEMOSAIC_LIST)
+};
 
 /*
  * layoutCodeOfWord --

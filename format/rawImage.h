@@ -23,6 +23,11 @@ enum { RANGE_CHANNEL = 0, RANGE_ALL = 1 };	/* own range per channel or shared */
 enum { LUT_GREY = 0, LUT_INVERT = 1, LUT_VIRIDIS = 2, LUT_MAGMA = 3,
 	LUT_INFERNO = 4, LUT_PLASMA = 5, LUT_CIVIDIS = 6, LUT_COOLWARM = 7,
 	LUT_TWILIGHT = 8 };
+/* colour filter of one-channel sensor data: the colours of the top row's
+ * first two pixels, then the second row's; none: grey as ever */
+enum { MOSAIC_NONE = 0, MOSAIC_RGGB = 1, MOSAIC_BGGR = 2, MOSAIC_GRBG = 3,
+	MOSAIC_GBRG = 4 };
+enum { DEMOSAIC_BILINEAR = 0, DEMOSAIC_GRADIENT = 1 };	/* interpolation */
 
 typedef struct RawImage {
     char magic[4];		/* "RAW" and a NUL */
