@@ -34,6 +34,8 @@ OPTIONS: Dict[str, str] = {
     'clip': 'float: per cent of the samples left out at either end of the own range',
     'lut': "str: colour map of one-channel data, 'grey', 'invert', 'viridis', 'magma', 'inferno', 'plasma', 'cividis', 'coolwarm' or 'twilight'",
     'nancolor': "str: a Tk colour for NaN samples of one-channel float data",
+    'mosaic': "str: colour filter of one-channel sensor data, 'rggb', 'bggr', 'grbg', 'gbrg' or 'none'",
+    'demosaic': "str: 'bilinear' or 'gradient', how a mosaic's missing colours are made",
 }
 
 # A word that Tcl reads back as itself in a list without quoting.
