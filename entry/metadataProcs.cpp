@@ -120,6 +120,9 @@ describeRead(const ReadOutcome *o, Tcl_Obj *metadataOut)
     put(d, "index", Tcl_NewWideIntObj((Tcl_WideInt) o->index));
     put(d, "interleave", Tcl_NewStringObj(layoutWordOf(interleaveWords,
 	    o->interleave, "pixel"), -1));
+    put(d, "order", Tcl_NewStringObj(layoutWordOf(orderWords, o->order,
+	    "rgb"), -1));
+    put(d, "framegap", Tcl_NewWideIntObj((Tcl_WideInt) o->frameGap));
     if (o->frames >= 0) {
 	put(d, "frames", Tcl_NewWideIntObj((Tcl_WideInt) o->frames));
     }
@@ -131,6 +134,19 @@ describeRead(const ReadOutcome *o, Tcl_Obj *metadataOut)
 	put(d, "range", Tcl_NewStringObj(layoutWordOf(rangeWords, o->rangeOf,
 		"channel"), -1));
 	put(d, "clip", Tcl_NewDoubleObj(o->clip));
+    }
+    /* The curve after the range, where it is not linear: its word and
+     * parameter, as -transfer takes them. */
+    if (o->mapped && o->transfer != TRANSFER_LINEAR) {
+	Tcl_Obj *t = Tcl_NewListObj(0, NULL);
+
+	Tcl_ListObjAppendElement(NULL, t, Tcl_NewStringObj(layoutWordOf(
+		transferWords, o->transfer, "linear"), -1));
+	if (!isnan(o->transferParam)) {
+	    Tcl_ListObjAppendElement(NULL, t,
+		    Tcl_NewDoubleObj(o->transferParam));
+	}
+	put(d, "transfer", t);
     }
     /* The colour map of one-channel data, where it is not grey. */
     if (o->lut != LUT_GREY) {

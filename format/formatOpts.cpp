@@ -13,6 +13,7 @@
 #include "layoutWords.h"
 #include "../binding/baseCalls.h"
 
+#include <math.h>
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
@@ -23,7 +24,8 @@ enum {
     OPT_VERBOSE, OPT_WIDTH, OPT_HEIGHT, OPT_NCHAN, OPT_BYTEORDER,
     OPT_SCANORDER, OPT_PIXELTYPE, OPT_MIN, OPT_MAX, OPT_GAMMA,
     OPT_USEHEADER, OPT_NOMAP, OPT_UUENCODE, OPT_OFFSET, OPT_INDEX,
-    OPT_INTERLEAVE, OPT_RANGE, OPT_CLIP, OPT_LUT, OPT_NANCOLOR, OPT_MOSAIC,
+    OPT_INTERLEAVE, OPT_RANGE, OPT_CLIP, OPT_LUT, OPT_NANCOLOR,
+    OPT_TRANSFER, OPT_ORDER, OPT_FRAMEGAP, OPT_MOSAIC,
     OPT_DEMOSAIC, OPT_COUNT
 };
 
@@ -38,7 +40,8 @@ const char *const optionNames[] = {
     "-verbose", "-width", "-height", "-nchan", "-byteorder", "-scanorder",
     "-pixeltype", "-min", "-max", "-gamma", "-useheader", "-nomap",
     "-uuencode", "-offset", "-index", "-interleave", "-range", "-clip",
-    "-lut", "-nancolor", "-mosaic", "-demosaic", NULL
+    "-lut", "-nancolor", "-transfer", "-order", "-framegap",
+    "-mosaic", "-demosaic", NULL
 };
 
 /* Boolean values, matched by prefix like the layout words. */
@@ -112,6 +115,7 @@ const struct Keyword {
      "\": should be ", true},
     {OPT_RANGE, rangeWords, "invalid range \"", "\": should be ", true},
     {OPT_LUT, lutWords, "invalid lut \"", "\": should be ", true},
+    {OPT_ORDER, orderWords, "invalid order \"", "\": should be ", true},
     {OPT_MOSAIC, mosaicWords, "invalid mosaic \"", "\": should be ", true},
     {OPT_DEMOSAIC, demosaicWords, "invalid demosaic \"", "\": should be ",
      true},
@@ -177,8 +181,8 @@ wholeCount(const char *text, int64_t *value)
 
 /*
  * countValues --
- *	The byte offset and the frame index, when given: checked after the
- *	keywords, offset first. TCL_ERROR with the refused value quoted.
+ *	The byte offset, the frame index and the gap between frames, when
+ *	given: checked after the keywords, in that order. TCL_ERROR with the refused value quoted.
  */
 
 int
@@ -193,6 +197,8 @@ countValues(Tcl_Interp *interp, const OptionValues values, FormatOpts *opts)
 	 "\": should be a number of bytes from 0 to 9223372036854775807"},
 	{OPT_INDEX, &opts->frameIndex, "invalid index \"",
 	 "\": should be a frame number from 0 to 9223372036854775807"},
+	{OPT_FRAMEGAP, &opts->frameGap, "invalid framegap \"",
+	 "\": should be a number of bytes from 0 to 9223372036854775807"},
     };
 
     for (const auto &c : counts) {
@@ -280,6 +286,64 @@ nanColourValue(Tcl_Interp *interp, const OptionValues values, FormatOpts *opts)
 }
 
 /*
+ * transferOption --
+ *	The curve of -transfer, when given: a list of its word (matched by
+ *	prefix) and, for log, asinh and power, a number above 0 (power needs
+ *	it; log and asinh default to astropy's 1000 and 0.1). TCL_ERROR with
+ *	the value quoted.
+ */
+
+int
+transferOption(Tcl_Interp *interp, const OptionValues values, FormatOpts *opts)
+{
+    const char *text = values[OPT_TRANSFER];
+    Tcl_Obj *list;
+    Tcl_Obj **words = NULL;
+    Tcl_Size count = 0;
+    int kind = -1;
+    double a = NAN;
+    bool ok;
+
+    if (text == NULL) {
+	return TCL_OK;
+    }
+    list = Tcl_NewStringObj(text, -1);
+    Tcl_IncrRefCount(list);
+    ok = Tcl_ListObjGetElements(NULL, list, &count, &words) == TCL_OK
+	    && count <= 2;
+    if (ok) {
+	/* An empty value begins every word, as for the other keywords. */
+	kind = layoutCodeOfPrefix(transferWords, count > 0
+		? Tcl_GetString(words[0]) : "");
+	ok = kind >= 0;
+    }
+    if (ok) {
+	const bool takes = kind == TRANSFER_LOG || kind == TRANSFER_ASINH
+		|| kind == TRANSFER_POWER;
+
+	/* astropy's LogStretch and AsinhStretch defaults. */
+	a = kind == TRANSFER_LOG ? 1000.0 : kind == TRANSFER_ASINH ? 0.1 : NAN;
+	if (count == 2) {
+	    ok = takes && Tcl_GetDoubleFromObj(NULL, words[1], &a) == TCL_OK
+		    && a > 0.0 && a < HUGE_VAL;
+	} else {
+	    ok = kind != TRANSFER_POWER;
+	}
+    }
+    Tcl_DecrRefCount(list);
+    if (!ok) {
+	std::string words = layoutWordList(transferWords, ", ");
+
+	return rawError(interp, VUPRAW_OPTION, "invalid transfer \"", text,
+		"\": should be ", words.c_str(), ", with a number above 0 "
+		"after log, asinh (optional) or power", (char *) NULL);
+    }
+    opts->transfer = kind;
+    opts->transferParam = a;
+    return TCL_OK;
+}
+
+/*
  * mayReport --
  *	Whether the interpreter may have the verbose report: a safe one
  *	only when it has a channel named stdout (one its parent shared),
@@ -311,8 +375,8 @@ mayReport(Tcl_Interp *interp)
  *	option/value pairs; the last occurrence of an option wins. Options
  *	not given keep the values of DefaultFormatOpts. The numbers of the
  *	first options convert as atoi and atof do, unchecked; the keyword
- *	values, then offset, index, clip and nancolor, are checked in that
- *	order.
+ *	values, then offset, index, clip, nancolor and transfer, are checked
+ *	in that order.
  *	-verbose is off in a safe interpreter without a stdout channel.
  *
  * Results:
@@ -336,7 +400,8 @@ ParseFormatOpts(Tcl_Interp *interp, Tcl_Obj *format, FormatOpts *opts)
     *opts = DefaultFormatOpts();
     if (countValues(interp, values, opts) != TCL_OK
 	    || clipValue(interp, values, opts) != TCL_OK
-	    || nanColourValue(interp, values, opts) != TCL_OK) {
+	    || nanColourValue(interp, values, opts) != TCL_OK
+	    || transferOption(interp, values, opts) != TCL_OK) {
 	return TCL_ERROR;
     }
 
@@ -357,8 +422,8 @@ ParseFormatOpts(Tcl_Interp *interp, Tcl_Obj *format, FormatOpts *opts)
 	    {OPT_SCANORDER, &opts->scanOrder},
 	    {OPT_PIXELTYPE, &opts->pixelType},
 	    {OPT_INTERLEAVE, &opts->interleave}, {OPT_RANGE, &opts->rangeOf},
-	    {OPT_LUT, &opts->lut}, {OPT_MOSAIC, &opts->mosaic},
-	    {OPT_DEMOSAIC, &opts->demosaic}}) {
+	    {OPT_LUT, &opts->lut}, {OPT_ORDER, &opts->order},
+	    {OPT_MOSAIC, &opts->mosaic}, {OPT_DEMOSAIC, &opts->demosaic}}) {
 	*field = given(option) ? codes[option] : *field;
     }
     for (auto [option, field] : {std::pair{OPT_VERBOSE, &opts->verbose},
@@ -379,8 +444,10 @@ ParseFormatOpts(Tcl_Interp *interp, Tcl_Obj *format, FormatOpts *opts)
  *	in the host's byte order, top row first, behind a header; no range,
  *	gamma 1.0, mapped, quiet, string data in base64; the raster right
  *	after the header, frame 0, channels interleaved per pixel; the own
- *	range per channel, nothing clipped; grey, NaN as the map's byte 0;
- *	no colour filter, bilinear demosaicing where one is given.
+ *	range per channel, nothing clipped; grey, NaN as its byte gives;
+ *	linear; channels in the order red, green, blue (alpha), no gap
+ *	between frames; no colour filter, bilinear demosaicing where
+ *	one is given.
  *
  *----------------------------------------------------------------------
  */
@@ -411,6 +478,10 @@ DefaultFormatOpts()
     opts.lut = LUT_GREY;
     opts.nanGiven = false;
     memset(opts.nanColour, 0, sizeof(opts.nanColour));
+    opts.transfer = TRANSFER_LINEAR;
+    opts.transferParam = NAN;
+    opts.order = ORDER_RGB;
+    opts.frameGap = 0;
     opts.mosaic = MOSAIC_NONE;
     opts.demosaic = DEMOSAIC_BILINEAR;
     return opts;

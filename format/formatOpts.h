@@ -38,6 +38,12 @@ typedef struct FormatOpts {
     bool nanGiven;	/* -nancolor was given: NaN samples of one-channel
 			 * data are shown in nanColour */
     unsigned char nanColour[3];	/* its red, green and blue bytes */
+    int32_t transfer;	/* TRANSFER_LINEAR or the curve after the range */
+    double transferParam;	/* its parameter (NAN for curves without) */
+    int32_t order;	/* ORDER_RGB ...: where the photo's red, green,
+			 * blue (and alpha) lie among a pixel's samples */
+    int64_t frameGap;	/* bytes between a frame's end and the next's
+			 * start */
     int32_t mosaic;	/* MOSAIC_NONE, or the colour filter of one-channel
 			 * data demosaiced into RGB */
     int32_t demosaic;	/* DEMOSAIC_BILINEAR or DEMOSAIC_GRADIENT */

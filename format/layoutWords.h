@@ -29,6 +29,7 @@ typedef struct LayoutWord {
 typedef struct LayoutWords {
     const LayoutWord *words;	/* the candidates */
     size_t count;		/* how many */
+    bool anyCase = false;	/* a value matches a word in any case */
 } LayoutWords;
 
 /*
@@ -56,6 +57,11 @@ inline constexpr LayoutWord INTERLEAVE_LIST[] = {
     {"plane", INTERLEAVE_PLANE}
 };
 
+inline constexpr LayoutWord ORDER_LIST[] = {
+    {"rgb", ORDER_RGB}, {"bgr", ORDER_BGR}, {"rgba", ORDER_RGBA},
+    {"bgra", ORDER_BGRA}, {"argb", ORDER_ARGB}, {"abgr", ORDER_ABGR}
+};
+
 inline constexpr LayoutWord RANGE_LIST[] = {
     {"channel", RANGE_CHANNEL}, {"all", RANGE_ALL}
 };
@@ -68,6 +74,12 @@ inline constexpr LayoutWord LUT_LIST[] = {
     {"twilight", LUT_TWILIGHT}, {"gray", LUT_GREY}
 };
 
+/* The curves of -transfer, the first word of its value. */
+inline constexpr LayoutWord TRANSFER_LIST[] = {
+    {"linear", TRANSFER_LINEAR}, {"log", TRANSFER_LOG},
+    {"sqrt", TRANSFER_SQRT}, {"squared", TRANSFER_SQUARED},
+    {"asinh", TRANSFER_ASINH}, {"power", TRANSFER_POWER}
+};
 /* The colour filters, then the word that asks for none. */
 inline constexpr LayoutWord MOSAIC_LIST[] = {
     {"rggb", MOSAIC_RGGB}, {"bggr", MOSAIC_BGGR}, {"grbg", MOSAIC_GRBG},
@@ -91,8 +103,16 @@ inline constexpr LayoutWords interleaveWords = {
 };
 inline constexpr LayoutWords rangeWords = {RANGE_LIST, std::size(RANGE_LIST)};
 inline constexpr LayoutWords lutWords = {LUT_LIST, std::size(LUT_LIST)};
+inline constexpr LayoutWords transferWords = {
+    TRANSFER_LIST, std::size(TRANSFER_LIST)
+};
+/* Channel orders are written RGB and rgb alike: matched in any case. */
+inline constexpr LayoutWords orderWords = {
+    ORDER_LIST, std::size(ORDER_LIST), true
+};
+/* Filters are written RGGB and rggb alike: matched in any case. */
 inline constexpr LayoutWords mosaicWords = {
-    MOSAIC_LIST, std::size(MOSAIC_LIST)
+    MOSAIC_LIST, std::size(MOSAIC_LIST), true
 };
 inline constexpr LayoutWords demosaicWords = {
     DEMOSAIC_LIST, std::size(DEMOSAIC_LIST)
@@ -108,7 +128,8 @@ int layoutCodeOfWord(const LayoutWords &table, const char *word);
 /*
  * layoutCodeOfPrefix --
  *	The code of the first word that value begins (an option's value;
- *	the empty value begins every word), or -1.
+ *	the empty value begins every word; in any case where the table says
+ *	so), or -1.
  */
 
 int layoutCodeOfPrefix(const LayoutWords &table, const char *value);

@@ -23,6 +23,11 @@ enum { RANGE_CHANNEL = 0, RANGE_ALL = 1 };	/* own range per channel or shared */
 enum { LUT_GREY = 0, LUT_INVERT = 1, LUT_VIRIDIS = 2, LUT_MAGMA = 3,
 	LUT_INFERNO = 4, LUT_PLASMA = 5, LUT_CIVIDIS = 6, LUT_COOLWARM = 7,
 	LUT_TWILIGHT = 8 };
+/* the curve between the range and the byte */
+enum { TRANSFER_LINEAR = 0, TRANSFER_LOG = 1, TRANSFER_SQRT = 2,
+	TRANSFER_SQUARED = 3, TRANSFER_ASINH = 4, TRANSFER_POWER = 5 };
+enum { ORDER_RGB = 0, ORDER_BGR = 1, ORDER_RGBA = 2, ORDER_BGRA = 3,
+       ORDER_ARGB = 4, ORDER_ABGR = 5 };	/* stored order of the channels */
 /* colour filter of one-channel sensor data: the colours of the top row's
  * first two pixels, then the second row's; none: grey as ever */
 enum { MOSAIC_NONE = 0, MOSAIC_RGGB = 1, MOSAIC_BGGR = 2, MOSAIC_GRBG = 3,

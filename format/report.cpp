@@ -13,6 +13,7 @@
 #include "report.h"
 #include "layoutWords.h"
 
+#include <math.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -22,8 +23,8 @@
  * printVupInfo --
  *
  *	Writes the title and name, then nine indented lines of layout and
- *	mapping settings (and the colour map's and NaN's where given), and
- *	flushes. Nothing is written when there is no
+ *	mapping settings (and the transfer's, the colour map's and NaN's
+ *	where given), and flushes. Nothing is written when there is no
  *	standard output channel; write errors are ignored.
  *
  *----------------------------------------------------------------------
@@ -76,6 +77,16 @@ printVupInfo(const RawImage *img, const FormatOpts *opts, const char *name,
     Tcl_Write(out, line, -1);
     /* A colour map and the colour of NaN, where given: lines of their own
      * after the nine of every read. */
+    if (opts->transfer != TRANSFER_LINEAR) {
+	snprintf(line, sizeof(line), "\tTransfer         : %s",
+		layoutWordOf(transferWords, opts->transfer, "linear"));
+	Tcl_Write(out, line, -1);
+	if (!isnan(opts->transferParam)) {
+	    snprintf(line, sizeof(line), " %g", opts->transferParam);
+	    Tcl_Write(out, line, -1);
+	}
+	Tcl_Write(out, "\n", 1);
+    }
     if (opts->lut != LUT_GREY) {
 	snprintf(line, sizeof(line), "\tColour map       : %s\n",
 		layoutWordOf(lutWords, opts->lut, "grey"));
@@ -84,6 +95,35 @@ printVupInfo(const RawImage *img, const FormatOpts *opts, const char *name,
     if (opts->nanGiven) {
 	snprintf(line, sizeof(line), "\tNaN colour       : #%02x%02x%02x\n",
 		opts->nanColour[0], opts->nanColour[1], opts->nanColour[2]);
+	Tcl_Write(out, line, -1);
+    }
+    Tcl_Flush(out);
+}
+
+/*
+ * printReadLayout --
+ *	After a read's report, the layout a read may take beyond the header's
+ *	fields, each line only where it is not the default: the channel order
+ *	of data of more than one channel, the gap between frames. Flushed.
+ */
+
+void
+printReadLayout(const RawImage *img, const FormatOpts *opts)
+{
+    Tcl_Channel out = Tcl_GetStdChannel(TCL_STDOUT);
+    char line[128];
+
+    if (out == NULL) {
+	return;
+    }
+    if (img->nChans > 1 && opts->order != ORDER_RGB) {
+	snprintf(line, sizeof(line), "\tChannel order    : %s\n",
+		layoutWordOf(orderWords, opts->order, "rgb"));
+	Tcl_Write(out, line, -1);
+    }
+    if (opts->frameGap > 0) {
+	snprintf(line, sizeof(line), "\tFrame gap        : %lld bytes\n",
+		(long long) opts->frameGap);
 	Tcl_Write(out, line, -1);
     }
     Tcl_Flush(out);

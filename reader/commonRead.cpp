@@ -17,6 +17,7 @@
 #include "rowSource.h"
 #include "../tonemap/colourMaps.h"
 #include "../tonemap/toneMap.h"
+#include "../tonemap/transfer.h"
 #include "../format/errors.h"
 #include "../format/layoutWords.h"
 #include "../format/sampleTypes.h"
@@ -62,14 +63,18 @@ describe(const ReadPlan *plan, const ReadPlan *shown, const FormatOpts *opts,
     outcome->offset = opts->offset;
     outcome->index = opts->frameIndex;
     outcome->interleave = opts->interleave;
+    outcome->order = img->nChans > 1 ? opts->order : ORDER_RGB;
+    outcome->frameGap = opts->frameGap;
     outcome->frames = sizeExact ? plan->frames : -1;
     /* Base64 text tells only an upper bound of its bytes. */
     outcome->complete = plan->bytesFromFrame < 0 || !sizeExact ? -1
-	    : plan->bytesFromFrame >= SaturatedProduct(plan->rowBytes, img->height);
+	    : plan->bytesFromFrame >= plan->frameBytes;
     outcome->ownRange = fromStatistics;
     outcome->rangeOf = opts->rangeOf;
     outcome->clip = opts->clip;
     outcome->lut = img->nChans == 1 ? opts->lut : LUT_GREY;
+    outcome->transfer = opts->transfer;
+    outcome->transferParam = opts->transferParam;
 
     /* A channel whose statistics saw no sample keeps min above max. */
     outcome->rangeKnown = true;
@@ -181,8 +186,11 @@ CommonRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
     SampleMapGuard mapGuard;
 
     if (img->pixelType != TYPE_BYTE) {
+	const Transfer transfer = MakeTransfer(opts->transfer,
+		opts->transferParam);
+
 	mapGuard.map = PrepareSampleMap(img->pixelType, img->nChans, &range,
-		opts->gamma, settings->avx2);
+		opts->gamma, settings->avx2, &transfer);
 	if (mapGuard.map == NULL) {
 	    return rawError(interp, VUPRAW_MEMORY,
 		    "not enough memory to map the raw image", (char *) NULL);

@@ -127,8 +127,8 @@ clipRange(Tcl_Interp *interp, RowSource *source, const FormatOpts *opts,
 bool
 OwnRangeApplies(const FormatOpts *opts, int pixelType)
 {
-    return pixelType != TYPE_BYTE && !opts->nomap && opts->minVal == 0.0f
-	    && opts->maxVal == 0.0f;
+    return SampleTypeOf(pixelType).map != MAP_AS_STORED && !opts->nomap
+	    && opts->minVal == 0.0f && opts->maxVal == 0.0f;
 }
 
 /*

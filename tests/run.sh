@@ -46,6 +46,8 @@ suite() {
 	/usr/bin/python3 -c 'import numpy' >/dev/null 2>&1 || optional="$optional python3-numpy"
 	# matplotlib's colour maps, the reference of the format's maps.
 	/usr/bin/python3 -c 'import matplotlib' >/dev/null 2>&1 || optional="$optional python3-matplotlib"
+	# astropy's stretches, the reference of -transfer.
+	/usr/bin/python3 -c 'import astropy' >/dev/null 2>&1 || optional="$optional python3-astropy"
 	# OpenCV's bilinear demosaic, the reference of -mosaic.
 	/usr/bin/python3 -c 'import cv2' >/dev/null 2>&1 || optional="$optional python3-opencv"
 	/usr/bin/python3 -c 'import ensurepip, wheel, mypy' >/dev/null 2>&1 || optional="$optional python3-venv python3-wheel python3-mypy"

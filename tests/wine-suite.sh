@@ -28,6 +28,13 @@ export WINEPREFIX="$CACHE/wine" WINEDEBUG=-all
 
 if [ "${VUPRAW_WINE_DISPLAY:-}" != 1 ]; then
     BUILD=$BUILD sh tools/windows-build.sh "$TCLV"
+    # One suite at a time in the shared Wine prefix (its one Wine server,
+    # which the suite starts and stops): fd 7, kept across the exec below.
+    exec 7>"$CACHE/wine.lock"
+    if ! flock -n 7; then
+	echo "wine-suite.sh: waiting for another Wine suite on this machine to end"
+	flock 7
+    fi
     if [ ! -f "$WINEPREFIX/.vupraw-complete" ]; then
 	rm -rf "$WINEPREFIX"
 	# No Mono and no Gecko: nothing here needs them, and no dialog offers them.
@@ -90,7 +97,10 @@ rm -rf "$BUILD/wine-counts"
 mkdir -p "$BUILD/wine-counts"
 
 # One Wine server for all runs, stopped before the display goes.
-"$WINESERVER" -p
+"$WINESERVER" -p || {
+    echo "wine-suite.sh: no Wine server could start for $WINEPREFIX (one of another run still there?)" >&2
+    exit 2
+}
 trap '"$WINESERVER" -k' EXIT
 fail=0
 echo "=== Windows build, Tcl/Tk $TCLV: the AVX2 object, platform/, installed beside Linux's"

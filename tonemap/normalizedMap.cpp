@@ -142,6 +142,7 @@ buildTables(SampleMap *map, const double min[4], const double max[4])
 	}
 	NormalizeSamples(map->pixelType, values, SHORT_VALUES, 1, &min[c],
 		&max[c], normalized);
+	ApplyTransfer(map->transfer, normalized, SHORT_VALUES);
 	MapFloatRow(map->unitMap, normalized, SHORT_VALUES, table);
     }
     if (normalized != NULL) {
@@ -231,6 +232,7 @@ MapNormalizedRow(const SampleMap *map, const void *row, int64_t count,
 
 	NormalizeSamples(map->pixelType, samples + k * size, n, map->nChans,
 		map->min, map->max, normalized);
+	ApplyTransfer(map->transfer, normalized, n);
 	MapFloatRow(map->unitMap, normalized, n, out + k);
     }
 }

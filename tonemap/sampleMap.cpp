@@ -27,26 +27,33 @@
 
 SampleMap *
 PrepareSampleMap(int pixelType, int nChans, const ChannelRange *range,
-	float gamma, bool avx2)
+	float gamma, bool avx2, const Transfer *transfer)
 {
     const SampleType &type = SampleTypeOf(pixelType);
+    const bool curved = transfer != NULL && transfer->kind != TRANSFER_LINEAR;
+    /* A curve needs the normalised value of each float sample. */
+    const MapRoad road = curved && type.map == MAP_FLOAT ? MAP_NORMALIZED
+	    : type.map;
 
     if (type.map == MAP_AS_STORED || nChans < 1 || nChans > 4) {
 	return NULL;
     }
 
-    SampleMap *map = NewSampleMap(pixelType, type.map, nChans, gamma, avx2);
+    SampleMap *map = NewSampleMap(pixelType, road, nChans, gamma, avx2);
     float lo[4], hi[4];
     bool ready;
 
     if (map == NULL) {
 	return NULL;
     }
+    if (curved) {
+	map->transfer = *transfer;
+    }
     for (int c = 0; c < 4; c++) {
 	lo[c] = (float) range->min[c];
 	hi[c] = (float) range->max[c];
     }
-    switch (type.map) {
+    switch (road) {
     case MAP_SHORT_TABLE:
 	ready = PrepareShortTables(map, lo, hi);
 	break;

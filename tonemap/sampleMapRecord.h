@@ -15,6 +15,7 @@
 
 #include "toneMap.h"
 #include "toneSample.h"
+#include "transfer.h"
 #include "../format/sampleTypes.h"
 
 #include <stdint.h>
@@ -52,6 +53,8 @@ struct SampleMap {
     double min[4], max[4];	/* MAP_NORMALIZED: each channel's range */
     SampleMap *unitMap;		/* MAP_NORMALIZED: the float map of 0..1
 				 * the normalised samples go through */
+    Transfer transfer;		/* the curve after the range (linear: none);
+				 * float samples then take MAP_NORMALIZED */
 };
 
 /*

@@ -76,6 +76,37 @@ finite(T v)
 }
 
 /*
+ * lowCandidate, highCandidate --
+ *	The sample as a candidate for the minimum and for the maximum: the
+ *	sample itself, or the start of no sample, which changes no extreme,
+ *	for a NaN and for -Inf (minimum) or +Inf (maximum); +Inf can lower no
+ *	minimum and -Inf raise no maximum anyway. One select each, so that
+ *	the block loops stay vector loops.
+ */
+
+template <typename T>
+inline T
+lowCandidate(T v)
+{
+    if constexpr (std::numeric_limits<T>::has_infinity) {
+	return v > noHigh<T>() ? v : noLow<T>();
+    } else {
+	return v;
+    }
+}
+
+template <typename T>
+inline T
+highCandidate(T v)
+{
+    if constexpr (std::numeric_limits<T>::has_infinity) {
+	return v < noLow<T>() ? v : noHigh<T>();
+    } else {
+	return v;
+    }
+}
+
+/*
  * firstZero --
  *	The first zero sample of channel c of count samples of nChans
  *	channels, keeping its sign; +0 when the channel holds none.
@@ -91,6 +122,54 @@ firstZero(const T *s, int64_t count, int nChans, int c)
 	}
     }
     return (T) 0;
+}
+
+/*
+ * reachedInfinity --
+ *	Whether a block position's minimum is -Inf or its maximum +Inf: then
+ *	an infinity took part, which the extremes must leave out.
+ */
+
+template <typename T>
+bool
+reachedInfinity(const T low[SPAN], const T high[SPAN])
+{
+    bool reached = false;
+
+    for (int j = 0; std::numeric_limits<T>::has_infinity && j < SPAN; j++) {
+	reached = reached || low[j] == noHigh<T>() || high[j] == noLow<T>();
+    }
+    return reached;
+}
+
+/*
+ * blockExtremes --
+ *	The running minimum and maximum of each block position over blocks
+ *	whole blocks, from no sample, so that a NaN never becomes one. The
+ *	plain loop (Finite false) lets infinities in; the other leaves them
+ *	out, at the cost of a select per sample, and runs only where the
+ *	plain one met one.
+ */
+
+template <typename T, bool Finite>
+void
+blockExtremes(const T *s, int64_t blocks, T low[SPAN], T high[SPAN])
+{
+    for (int j = 0; j < SPAN; j++) {
+	low[j] = noLow<T>();
+	high[j] = noHigh<T>();
+    }
+    for (int64_t b = 0; b < blocks; b++) {
+	const T *p = s + b * SPAN;
+
+	for (int j = 0; j < SPAN; j++) {
+	    const T forLow = Finite ? lowCandidate(p[j]) : p[j];
+	    const T forHigh = Finite ? highCandidate(p[j]) : p[j];
+
+	    low[j] = forLow < low[j] ? forLow : low[j];
+	    high[j] = forHigh > high[j] ? forHigh : high[j];
+	}
+    }
 }
 
 /*
@@ -123,18 +202,9 @@ gather(const T *s, int64_t count, int nChans, ChannelRange *range)
     if (blocks > 0) {
 	T low[SPAN], high[SPAN];
 
-	/* From no sample, so that a NaN never becomes an extreme. */
-	for (int j = 0; j < SPAN; j++) {
-	    low[j] = noLow<T>();
-	    high[j] = noHigh<T>();
-	}
-	for (int64_t b = 0; b < blocks; b++) {
-	    const T *p = s + b * SPAN;
-
-	    for (int j = 0; j < SPAN; j++) {
-		low[j] = p[j] < low[j] && finite(p[j]) ? p[j] : low[j];
-		high[j] = p[j] > high[j] && finite(p[j]) ? p[j] : high[j];
-	    }
+	blockExtremes<T, false>(s, blocks, low, high);
+	if (reachedInfinity(low, high)) {
+	    blockExtremes<T, true>(s, blocks, low, high);
 	}
 	for (int j = 0; j < SPAN; j++) {
 	    const R l = (R) low[j], h = (R) high[j];

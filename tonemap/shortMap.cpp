@@ -70,7 +70,14 @@ buildShortTables(SampleMap *map, const float scale[4], const float offset[4])
 	return false;
     }
     for (int n = 0; n < SHORT_VALUES; n++) {
-	if (map->buckets == NULL) {
+	if (map->transfer.kind != TRANSFER_LINEAR) {
+	    /* A curve: n / 65535 through it, then the float rules. */
+	    float t = transferValue(map->transfer,
+		    (float) ((double) n / 65535.0));
+
+	    byteOfNorm[n] = map->buckets != NULL ? bucketByte(map, t)
+		    : floatByte(t, map->useTable, map->gammaTable);
+	} else if (map->buckets == NULL) {
 	    byteOfNorm[n] = shortByte((uint16_t) n, map->useTable,
 		    map->gammaTable);
 	} else {

@@ -354,3 +354,19 @@ proc ::rawview::saveProfileDialog {} {
 	reportError "cannot save \"$path\": $msg"
     }
 }
+
+# rawview::saveRegionDialog --
+#	Save the stored samples of the rectangle as a raw file.
+proc ::rawview::saveRegionDialog {} {
+    variable measure
+    variable opened
+    if {$measure(rect) eq "" || $opened(path) eq ""} {
+	return
+    }
+    set path [tk_getSaveFile -parent . -defaultextension .raw \
+	    -initialfile [file rootname [file tail $opened(path)]]-region.raw \
+	    -filetypes {{{Raw data} .raw} {{All files} *}}]
+    if {$path ne "" && [catch {saveRegion $path {*}$measure(rect)} msg]} {
+	reportError "cannot save \"$path\": $msg"
+    }
+}

@@ -87,13 +87,17 @@ proc ::rawview::sidePanels {} {
     ttk::label $p.v -textvariable ::rawview::window(readout) -justify left -width 40 \
 	-font TkFixedFont
     grid $p.v -sticky w
-    set s [section .side.stats "Rectangle (Control-drag)"]
+    set s [section .side.stats Rectangle "Control-drag draws it"]
     ttk::label $s.v -textvariable ::rawview::measure(statsText) -justify left -width 42 \
 	-font TkFixedFont
+    ttk::frame $s.acts
     ttk::button $s.results -text "Results\u2026" -width 0 -style Toolbutton -command ::rawview::showResults
+    ttk::button $s.data -text "Save data\u2026" -width 0 -style Toolbutton -command ::rawview::saveRegionDialog
+    pack $s.results $s.data -in $s.acts -side left
     grid $s.v -sticky w
-    place $s.results -in $s.head -relx 1.0 -x 8 -rely 0.5 -anchor w
+    place $s.acts -in $s.head -relx 1.0 -x 8 -rely 0.5 -anchor w
     tip $s.results "Every rectangle and line drawn, to copy or save as CSV (Control-R)"
+    tip $s.data "The rectangle's stored samples as a raw file of their own type, behind a header"
     foreach w {map frames hist px stats} {
 	grid .side.$w -sticky ew -padx {6 4} -pady 2
     }

@@ -346,3 +346,63 @@ proc ::rawview::writeText {path text} {
     puts $f $text
     close $f
 }
+
+# --- the stored samples of a region -----------------------------------------
+
+# rawview::regionData --
+#	The stored samples of the image rectangle c0..c1, r0..r1 (inclusive,
+#	clipped to the image) of the frame shown, as a raw file: a raw
+#	header (the file's pixel type and byte order, channels by pixel,
+#	top row first), then the bytes as stored. Fails where the rectangle
+#	lies outside the image or reaches past the end of the data.
+proc ::rawview::regionData {c0 r0 c1 r1} {
+    variable opened
+    lassign [list [expr {max(0, min($c0, $c1))}] [expr {min($opened(width) - 1, max($c0, $c1))}] \
+	    [expr {max(0, min($r0, $r1))}] [expr {min($opened(height) - 1, max($r0, $r1))}]] c0 c1 r0 r1
+    if {$c1 < $c0 || $r1 < $r0} {
+	error "the rectangle lies outside the image"
+    }
+    set w [expr {$c1 - $c0 + 1}]
+    set n $opened(nchan)
+    set s [sampleSize $opened(type)]
+    set data "Magic=RAW\nWidth=$w\nHeight=[expr {$r1 - $r0 + 1}]\nNumChan=$n\nByteOrder=$opened(byteorder)\nScanOrder=TopDown\nPixelType=$opened(type)\n"
+    for {set r $r0} {$r <= $r1} {incr r} {
+	if {$opened(interleave) eq "pixel" || $n == 1} {
+	    # The row's samples lie together as they are to be written.
+	    append data [storedBytes [lindex [samplePlace 0 $c0 $r] 0] [expr {$w * $n * $s}] $r]
+	    continue
+	}
+	# Rows or planes of channels: pixel by pixel again.
+	set chans [lmap c [lsearch -all [lrepeat $n x] x] {
+	    regexp -all -inline "(?s).{$s}" [storedBytes [lindex [samplePlace $c $c0 $r] 0] [expr {$w * $s}] $r]
+	}]
+	for {set i 0} {$i < $w} {incr i} {
+	    foreach chan $chans {
+		append data [lindex $chan $i]
+	    }
+	}
+    }
+    return $data
+}
+
+# rawview::storedBytes --
+#	count bytes of the open file from byte start on (of image row r);
+#	fails where the data end before them.
+proc ::rawview::storedBytes {start count r} {
+    variable opened
+    seek $opened(chan) $start
+    set bytes [read $opened(chan) $count]
+    if {[string length $bytes] < $count} {
+	error "the rectangle reaches past the end of the data (row $r)"
+    }
+    return $bytes
+}
+
+# rawview::saveRegion --
+#	Writes regionData of the rectangle to path.
+proc ::rawview::saveRegion {path c0 r0 c1 r1} {
+    set data [regionData $c0 $r0 $c1 $r1]
+    set f [open $path wb]
+    puts -nonewline $f $data
+    close $f
+}

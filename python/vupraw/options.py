@@ -34,6 +34,9 @@ OPTIONS: Dict[str, str] = {
     'clip': 'float: per cent of the samples left out at either end of the own range',
     'lut': "str: colour map of one-channel data, 'grey', 'invert', 'viridis', 'magma', 'inferno', 'plasma', 'cividis', 'coolwarm' or 'twilight'",
     'nancolor': "str: a Tk colour for NaN samples of one-channel float data",
+    'transfer': "str: the curve after the range, 'linear', 'log', 'sqrt', 'squared', 'asinh' or 'power', with its parameter as a second word",
+    'order': "str: stored channel order, 'rgb', 'bgr', 'rgba', 'bgra', 'argb' or 'abgr'",
+    'framegap': 'int: bytes between a frame and the next',
     'mosaic': "str: colour filter of one-channel sensor data, 'rggb', 'bggr', 'grbg', 'gbrg' or 'none'",
     'demosaic': "str: 'bilinear' or 'gradient', how a mosaic's missing colours are made",
 }

@@ -1,0 +1,80 @@
+/*
+ * transfer.h --
+ *
+ *	The curves between a sample's range and its byte (-transfer): each
+ *	takes the normalised sample v in 0..1 to another value in 0..1, as
+ *	astropy's stretches define them, computed in double and rounded to
+ *	a float that the gamma and rounding steps then take as they take v.
+ *
+ * Copyright (c) 2026 The vup::raw developers.
+ * See the file "LICENSE" for terms of use and redistribution.
+ */
+
+#ifndef VUPRAW_TRANSFER_H
+#define VUPRAW_TRANSFER_H
+
+#include "../format/rawImage.h"
+
+#include <math.h>
+#include <stdint.h>
+
+/* A curve, prepared once per read. */
+typedef struct Transfer {
+    int kind;			/* a TRANSFER_ code; TRANSFER_LINEAR: none */
+    double a;			/* its parameter (log, asinh, power) */
+    double norm;		/* log: 1 / log(a + 1); asinh: 1 / asinh(1 / a) */
+} Transfer;
+
+/*
+ * MakeTransfer --
+ *	The curve of kind with its parameter a (a number above 0 for log,
+ *	asinh and power).
+ */
+
+Transfer MakeTransfer(int kind, double a);
+
+/*
+ * transferValue --
+ *	v (0..1, or a NaN, which stays one) through the curve: v for linear,
+ *	log(a v + 1) / log(a + 1), sqrt(v), v², asinh(v / a) / asinh(1 / a),
+ *	v^a; in double, clamped to 0..1, rounded to a float.
+ */
+
+inline float
+transferValue(const Transfer &t, float v)
+{
+    double x = (double) v, y;
+
+    switch (t.kind) {
+    case TRANSFER_LOG:
+	y = log(t.a * x + 1.0) * t.norm;
+	break;
+    case TRANSFER_SQRT:
+	y = sqrt(x);
+	break;
+    case TRANSFER_SQUARED:
+	y = x * x;
+	break;
+    case TRANSFER_ASINH:
+	y = asinh(x / t.a) * t.norm;
+	break;
+    case TRANSFER_POWER:
+	y = pow(x, t.a);
+	break;
+    default:
+	y = x;
+	break;
+    }
+    y = y < 0.0 ? 0.0 : y;
+    y = y > 1.0 ? 1.0 : y;
+    return (float) y;
+}
+
+/*
+ * ApplyTransfer --
+ *	count normalised samples through the curve, in place.
+ */
+
+void ApplyTransfer(const Transfer &t, float *v, int64_t count);
+
+#endif /* VUPRAW_TRANSFER_H */
