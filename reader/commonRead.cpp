@@ -65,6 +65,8 @@ describe(const ReadPlan *plan, const ReadPlan *shown, const FormatOpts *opts,
     outcome->interleave = opts->interleave;
     outcome->order = img->nChans > 1 ? opts->order : ORDER_RGB;
     outcome->frameGap = opts->frameGap;
+    outcome->mosaic = opts->mosaic;
+    outcome->demosaic = opts->demosaic;
     outcome->frames = sizeExact ? plan->frames : -1;
     /* Base64 text tells only an upper bound of its bytes. */
     outcome->complete = plan->bytesFromFrame < 0 || !sizeExact ? -1

@@ -19,6 +19,7 @@
 #include <limits.h>
 #include <stdio.h>
 #include <string.h>
+#include <vector>
 
 namespace {
 
@@ -48,6 +49,7 @@ struct Padding {
 				 * (before mirroring) */
     int64_t W = 0, H = 0;	/* the image */
     int64_t runFrom = 0, runTo = 0;	/* padded columns read in one run */
+    std::vector<char> filled;	/* padded rows filled from the data */
 
     ~Padding() { if (bytes != NULL) ckfree((char *) bytes); }
 };
@@ -60,7 +62,7 @@ struct Padding {
  */
 
 void
-padRow(const Padding *p, int64_t j, const unsigned char *row)
+padRow(Padding *p, int64_t j, const unsigned char *row)
 {
     unsigned char *dest = p->bytes + j * p->pitch;
     const int64_t columns = p->pitch / p->S;
@@ -73,16 +75,18 @@ padRow(const Padding *p, int64_t j, const unsigned char *row)
 		    (size_t) p->S);
 	}
     }
+    p->filled[(size_t) j] = 1;
 }
 
 /*
  * padRows --
  *	Fills every padded row that reads the image row y: the one at its
- *	place and those of the margin mirrored onto it.
+ *	place and those of the margin mirrored onto it. Rows of different y
+ *	fill different padded rows: the workers fill a run's rows at once.
  */
 
 void
-padRows(const Padding *p, int64_t y, const unsigned char *row)
+padRows(Padding *p, int64_t y, const unsigned char *row)
 {
     const int64_t j = y - p->y0;
 
@@ -95,6 +99,28 @@ padRows(const Padding *p, int64_t y, const unsigned char *row)
 		padRow(p, k, row);
 	    }
 	}
+    }
+}
+
+/* A run of stored rows to pad from, on the workers. */
+struct PadJob {
+    Padding *pad;
+    const ReadPlan *plan;
+    const RowRun *run;
+    int64_t first;		/* the run's first stored row */
+};
+
+void
+padPart(void *clientData, int, int64_t begin, int64_t end)
+{
+    const PadJob *job = (const PadJob *) clientData;
+    const Padding *pad = job->pad;
+
+    for (int64_t k = begin; k < end; k++) {
+	const int64_t s = job->first + k;
+	const int64_t y = job->plan->topDown ? s : pad->H - 1 - s;
+
+	padRows(job->pad, y, job->run->bytes + k * job->plan->rowBytes);
     }
 }
 
@@ -164,7 +190,7 @@ rgbPlan(const ReadPlan *plan, ReadPlan *rgb)
  * readPadding --
  *	Reads the stored rows of the image rows the padding reads (the
  *	region's, its margin's, and those mirrored onto it: one band of
- *	rows) and fills the padding; rows the data lack stay zero. TCL_OK,
+ *	rows) and fills the padding; rows the data lack are zero. TCL_OK,
  *	or TCL_ERROR with the message of a failed read.
  */
 
@@ -211,10 +237,15 @@ readPadding(Tcl_Interp *interp, DataHandle *handle, const char *name,
 	if (FetchRows(interp, &source, s, n, &run) != TCL_OK) {
 	    return TCL_ERROR;
 	}
-	for (int64_t k = 0; k < run.rows; k++) {
-	    const int64_t y = plan->topDown ? s + k : pad->H - 1 - (s + k);
+	PadJob job = {pad, plan, &run, s};
 
-	    padRows(pad, y, run.bytes + k * plan->rowBytes);
+	RunParts(workers, run.rows, padPart, &job);
+    }
+
+    /* Rows the data did not deliver whole are zero samples. */
+    for (int64_t j = 0; j < pad->rows; j++) {
+	if (!pad->filled[(size_t) j]) {
+	    memset(pad->bytes + j * pad->pitch, 0, (size_t) pad->pitch);
 	}
     }
     return TCL_OK;
@@ -283,7 +314,7 @@ DemosaicRegion(Tcl_Interp *interp, DataHandle *handle, const char *name,
     if (pad.bytes == NULL) {
 	return RasterMemoryError(interp, padBytes);
     }
-    memset(pad.bytes, 0, (size_t) padBytes);
+    pad.filled.assign((size_t) pad.rows, 0);
     if (readPadding(interp, handle, name, plan, settings, workers, &pad)
 	    != TCL_OK) {
 	return TCL_ERROR;
