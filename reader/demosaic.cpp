@@ -14,6 +14,7 @@
 #include "../format/rawImage.h"
 
 #include <limits>
+#include <type_traits>
 
 namespace {
 
@@ -44,34 +45,38 @@ struct RowJob {
     unsigned char *out;
 };
 
+/* The sums of a type's kernels: 32 bits hold those of 8- and 16-bit
+ * samples (at most 40 times a sample), which vectorise better. */
+template <typename T>
+using SumOf = std::conditional_t<sizeof(T) <= 2, int32_t, int64_t>;
+
 /* Sums of the neighbours of the sample at p, rows pitch samples apart. */
 template <typename T>
 struct Around {
+    using Sum = SumOf<T>;
     const T *p;
     int64_t pitch;
 
-    int64_t at(int64_t dx, int64_t dy) const {
-	return (int64_t) p[dy * pitch + dx];
-    }
-    int64_t cross() const { return at(-1, 0) + at(1, 0) + at(0, -1) + at(0, 1); }
-    int64_t diagonals() const {
+    Sum at(int64_t dx, int64_t dy) const { return (Sum) p[dy * pitch + dx]; }
+    Sum cross() const { return at(-1, 0) + at(1, 0) + at(0, -1) + at(0, 1); }
+    Sum diagonals() const {
 	return at(-1, -1) + at(1, -1) + at(-1, 1) + at(1, 1);
     }
-    int64_t sideways() const { return at(-1, 0) + at(1, 0); }
-    int64_t upDown() const { return at(0, -1) + at(0, 1); }
-    int64_t sideways2() const { return at(-2, 0) + at(2, 0); }
-    int64_t upDown2() const { return at(0, -2) + at(0, 2); }
+    Sum sideways() const { return at(-1, 0) + at(1, 0); }
+    Sum upDown() const { return at(0, -1) + at(0, 1); }
+    Sum sideways2() const { return at(-2, 0) + at(2, 0); }
+    Sum upDown2() const { return at(0, -2) + at(0, 2); }
 };
 
 /* A sum of sixteenths rounded half up (floor of the shifted sum) and
  * clamped to T. */
 template <typename T>
 inline T
-sixteenths(int64_t sum)
+sixteenths(SumOf<T> sum)
 {
-    int64_t v = (sum + 8) >> 4;
-    constexpr int64_t lo = (int64_t) std::numeric_limits<T>::min();
-    constexpr int64_t hi = (int64_t) std::numeric_limits<T>::max();
+    const SumOf<T> v = (sum + 8) >> 4;
+    constexpr SumOf<T> lo = (SumOf<T>) std::numeric_limits<T>::min();
+    constexpr SumOf<T> hi = (SumOf<T>) std::numeric_limits<T>::max();
 
     return (T) (v < lo ? lo : v > hi ? hi : v);
 }
@@ -86,7 +91,7 @@ template <int SITE, typename T>
 inline void
 bilinearSite(const Around<T> &n, T *o)
 {
-    const int64_t s = n.at(0, 0);
+    const SumOf<T> s = n.at(0, 0);
     const T four = (T) ((n.cross() + 2) >> 2);
     const T diag = (T) ((n.diagonals() + 2) >> 2);
     const T side = (T) ((n.sideways() + 1) >> 1);
@@ -111,8 +116,8 @@ template <int SITE, typename T>
 inline void
 gradientSite(const Around<T> &n, T *o)
 {
-    const int64_t s = n.at(0, 0);
-    const int64_t axes2 = n.sideways2() + n.upDown2();
+    const SumOf<T> s = n.at(0, 0);
+    const SumOf<T> axes2 = n.sideways2() + n.upDown2();
 
     if (SITE == SITE_RED || SITE == SITE_BLUE) {
 	/* green: 4 centre, 2 the cross, -1 two steps along the axes
@@ -129,7 +134,7 @@ gradientSite(const Around<T> &n, T *o)
     /* At green, the colour of the row: 5 centre, 4 beside, -1 two beside
      * and on the diagonals, +1/2 two above and below (eighths); the colour
      * of the column the same turned. */
-    const int64_t diag = n.diagonals();
+    const SumOf<T> diag = n.diagonals();
     const T inRow = sixteenths<T>(10 * s + 8 * n.sideways() - 2 * n.sideways2()
 	    - 2 * diag + n.upDown2());
     const T inColumn = sixteenths<T>(10 * s + 8 * n.upDown() - 2 * n.upDown2()
