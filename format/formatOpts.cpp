@@ -25,7 +25,7 @@ enum {
     OPT_SCANORDER, OPT_PIXELTYPE, OPT_MIN, OPT_MAX, OPT_GAMMA,
     OPT_USEHEADER, OPT_NOMAP, OPT_UUENCODE, OPT_OFFSET, OPT_INDEX,
     OPT_INTERLEAVE, OPT_RANGE, OPT_CLIP, OPT_LUT, OPT_NANCOLOR,
-    OPT_TRANSFER, OPT_COUNT
+    OPT_TRANSFER, OPT_ORDER, OPT_FRAMEGAP, OPT_ZSCALE, OPT_COUNT
 };
 
 namespace {
@@ -39,7 +39,7 @@ const char *const optionNames[] = {
     "-verbose", "-width", "-height", "-nchan", "-byteorder", "-scanorder",
     "-pixeltype", "-min", "-max", "-gamma", "-useheader", "-nomap",
     "-uuencode", "-offset", "-index", "-interleave", "-range", "-clip",
-    "-lut", "-nancolor", "-transfer", NULL
+    "-lut", "-nancolor", "-transfer", "-order", "-framegap", "-zscale", NULL
 };
 
 /* Boolean values, matched by prefix like the layout words. */
@@ -113,6 +113,7 @@ const struct Keyword {
      "\": should be ", true},
     {OPT_RANGE, rangeWords, "invalid range \"", "\": should be ", true},
     {OPT_LUT, lutWords, "invalid lut \"", "\": should be ", true},
+    {OPT_ORDER, orderWords, "invalid order \"", "\": should be ", true},
 };
 
 /*
@@ -175,8 +176,8 @@ wholeCount(const char *text, int64_t *value)
 
 /*
  * countValues --
- *	The byte offset and the frame index, when given: checked after the
- *	keywords, offset first. TCL_ERROR with the refused value quoted.
+ *	The byte offset, the frame index and the gap between frames, when
+ *	given: checked after the keywords, in that order. TCL_ERROR with the refused value quoted.
  */
 
 int
@@ -191,6 +192,8 @@ countValues(Tcl_Interp *interp, const OptionValues values, FormatOpts *opts)
 	 "\": should be a number of bytes from 0 to 9223372036854775807"},
 	{OPT_INDEX, &opts->frameIndex, "invalid index \"",
 	 "\": should be a frame number from 0 to 9223372036854775807"},
+	{OPT_FRAMEGAP, &opts->frameGap, "invalid framegap \"",
+	 "\": should be a number of bytes from 0 to 9223372036854775807"},
     };
 
     for (const auto &c : counts) {
@@ -336,6 +339,63 @@ transferOption(Tcl_Interp *interp, const OptionValues values, FormatOpts *opts)
 }
 
 /*
+ * zscaleOption --
+ *	-zscale, when given: a list of a boolean (matched as the booleans
+ *	are) and up to six numbers for ZScaleInterval's parameters in its
+ *	order (whole samples >= 1, contrast >= 0, max reject 0..1, whole min
+ *	pixels >= 1, krej > 0, whole iterations >= 0). TCL_ERROR with the
+ *	value quoted.
+ */
+
+int
+zscaleOption(Tcl_Interp *interp, const OptionValues values, FormatOpts *opts)
+{
+    const char *text = values[OPT_ZSCALE];
+    Tcl_Obj *list;
+    Tcl_Obj **words = NULL;
+    Tcl_Size count = 0;
+    int on = -1;
+    bool ok;
+
+    if (text == NULL) {
+	return TCL_OK;
+    }
+    list = Tcl_NewStringObj(text, -1);
+    Tcl_IncrRefCount(list);
+    ok = Tcl_ListObjGetElements(NULL, list, &count, &words) == TCL_OK
+	    && count >= 1 && count <= 7;
+    if (ok) {
+	on = layoutCodeOfPrefix(booleanWords, Tcl_GetString(words[0]));
+	ok = on >= 0;
+    }
+    for (Tcl_Size i = 1; ok && i < count; i++) {
+	double v;
+	const bool whole = i == 1 || i == 4 || i == 6;
+
+	ok = Tcl_GetDoubleFromObj(NULL, words[i], &v) == TCL_OK
+		&& (!whole || (v == floor(v) && v <= 1e15));
+	switch (i) {
+	case 1: case 4: ok = ok && v >= 1.0; break;
+	case 2: case 6: ok = ok && v >= 0.0 && v < HUGE_VAL; break;
+	case 3: ok = ok && v >= 0.0 && v <= 1.0; break;
+	default: ok = ok && v > 0.0 && v < HUGE_VAL; break;
+	}
+	if (ok) {
+	    opts->zscaleArgs[i - 1] = v;
+	}
+    }
+    Tcl_DecrRefCount(list);
+    if (!ok) {
+	return rawError(interp, VUPRAW_OPTION, "invalid zscale \"", text,
+		"\": should be 1 or 0, then up to six numbers: samples, "
+		"contrast, max_reject, min_npixels, krej and max_iterations",
+		(char *) NULL);
+    }
+    opts->zscale = on != 0;
+    return TCL_OK;
+}
+
+/*
  * mayReport --
  *	Whether the interpreter may have the verbose report: a safe one
  *	only when it has a channel named stdout (one its parent shared),
@@ -367,8 +427,8 @@ mayReport(Tcl_Interp *interp)
  *	option/value pairs; the last occurrence of an option wins. Options
  *	not given keep the values of DefaultFormatOpts. The numbers of the
  *	first options convert as atoi and atof do, unchecked; the keyword
- *	values, then offset, index, clip, nancolor and transfer, are checked
- *	in that order.
+ *	values, then offset, index, clip, nancolor, transfer and zscale,
+ *	are checked in that order.
  *	-verbose is off in a safe interpreter without a stdout channel.
  *
  * Results:
@@ -393,7 +453,8 @@ ParseFormatOpts(Tcl_Interp *interp, Tcl_Obj *format, FormatOpts *opts)
     if (countValues(interp, values, opts) != TCL_OK
 	    || clipValue(interp, values, opts) != TCL_OK
 	    || nanColourValue(interp, values, opts) != TCL_OK
-	    || transferOption(interp, values, opts) != TCL_OK) {
+	    || transferOption(interp, values, opts) != TCL_OK
+	    || zscaleOption(interp, values, opts) != TCL_OK) {
 	return TCL_ERROR;
     }
 
@@ -414,7 +475,7 @@ ParseFormatOpts(Tcl_Interp *interp, Tcl_Obj *format, FormatOpts *opts)
 	    {OPT_SCANORDER, &opts->scanOrder},
 	    {OPT_PIXELTYPE, &opts->pixelType},
 	    {OPT_INTERLEAVE, &opts->interleave}, {OPT_RANGE, &opts->rangeOf},
-	    {OPT_LUT, &opts->lut}}) {
+	    {OPT_LUT, &opts->lut}, {OPT_ORDER, &opts->order}}) {
 	*field = given(option) ? codes[option] : *field;
     }
     for (auto [option, field] : {std::pair{OPT_VERBOSE, &opts->verbose},
@@ -436,7 +497,8 @@ ParseFormatOpts(Tcl_Interp *interp, Tcl_Obj *format, FormatOpts *opts)
  *	gamma 1.0, mapped, quiet, string data in base64; the raster right
  *	after the header, frame 0, channels interleaved per pixel; the own
  *	range per channel, nothing clipped; grey, NaN as its byte gives;
- *	linear.
+ *	linear; channels in the order red, green, blue (alpha), no gap
+ *	between frames; no zscale.
  *
  *----------------------------------------------------------------------
  */
@@ -469,6 +531,13 @@ DefaultFormatOpts()
     memset(opts.nanColour, 0, sizeof(opts.nanColour));
     opts.transfer = TRANSFER_LINEAR;
     opts.transferParam = NAN;
+    opts.order = ORDER_RGB;
+    opts.frameGap = 0;
+    opts.zscale = false;
+    /* ZScaleInterval's defaults, in its order. */
+    const double zscaleDefaults[6] = {1000, 0.25, 0.5, 5, 2.5, 5};
+
+    memcpy(opts.zscaleArgs, zscaleDefaults, sizeof(zscaleDefaults));
     return opts;
 }
 

@@ -40,6 +40,13 @@ typedef struct FormatOpts {
     unsigned char nanColour[3];	/* its red, green and blue bytes */
     int32_t transfer;	/* TRANSFER_LINEAR or the curve after the range */
     double transferParam;	/* its parameter (NAN for curves without) */
+    int32_t order;	/* ORDER_RGB ...: where the photo's red, green,
+			 * blue (and alpha) lie among a pixel's samples */
+    int64_t frameGap;	/* bytes between a frame's end and the next's
+			 * start */
+    bool zscale;	/* the own range is the zscale limits of samples */
+    double zscaleArgs[6];	/* samples, contrast, max reject, min pixels,
+				 * krej, iterations (astropy's defaults) */
 } FormatOpts;
 
 /*

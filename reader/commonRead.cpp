@@ -61,13 +61,16 @@ describe(const ReadPlan *plan, const FormatOpts *opts,
     outcome->offset = opts->offset;
     outcome->index = opts->frameIndex;
     outcome->interleave = opts->interleave;
+    outcome->order = img->nChans > 1 ? opts->order : ORDER_RGB;
+    outcome->frameGap = opts->frameGap;
     outcome->frames = sizeExact ? plan->frames : -1;
     /* Base64 text tells only an upper bound of its bytes. */
     outcome->complete = plan->bytesFromFrame < 0 || !sizeExact ? -1
-	    : plan->bytesFromFrame >= SaturatedProduct(plan->rowBytes, img->height);
+	    : plan->bytesFromFrame >= plan->frameBytes;
     outcome->ownRange = fromStatistics;
     outcome->rangeOf = opts->rangeOf;
     outcome->clip = opts->clip;
+    outcome->zscale = opts->zscale;
     outcome->lut = img->nChans == 1 ? opts->lut : LUT_GREY;
     outcome->transfer = opts->transfer;
     outcome->transferParam = opts->transferParam;
@@ -167,7 +170,8 @@ CommonRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
 	return TCL_ERROR;
     }
     if (opts->verbose && OwnRangeApplies(opts, img->pixelType)
-	    && (opts->clip > 0.0 || opts->rangeOf == RANGE_ALL)) {
+	    && (opts->clip > 0.0 || opts->rangeOf == RANGE_ALL
+	    || opts->zscale)) {
 	printMappedRange(range.min, range.max, img->nChans, printsFloat);
     }
 
