@@ -195,6 +195,13 @@ layoutDict(const RawImage *img, const FormatOpts *opts, int64_t headerBytes,
 	put(d, "decimate", Tcl_NewIntObj(opts->decimate));
 	put(d, "overview", Tcl_NewListObj(2, size));
     }
+    /* A colour filter, only where the options give one. */
+    if (opts->mosaic != MOSAIC_NONE) {
+	put(d, "mosaic", Tcl_NewStringObj(layoutWordOf(mosaicWords,
+		opts->mosaic, "none"), -1));
+	put(d, "demosaic", Tcl_NewStringObj(layoutWordOf(demosaicWords,
+		opts->demosaic, "bilinear"), -1));
+    }
     put(d, "headerbytes", Tcl_NewWideIntObj(headerBytes));
     put(d, "framebytes", Tcl_NewWideIntObj(frameBytes));
     if (size < 0) {

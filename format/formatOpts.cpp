@@ -25,8 +25,8 @@ enum {
     OPT_SCANORDER, OPT_PIXELTYPE, OPT_MIN, OPT_MAX, OPT_GAMMA,
     OPT_USEHEADER, OPT_NOMAP, OPT_UUENCODE, OPT_OFFSET, OPT_INDEX,
     OPT_INTERLEAVE, OPT_RANGE, OPT_CLIP, OPT_LUT, OPT_NANCOLOR,
-    OPT_TRANSFER, OPT_ORDER, OPT_FRAMEGAP, OPT_ZSCALE, OPT_DECIMATE,
-    OPT_COUNT
+    OPT_TRANSFER, OPT_ORDER, OPT_FRAMEGAP, OPT_ZSCALE, OPT_MOSAIC,
+    OPT_DEMOSAIC, OPT_DECIMATE, OPT_COUNT
 };
 
 namespace {
@@ -41,8 +41,17 @@ const char *const optionNames[] = {
     "-pixeltype", "-min", "-max", "-gamma", "-useheader", "-nomap",
     "-uuencode", "-offset", "-index", "-interleave", "-range", "-clip",
     "-lut", "-nancolor", "-transfer", "-order", "-framegap", "-zscale",
-    "-decimate", NULL
+    "-mosaic", "-demosaic", "-decimate", NULL
 };
+
+/*
+ * Abbreviations that named an option before a later one began with them
+ * too: they keep naming it (-decimate came after -demosaic).
+ */
+const struct KeptPrefix {
+    const char *prefix;
+    int option;
+} keptPrefixes[] = {{"-d", OPT_DEMOSAIC}, {"-de", OPT_DEMOSAIC}};
 
 /* Boolean values, matched by prefix like the layout words. */
 constexpr LayoutWord BOOLEAN_LIST[] = {
@@ -73,9 +82,13 @@ collectValues(Tcl_Interp *interp, Tcl_Obj *format, OptionValues values)
 	return TCL_ERROR;
     }
     for (int p = 1; p < count; p += 2) {
-	int index;
+	int index = -1;
 
-	if (Tcl_GetIndexFromObj(interp, words[p], optionNames,
+	for (const KeptPrefix &k : keptPrefixes) {
+	    index = strcmp(Tcl_GetString(words[p]), k.prefix) == 0 ? k.option
+		    : index;
+	}
+	if (index < 0 && Tcl_GetIndexFromObj(interp, words[p], optionNames,
 		"format option", 0, &index) != TCL_OK) {
 	    return TCL_ERROR;
 	}
@@ -116,6 +129,9 @@ const struct Keyword {
     {OPT_RANGE, rangeWords, "invalid range \"", "\": should be ", true},
     {OPT_LUT, lutWords, "invalid lut \"", "\": should be ", true},
     {OPT_ORDER, orderWords, "invalid order \"", "\": should be ", true},
+    {OPT_MOSAIC, mosaicWords, "invalid mosaic \"", "\": should be ", true},
+    {OPT_DEMOSAIC, demosaicWords, "invalid demosaic \"", "\": should be ",
+     true},
 };
 
 /*
@@ -517,7 +533,8 @@ ParseFormatOpts(Tcl_Interp *interp, Tcl_Obj *format, FormatOpts *opts)
 	    {OPT_SCANORDER, &opts->scanOrder},
 	    {OPT_PIXELTYPE, &opts->pixelType},
 	    {OPT_INTERLEAVE, &opts->interleave}, {OPT_RANGE, &opts->rangeOf},
-	    {OPT_LUT, &opts->lut}, {OPT_ORDER, &opts->order}}) {
+	    {OPT_LUT, &opts->lut}, {OPT_ORDER, &opts->order},
+	    {OPT_MOSAIC, &opts->mosaic}, {OPT_DEMOSAIC, &opts->demosaic}}) {
 	*field = given(option) ? codes[option] : *field;
     }
     for (auto [option, field] : {std::pair{OPT_VERBOSE, &opts->verbose},
@@ -540,7 +557,8 @@ ParseFormatOpts(Tcl_Interp *interp, Tcl_Obj *format, FormatOpts *opts)
  *	after the header, frame 0, channels interleaved per pixel; the own
  *	range per channel, nothing clipped; grey, NaN as its byte gives;
  *	linear; channels in the order red, green, blue (alpha), no gap
- *	between frames; no zscale; every row and column.
+ *	between frames; no zscale; no colour filter,
+ *	bilinear demosaicing where one is given; every row and column.
  *
  *----------------------------------------------------------------------
  */
@@ -580,6 +598,8 @@ DefaultFormatOpts()
     const double zscaleDefaults[6] = {1000, 0.25, 0.5, 5, 2.5, 5};
 
     memcpy(opts.zscaleArgs, zscaleDefaults, sizeof(zscaleDefaults));
+    opts.mosaic = MOSAIC_NONE;
+    opts.demosaic = DEMOSAIC_BILINEAR;
     opts.decimate = 1;
     return opts;
 }
