@@ -155,6 +155,13 @@ CommonRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
 		: "the image", " has ", count, " channels", (char *) NULL);
     }
 
+    /* A mosaic's picked or averaged samples are no mosaic. */
+    if (mosaic && opts->decimate > 1) {
+	return rawError(interp, VUPRAW_OPTION, "an overview (-decimate) of "
+		"a mosaic is not read: give -decimate 1 or -mosaic none",
+		(char *) NULL);
+    }
+
     Workers workers(ThreadsForRead((int64_t) plan.img.width * plan.img.height,
 	    settings->threads, settings->threadsMinPixels));
     RowSource source;
