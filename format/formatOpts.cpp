@@ -25,7 +25,7 @@ enum {
     OPT_SCANORDER, OPT_PIXELTYPE, OPT_MIN, OPT_MAX, OPT_GAMMA,
     OPT_USEHEADER, OPT_NOMAP, OPT_UUENCODE, OPT_OFFSET, OPT_INDEX,
     OPT_INTERLEAVE, OPT_RANGE, OPT_CLIP, OPT_LUT, OPT_NANCOLOR,
-    OPT_TRANSFER, OPT_COUNT
+    OPT_TRANSFER, OPT_YUV, OPT_YUVMATRIX, OPT_YUVRANGE, OPT_COUNT
 };
 
 namespace {
@@ -39,7 +39,7 @@ const char *const optionNames[] = {
     "-verbose", "-width", "-height", "-nchan", "-byteorder", "-scanorder",
     "-pixeltype", "-min", "-max", "-gamma", "-useheader", "-nomap",
     "-uuencode", "-offset", "-index", "-interleave", "-range", "-clip",
-    "-lut", "-nancolor", "-transfer", NULL
+    "-lut", "-nancolor", "-transfer", "-yuv", "-yuvmatrix", "-yuvrange", NULL
 };
 
 /* Boolean values, matched by prefix like the layout words. */
@@ -113,6 +113,11 @@ const struct Keyword {
      "\": should be ", true},
     {OPT_RANGE, rangeWords, "invalid range \"", "\": should be ", true},
     {OPT_LUT, lutWords, "invalid lut \"", "\": should be ", true},
+    {OPT_YUV, yuvWords, "invalid yuv format \"", "\": should be ", true},
+    {OPT_YUVMATRIX, yuvMatrixWords, "invalid yuvmatrix \"",
+     "\": should be ", true},
+    {OPT_YUVRANGE, yuvRangeWords, "invalid yuvrange \"", "\": should be ",
+     true},
 };
 
 /*
@@ -414,7 +419,8 @@ ParseFormatOpts(Tcl_Interp *interp, Tcl_Obj *format, FormatOpts *opts)
 	    {OPT_SCANORDER, &opts->scanOrder},
 	    {OPT_PIXELTYPE, &opts->pixelType},
 	    {OPT_INTERLEAVE, &opts->interleave}, {OPT_RANGE, &opts->rangeOf},
-	    {OPT_LUT, &opts->lut}}) {
+	    {OPT_LUT, &opts->lut}, {OPT_YUV, &opts->yuv},
+	    {OPT_YUVMATRIX, &opts->yuvMatrix}, {OPT_YUVRANGE, &opts->yuvRange}}) {
 	*field = given(option) ? codes[option] : *field;
     }
     for (auto [option, field] : {std::pair{OPT_VERBOSE, &opts->verbose},
@@ -436,7 +442,7 @@ ParseFormatOpts(Tcl_Interp *interp, Tcl_Obj *format, FormatOpts *opts)
  *	gamma 1.0, mapped, quiet, string data in base64; the raster right
  *	after the header, frame 0, channels interleaved per pixel; the own
  *	range per channel, nothing clipped; grey, NaN as its byte gives;
- *	linear.
+ *	linear; not a YUV frame, and BT.601 limited range where one is.
  *
  *----------------------------------------------------------------------
  */
@@ -469,6 +475,9 @@ DefaultFormatOpts()
     memset(opts.nanColour, 0, sizeof(opts.nanColour));
     opts.transfer = TRANSFER_LINEAR;
     opts.transferParam = NAN;
+    opts.yuv = YUV_NONE;
+    opts.yuvMatrix = YUV_BT601;
+    opts.yuvRange = YUV_LIMITED;
     return opts;
 }
 

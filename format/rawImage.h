@@ -26,6 +26,12 @@ enum { LUT_GREY = 0, LUT_INVERT = 1, LUT_VIRIDIS = 2, LUT_MAGMA = 3,
 /* the curve between the range and the byte */
 enum { TRANSFER_LINEAR = 0, TRANSFER_LOG = 1, TRANSFER_SQRT = 2,
 	TRANSFER_SQUARED = 3, TRANSFER_ASINH = 4, TRANSFER_POWER = 5 };
+/* a YUV video frame's format (YUV_NONE: the data are not one), its
+ * matrix and its range */
+enum { YUV_NONE = -1, YUV_I420 = 0, YUV_YV12 = 1, YUV_NV12 = 2,
+	YUV_NV21 = 3, YUV_YUYV = 4, YUV_UYVY = 5, YUV_YVYU = 6 };
+enum { YUV_BT601 = 0, YUV_BT709 = 1, YUV_BT2020 = 2 };
+enum { YUV_LIMITED = 0, YUV_FULL = 1 };
 
 typedef struct RawImage {
     char magic[4];		/* "RAW" and a NUL */

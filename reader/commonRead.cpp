@@ -14,6 +14,7 @@
 #include "ownRange.h"
 #include "readPlan.h"
 #include "rowSource.h"
+#include "yuvRead.h"
 #include "../tonemap/colourMaps.h"
 #include "../tonemap/toneMap.h"
 #include "../tonemap/transfer.h"
@@ -64,7 +65,7 @@ describe(const ReadPlan *plan, const FormatOpts *opts,
     outcome->frames = sizeExact ? plan->frames : -1;
     /* Base64 text tells only an upper bound of its bytes. */
     outcome->complete = plan->bytesFromFrame < 0 || !sizeExact ? -1
-	    : plan->bytesFromFrame >= SaturatedProduct(plan->rowBytes, img->height);
+	    : plan->bytesFromFrame >= plan->strides.frameStep;
     outcome->ownRange = fromStatistics;
     outcome->rangeOf = opts->rangeOf;
     outcome->clip = opts->clip;
@@ -150,6 +151,19 @@ CommonRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
     RowSource source;
     ChannelRange range;
     bool complete;
+
+    if (opts->yuv != YUV_NONE) {
+	if (PutYuvRegion(interp, handle, name, &plan, opts, settings,
+		&workers, imageHandle) != TCL_OK) {
+	    return TCL_ERROR;
+	}
+	if (outcome != NULL) {
+	    StartRange(&range, TYPE_BYTE);
+	    describe(&plan, opts, &range, false,
+		    handle->mode != MODE_STRING_READ, outcome);
+	}
+	return TCL_OK;
+    }
 
     if (OpenRowSource(interp, handle, name, &plan, settings, &workers,
 	    &source) != TCL_OK
