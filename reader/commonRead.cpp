@@ -72,6 +72,9 @@ describe(const ReadPlan *plan, const FormatOpts *opts,
     outcome->lut = img->nChans == 1 ? opts->lut : LUT_GREY;
     outcome->transfer = opts->transfer;
     outcome->transferParam = opts->transferParam;
+    outcome->yuv = opts->yuv;
+    outcome->yuvMatrix = opts->yuvMatrix;
+    outcome->yuvRange = opts->yuvRange;
 
     /* A channel whose statistics saw no sample keeps min above max. */
     outcome->rangeKnown = true;
