@@ -518,7 +518,7 @@ dropPhoto
 # --- 4. other layouts ------------------------------------------------------
 
 # The same 16-bit RGB bytes read as planes, as line-interleaved rows, as
-# signed samples and bottom-up cost what the pixel-interleaved top-down read
+# signed samples, bottom-up and in BGR order cost what the pixel-interleaved top-down read
 # costs; frame 15 of a stack of 16 frames in a file what frame 0 costs (the
 # read seeks to it).
 puts "other layouts"
@@ -533,6 +533,7 @@ measureTogether {
     tShort16 {set p [image create photo -file [path rgb16.raw] -format [list raw {*}$bare -pixeltype short]]} dropPhoto
     tInt16 {set p [image create photo -file [path rgb16.raw] -format [list raw {*}$bare -pixeltype int16]]} dropPhoto
     tBottom16 {set p [image create photo -file [path rgb16.raw] -format [list raw {*}$bare -pixeltype short -scanorder BottomUp]]} dropPhoto
+    tBgr16 {set p [image create photo -file [path rgb16.raw] -format [list raw {*}$bare -pixeltype short -order bgr]]} dropPhoto
     tLimitL16 {
 	set p [image create photo]
 	vupbench::floorRead [path rgb16.raw] $off16 $N $N 3 $p whole 2
@@ -554,6 +555,7 @@ result "16-bit RGB planes, -gamma 2.2, own range" $tPlane16 "the same bytes pixe
 result "16-bit RGB line-interleaved, -gamma 2.2" $tLine16 "the same bytes pixel-interleaved" $tPixel16 1.15
 result "int16 RGB, -gamma 2.2, own range" $tInt16 "the same bytes as short" $tShort16 1.15
 result "16-bit RGB BottomUp, -gamma 2.2" $tBottom16 "the same bytes TopDown" $tShort16 1.05
+result "16-bit BGR, -gamma 2.2, own range" $tBgr16 "the same bytes as RGB" $tShort16 1.05
 foreach {case t} [list planes $tPlane16 line-interleaved $tLine16 int16 $tInt16 BottomUp $tBottom16] {
     result "16-bit RGB $case, new photo, $dflt" $t $limit16 $tLimitL16 1.1
 }

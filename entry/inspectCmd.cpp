@@ -197,6 +197,9 @@ layoutDict(const RawImage *img, const FormatOpts *opts, int64_t headerBytes,
     put(d, "index", Tcl_NewWideIntObj(opts->frameIndex));
     put(d, "interleave", Tcl_NewStringObj(layoutWordOf(interleaveWords,
 	    opts->interleave, "pixel"), -1));
+    put(d, "order", Tcl_NewStringObj(layoutWordOf(orderWords,
+	    img->nChans > 1 ? opts->order : ORDER_RGB, "rgb"), -1));
+    put(d, "framegap", Tcl_NewWideIntObj(opts->frameGap));
     put(d, "headerbytes", Tcl_NewWideIntObj(headerBytes));
     put(d, "framebytes", Tcl_NewWideIntObj(frameBytes));
     if (size < 0) {
@@ -205,9 +208,13 @@ layoutDict(const RawImage *img, const FormatOpts *opts, int64_t headerBytes,
 
     const int64_t start = headerBytes + opts->offset;
     const int64_t data = size > start ? size - start : 0;
-    const int64_t frames = frameBytes > 0 ? data / frameBytes : 0;
-    const int64_t inFrame = data - SaturatedProduct(opts->frameIndex,
-	    frameBytes);
+    /* Frame k begins k steps of a frame and its gap after the offset; a
+     * gap after the last whole frame is surplus. */
+    const int64_t step = frameBytes < INT64_MAX - opts->frameGap
+	    ? frameBytes + opts->frameGap : INT64_MAX;
+    const int64_t frames = frameBytes > 0 && data >= frameBytes
+	    ? (data - frameBytes) / step + 1 : 0;
+    const int64_t inFrame = data - SaturatedProduct(opts->frameIndex, step);
     int64_t rows = yuv ? YuvRowsThere(&yuvFrame, img->height, inFrame)
 	    : rowBytes > 0 && inFrame > 0 ? inFrame / rowBytes : 0;
 
@@ -216,7 +223,8 @@ layoutDict(const RawImage *img, const FormatOpts *opts, int64_t headerBytes,
     put(d, "frames", Tcl_NewWideIntObj(frames));
     put(d, "complete", Tcl_NewIntObj(frameBytes > 0 && opts->frameIndex < frames));
     put(d, "rows", Tcl_NewWideIntObj(rows));
-    put(d, "surplus", Tcl_NewWideIntObj(data - frames * frameBytes));
+    put(d, "surplus", Tcl_NewWideIntObj(frames > 0 ? data - (frames - 1)
+	    * step - frameBytes : data));
     return d;
 }
 

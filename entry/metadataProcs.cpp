@@ -120,6 +120,9 @@ describeRead(const ReadOutcome *o, Tcl_Obj *metadataOut)
     put(d, "index", Tcl_NewWideIntObj((Tcl_WideInt) o->index));
     put(d, "interleave", Tcl_NewStringObj(layoutWordOf(interleaveWords,
 	    o->interleave, "pixel"), -1));
+    put(d, "order", Tcl_NewStringObj(layoutWordOf(orderWords, o->order,
+	    "rgb"), -1));
+    put(d, "framegap", Tcl_NewWideIntObj((Tcl_WideInt) o->frameGap));
     if (o->frames >= 0) {
 	put(d, "frames", Tcl_NewWideIntObj((Tcl_WideInt) o->frames));
     }

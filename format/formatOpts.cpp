@@ -25,7 +25,8 @@ enum {
     OPT_SCANORDER, OPT_PIXELTYPE, OPT_MIN, OPT_MAX, OPT_GAMMA,
     OPT_USEHEADER, OPT_NOMAP, OPT_UUENCODE, OPT_OFFSET, OPT_INDEX,
     OPT_INTERLEAVE, OPT_RANGE, OPT_CLIP, OPT_LUT, OPT_NANCOLOR,
-    OPT_TRANSFER, OPT_YUV, OPT_YUVMATRIX, OPT_YUVRANGE, OPT_COUNT
+    OPT_TRANSFER, OPT_ORDER, OPT_FRAMEGAP, OPT_YUV, OPT_YUVMATRIX,
+    OPT_YUVRANGE, OPT_COUNT
 };
 
 namespace {
@@ -39,7 +40,8 @@ const char *const optionNames[] = {
     "-verbose", "-width", "-height", "-nchan", "-byteorder", "-scanorder",
     "-pixeltype", "-min", "-max", "-gamma", "-useheader", "-nomap",
     "-uuencode", "-offset", "-index", "-interleave", "-range", "-clip",
-    "-lut", "-nancolor", "-transfer", "-yuv", "-yuvmatrix", "-yuvrange", NULL
+    "-lut", "-nancolor", "-transfer", "-order", "-framegap", "-yuv",
+    "-yuvmatrix", "-yuvrange", NULL
 };
 
 /* Boolean values, matched by prefix like the layout words. */
@@ -113,6 +115,7 @@ const struct Keyword {
      "\": should be ", true},
     {OPT_RANGE, rangeWords, "invalid range \"", "\": should be ", true},
     {OPT_LUT, lutWords, "invalid lut \"", "\": should be ", true},
+    {OPT_ORDER, orderWords, "invalid order \"", "\": should be ", true},
     {OPT_YUV, yuvWords, "invalid yuv format \"", "\": should be ", true},
     {OPT_YUVMATRIX, yuvMatrixWords, "invalid yuvmatrix \"",
      "\": should be ", true},
@@ -180,8 +183,8 @@ wholeCount(const char *text, int64_t *value)
 
 /*
  * countValues --
- *	The byte offset and the frame index, when given: checked after the
- *	keywords, offset first. TCL_ERROR with the refused value quoted.
+ *	The byte offset, the frame index and the gap between frames, when
+ *	given: checked after the keywords, in that order. TCL_ERROR with the refused value quoted.
  */
 
 int
@@ -196,6 +199,8 @@ countValues(Tcl_Interp *interp, const OptionValues values, FormatOpts *opts)
 	 "\": should be a number of bytes from 0 to 9223372036854775807"},
 	{OPT_INDEX, &opts->frameIndex, "invalid index \"",
 	 "\": should be a frame number from 0 to 9223372036854775807"},
+	{OPT_FRAMEGAP, &opts->frameGap, "invalid framegap \"",
+	 "\": should be a number of bytes from 0 to 9223372036854775807"},
     };
 
     for (const auto &c : counts) {
@@ -419,8 +424,9 @@ ParseFormatOpts(Tcl_Interp *interp, Tcl_Obj *format, FormatOpts *opts)
 	    {OPT_SCANORDER, &opts->scanOrder},
 	    {OPT_PIXELTYPE, &opts->pixelType},
 	    {OPT_INTERLEAVE, &opts->interleave}, {OPT_RANGE, &opts->rangeOf},
-	    {OPT_LUT, &opts->lut}, {OPT_YUV, &opts->yuv},
-	    {OPT_YUVMATRIX, &opts->yuvMatrix}, {OPT_YUVRANGE, &opts->yuvRange}}) {
+	    {OPT_LUT, &opts->lut}, {OPT_ORDER, &opts->order},
+	    {OPT_YUV, &opts->yuv}, {OPT_YUVMATRIX, &opts->yuvMatrix},
+	    {OPT_YUVRANGE, &opts->yuvRange}}) {
 	*field = given(option) ? codes[option] : *field;
     }
     for (auto [option, field] : {std::pair{OPT_VERBOSE, &opts->verbose},
@@ -442,7 +448,9 @@ ParseFormatOpts(Tcl_Interp *interp, Tcl_Obj *format, FormatOpts *opts)
  *	gamma 1.0, mapped, quiet, string data in base64; the raster right
  *	after the header, frame 0, channels interleaved per pixel; the own
  *	range per channel, nothing clipped; grey, NaN as its byte gives;
- *	linear; not a YUV frame, and BT.601 limited range where one is.
+ *	linear; channels in the order red, green, blue (alpha), no gap
+ *	between frames; not a YUV frame, and BT.601 limited range where
+ *	one is.
  *
  *----------------------------------------------------------------------
  */
@@ -475,6 +483,8 @@ DefaultFormatOpts()
     memset(opts.nanColour, 0, sizeof(opts.nanColour));
     opts.transfer = TRANSFER_LINEAR;
     opts.transferParam = NAN;
+    opts.order = ORDER_RGB;
+    opts.frameGap = 0;
     opts.yuv = YUV_NONE;
     opts.yuvMatrix = YUV_BT601;
     opts.yuvRange = YUV_LIMITED;

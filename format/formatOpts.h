@@ -40,6 +40,10 @@ typedef struct FormatOpts {
     unsigned char nanColour[3];	/* its red, green and blue bytes */
     int32_t transfer;	/* TRANSFER_LINEAR or the curve after the range */
     double transferParam;	/* its parameter (NAN for curves without) */
+    int32_t order;	/* ORDER_RGB ...: where the photo's red, green,
+			 * blue (and alpha) lie among a pixel's samples */
+    int64_t frameGap;	/* bytes between a frame's end and the next's
+			 * start */
     int32_t yuv;	/* YUV_NONE, or the YUV frame format of the data */
     int32_t yuvMatrix;	/* YUV_BT601, _BT709 or _BT2020 */
     int32_t yuvRange;	/* YUV_LIMITED or YUV_FULL */

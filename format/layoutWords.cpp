@@ -9,6 +9,8 @@
 
 #include "layoutWords.h"
 
+#include <strings.h>
+
 int
 layoutCodeOfWord(const LayoutWords &table, const char *word)
 {
@@ -26,8 +28,11 @@ layoutCodeOfPrefix(const LayoutWords &table, const char *value)
     size_t len = strlen(value);
 
     for (size_t i = 0; i < table.count; i++) {
-	if (strncmp(value, table.words[i].word, len) == 0
-		&& len <= strlen(table.words[i].word)) {
+	const char *word = table.words[i].word;
+
+	if ((table.anyCase ? strncasecmp(value, word, len)
+		: strncmp(value, word, len)) == 0
+		&& len <= strlen(word)) {
 	    return table.words[i].code;
 	}
     }

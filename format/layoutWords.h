@@ -29,6 +29,7 @@ typedef struct LayoutWord {
 typedef struct LayoutWords {
     const LayoutWord *words;	/* the candidates */
     size_t count;		/* how many */
+    bool anyCase = false;	/* a value matches a word in any case */
 } LayoutWords;
 
 /*
@@ -54,6 +55,11 @@ inline constexpr LayoutWord PIXEL_TYPE_LIST[] = {
 inline constexpr LayoutWord INTERLEAVE_LIST[] = {
     {"pixel", INTERLEAVE_PIXEL}, {"line", INTERLEAVE_LINE},
     {"plane", INTERLEAVE_PLANE}
+};
+
+inline constexpr LayoutWord ORDER_LIST[] = {
+    {"rgb", ORDER_RGB}, {"bgr", ORDER_BGR}, {"rgba", ORDER_RGBA},
+    {"bgra", ORDER_BGRA}, {"argb", ORDER_ARGB}, {"abgr", ORDER_ABGR}
 };
 
 inline constexpr LayoutWord RANGE_LIST[] = {
@@ -105,6 +111,10 @@ inline constexpr LayoutWords lutWords = {LUT_LIST, std::size(LUT_LIST)};
 inline constexpr LayoutWords transferWords = {
     TRANSFER_LIST, std::size(TRANSFER_LIST)
 };
+/* Channel orders are written RGB and rgb alike: matched in any case. */
+inline constexpr LayoutWords orderWords = {
+    ORDER_LIST, std::size(ORDER_LIST), true
+};
 inline constexpr LayoutWords yuvWords = {YUV_LIST, std::size(YUV_LIST)};
 inline constexpr LayoutWords yuvMatrixWords = {
     YUV_MATRIX_LIST, std::size(YUV_MATRIX_LIST)
@@ -123,7 +133,8 @@ int layoutCodeOfWord(const LayoutWords &table, const char *word);
 /*
  * layoutCodeOfPrefix --
  *	The code of the first word that value begins (an option's value;
- *	the empty value begins every word), or -1.
+ *	the empty value begins every word; in any case where the table says
+ *	so), or -1.
  */
 
 int layoutCodeOfPrefix(const LayoutWords &table, const char *value);

@@ -26,6 +26,8 @@ enum { LUT_GREY = 0, LUT_INVERT = 1, LUT_VIRIDIS = 2, LUT_MAGMA = 3,
 /* the curve between the range and the byte */
 enum { TRANSFER_LINEAR = 0, TRANSFER_LOG = 1, TRANSFER_SQRT = 2,
 	TRANSFER_SQUARED = 3, TRANSFER_ASINH = 4, TRANSFER_POWER = 5 };
+enum { ORDER_RGB = 0, ORDER_BGR = 1, ORDER_RGBA = 2, ORDER_BGRA = 3,
+       ORDER_ARGB = 4, ORDER_ABGR = 5 };	/* stored order of the channels */
 /* a YUV video frame's format (YUV_NONE: the data are not one), its
  * matrix and its range */
 enum { YUV_NONE = -1, YUV_I420 = 0, YUV_YV12 = 1, YUV_NV12 = 2,

@@ -101,6 +101,35 @@ printVupInfo(const RawImage *img, const FormatOpts *opts, const char *name,
 }
 
 /*
+ * printReadLayout --
+ *	After a read's report, the layout a read may take beyond the header's
+ *	fields, each line only where it is not the default: the channel order
+ *	of data of more than one channel, the gap between frames. Flushed.
+ */
+
+void
+printReadLayout(const RawImage *img, const FormatOpts *opts)
+{
+    Tcl_Channel out = Tcl_GetStdChannel(TCL_STDOUT);
+    char line[128];
+
+    if (out == NULL) {
+	return;
+    }
+    if (img->nChans > 1 && opts->order != ORDER_RGB) {
+	snprintf(line, sizeof(line), "\tChannel order    : %s\n",
+		layoutWordOf(orderWords, opts->order, "rgb"));
+	Tcl_Write(out, line, -1);
+    }
+    if (opts->frameGap > 0) {
+	snprintf(line, sizeof(line), "\tFrame gap        : %lld bytes\n",
+		(long long) opts->frameGap);
+	Tcl_Write(out, line, -1);
+    }
+    Tcl_Flush(out);
+}
+
+/*
  *----------------------------------------------------------------------
  *
  * printStatistics --

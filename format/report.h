@@ -17,6 +17,7 @@
 
 void printVupInfo(const RawImage *img, const FormatOpts *opts,
 	const char *name, const char *title);
+void printReadLayout(const RawImage *img, const FormatOpts *opts);
 void printStatistics(const double chanMin[4], const double chanMax[4],
 	int nChans, bool asFloat);
 void printMappedRange(const double rangeMin[4], const double rangeMax[4],

@@ -16,7 +16,7 @@ const char *const optionNames[] = {
     "-pixeltype", "-min", "-max", "-gamma", "-useheader", "-nomap",
     "-uuencode", "-w", "-he", "-m", "-bogus", "-pix", "-offset", "-index",
     "-interleave", "-o", "-ind", "-inte", "-in", "-range", "-clip", "-r",
-    "-c"
+    "-c", "-order", "-framegap", "-or", "-f"
 };
 
 /* Values that sit on the edges of what the options and the reader take. */
@@ -32,7 +32,8 @@ const char *const values[] = {
     "uint32", "float64", "uint8", "uint16", "float32", "i", "u", "pixel",
     "line", "plane", "l", "p", "9223372036854775807", "9223372036854775808",
     "4611686018427387904", "512", "7", "channel", "all", "a", "c",
-    "49.9", "50", "0.001", "49.99999999999999"
+    "49.9", "50", "0.001", "49.99999999999999", "bgr", "BGRA", "argb",
+    "abgr", "rgba"
 };
 constexpr int N_NAMES = sizeof(optionNames) / sizeof(optionNames[0]);
 constexpr int N_VALUES = sizeof(values) / sizeof(values[0]);

@@ -18,7 +18,8 @@ file mkdir $dir
 # Option names by their index in fuzzRead.cpp.
 set names {-verbose -width -height -nchan -byteorder -scanorder -pixeltype
 	   -min -max -gamma -useheader -nomap -uuencode -w -he -m -bogus -pix
-	   -offset -index -interleave -o -ind -inte -in -range -clip -r -c}
+	   -offset -index -interleave -o -ind -inte -in -range -clip -r -c
+	   -order -framegap -or -f}
 
 proc header {w h nchan type {order TopDown} {bo Intel}} {
     return "Magic=RAW\nWidth=$w\nHeight=$h\nNumChan=$nchan\nByteOrder=$bo\nScanOrder=$order\nPixelType=$type\n"
@@ -66,6 +67,10 @@ seed failingPut 0x40 0x01 {} $zero "[header 2 3 1 byte][string repeat x 6]"
 seed badOption 0 0 {-pixeltype x} $zero [header 1 1 1 byte]
 seed pieces 0x20 0x20 {-nomap 1} {0 0 0 0 0 0} "[header 5 2 3 short][binary format s* [lrepeat 30 7]]"
 seed largeRegion 0x0C 0 {} {11 11 10 10 0 0} "[header 2 2 1 byte]abcd"
+
+# Channel orders over planes and pixels; frames behind gaps, the last cut.
+seed argbPlanes 0 0 {-useheader 0 -width 2 -height 2 -nchan 4 -pixeltype short -order argb -interleave plane} $zero [binary format s* [lrepeat 16 999]]
+seed bgrGaps 0x04 0 {-nchan 3 -order BGR -framegap 5 -index 1 -verbose 1} {0 1 1 1 1 0} "[header 2 2 3 byte]ab[string repeat x 12]GGGGG[string repeat y 7]"
 
 # Verbose reads whose channel no sample reaches: the mapped range's bounds
 # lie beyond every whole number.

@@ -62,10 +62,12 @@ describe(const ReadPlan *plan, const FormatOpts *opts,
     outcome->offset = opts->offset;
     outcome->index = opts->frameIndex;
     outcome->interleave = opts->interleave;
+    outcome->order = img->nChans > 1 ? opts->order : ORDER_RGB;
+    outcome->frameGap = opts->frameGap;
     outcome->frames = sizeExact ? plan->frames : -1;
     /* Base64 text tells only an upper bound of its bytes. */
     outcome->complete = plan->bytesFromFrame < 0 || !sizeExact ? -1
-	    : plan->bytesFromFrame >= plan->strides.frameStep;
+	    : plan->bytesFromFrame >= plan->frameBytes;
     outcome->ownRange = fromStatistics;
     outcome->rangeOf = opts->rangeOf;
     outcome->clip = opts->clip;

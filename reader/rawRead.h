@@ -35,6 +35,9 @@ typedef struct ReadOutcome {
     int64_t offset;		/* the options' -offset, -index, -interleave */
     int64_t index;
     int interleave;
+    int order;			/* the options' -order (rgb for one channel)
+				 * and -framegap */
+    int64_t frameGap;
     int64_t frames;		/* frames the data hold from the offset, or
 				 * -1 where their size is not known */
     int complete;		/* 1: the data hold all of the frame read,

@@ -82,14 +82,30 @@ stepOf(StepFactors f, int64_t S, int64_t W, int64_t H, int64_t N)
 }
 
 /*
+ * Where each of the photo's channels (red, green, blue, alpha) stands
+ * among a pixel's stored samples, per channel order: an order is only a
+ * permutation of the channels' places. Three-letter orders serve four
+ * channels too (their fourth is alpha); alpha first needs four.
+ */
+static constexpr int ORDER_PLACES[][4] = {
+    /* ORDER_RGB */ {0, 1, 2, 3},
+    /* ORDER_BGR */ {2, 1, 0, 3},
+    /* ORDER_RGBA */ {0, 1, 2, 3},
+    /* ORDER_BGRA */ {2, 1, 0, 3},
+    /* ORDER_ARGB */ {1, 2, 3, 0},
+    /* ORDER_ABGR */ {3, 2, 1, 0},
+};
+
+/*
  * planStrides --
  *	The strides of the plan's frame for the interleave (any for one
- *	channel: every one stores the same bytes) and whether its stored rows
- *	are pixel rows and a run of them one run of bytes.
+ *	channel: every one stores the same bytes) and the channel order (none
+ *	for one channel), the gap after each frame, and whether its stored
+ *	rows are pixel rows and a run of them one run of bytes.
  */
 
 static void
-planStrides(ReadPlan *plan, int interleave)
+planStrides(ReadPlan *plan, int interleave, int order, int64_t frameGap)
 {
     const int64_t S = plan->sampleBytes, N = plan->img.nChans;
     const int64_t W = plan->img.width, H = plan->img.height;
@@ -99,11 +115,14 @@ planStrides(ReadPlan *plan, int interleave)
     const int64_t channelStep = stepOf(steps.channel, S, W, H, N);
 
     for (int c = 0; c < 4; c++) {
-	st->channelAt[c] = c < N ? c * channelStep : 0;
+	st->channelAt[c] = c < N && N > 1 ? ORDER_PLACES[order][c]
+		* channelStep : 0;
     }
     st->pixelStep = stepOf(steps.pixel, S, W, H, N);
     st->rowStep = stepOf(steps.row, S, W, H, N);
-    st->frameStep = SaturatedProduct(plan->rowBytes, H);
+    plan->frameBytes = SaturatedProduct(plan->rowBytes, H);
+    st->frameStep = plan->frameBytes < INT64_MAX - frameGap
+	    ? plan->frameBytes + frameGap : INT64_MAX;
     st->lastPixelEnd = (W - 1) * st->pixelStep + S;
 
     bool inOrder = st->pixelStep == N * S;
@@ -167,7 +186,8 @@ clipRegion(Tcl_Interp *interp, int64_t W, int64_t H, int64_t N, int destX,
 /*
  * planFrame --
  *	Where the frame read begins: -offset plus -index frames of the
- *	image's size after the header's end (or the data's start), and how
+ *	image's size and their gaps after the header's end (or the data's
+ *	start), and how
  *	many frames begin before the end of data whose size is known (files,
  *	bytes; of base64 text only a bound is known before it is decoded). A
  *	frame other than the first that begins at or past that end is
@@ -178,13 +198,13 @@ static int
 planFrame(Tcl_Interp *interp, DataHandle *handle, const FormatOpts *opts,
 	ReadPlan *plan)
 {
-    const int64_t frameBytes = plan->strides.frameStep;
+    const int64_t frameStep = plan->strides.frameStep;
     const int64_t known = BytesLeft(handle);
     int64_t frameSkip = 0;
 
     plan->frames = -1;
     plan->bytesFromFrame = -1;
-    if (__builtin_mul_overflow(opts->frameIndex, frameBytes, &frameSkip)
+    if (__builtin_mul_overflow(opts->frameIndex, frameStep, &frameSkip)
 	    || __builtin_add_overflow(opts->offset, frameSkip, &plan->skip)) {
 	plan->skip = INT64_MAX;
     }
@@ -201,7 +221,7 @@ planFrame(Tcl_Interp *interp, DataHandle *handle, const FormatOpts *opts,
 
     const int64_t after = known > opts->offset ? known - opts->offset : 0;
 
-    plan->frames = after / frameBytes + (after % frameBytes != 0);
+    plan->frames = after / frameStep + (after % frameStep != 0);
     if (opts->frameIndex == 0 || opts->frameIndex < plan->frames) {
 	return TCL_OK;
     }
@@ -239,8 +259,10 @@ planYuv(Tcl_Interp *interp, const FormatOpts *opts, ReadPlan *plan)
     img->pixelType = TYPE_BYTE;
     plan->sampleBytes = 1;
     plan->rowBytes = 3 * (int64_t) img->width;
-    planStrides(plan, INTERLEAVE_PIXEL);
-    plan->strides.frameStep = frame.bytes;
+    planStrides(plan, INTERLEAVE_PIXEL, ORDER_RGB, opts->frameGap);
+    plan->frameBytes = frame.bytes;
+    plan->strides.frameStep = frame.bytes < INT64_MAX - opts->frameGap
+	    ? frame.bytes + opts->frameGap : INT64_MAX;
     plan->pixelRows = false;
     return TCL_OK;
 }
@@ -288,6 +310,7 @@ PlanRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
 
     if (opts->verbose) {
 	printVupInfo(img, opts, name, "Reading image:");
+	printReadLayout(img, opts);
     }
 
     /* Refused here after the match accepted it (data read through a pipe,
@@ -301,16 +324,22 @@ PlanRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
 	    && N != 4) {
 	return channelCountError(interp, N);
     }
+    if (N == 3 && ORDER_PLACES[opts->order][3] != 3) {
+	return rawError(interp, VUPRAW_CHANNELS, "order \"",
+		layoutWordOf(orderWords, opts->order, "argb"),
+		"\" needs four-channel data: the image has 3 channels",
+		(char *) NULL);
+    }
 
     plan->topDown = img->scanOrder == TOP_DOWN;
     plan->sampleBytes = SampleBytes(img->pixelType);
     plan->rowBytes = W * N * plan->sampleBytes;
-    planStrides(plan, opts->interleave);
+    planStrides(plan, opts->interleave, opts->order, opts->frameGap);
     if (opts->yuv != YUV_NONE && planYuv(interp, opts, plan) != TCL_OK) {
 	return TCL_ERROR;
     }
-    if (clipRegion(interp, W, H, img->nChans, destX, destY, width, height, srcX, srcY,
-	    plan) != TCL_OK) {
+    if (clipRegion(interp, W, H, img->nChans, destX, destY, width, height,
+	    srcX, srcY, plan) != TCL_OK) {
 	return TCL_ERROR;
     }
     if (plan->height == 0 || planFrame(interp, handle, opts, plan) != TCL_OK) {

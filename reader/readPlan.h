@@ -28,7 +28,8 @@ typedef struct SampleStrides {
 				 * permutation of these) */
     int64_t pixelStep;		/* from a pixel to the next in its row */
     int64_t rowStep;		/* from a stored row to the next */
-    int64_t frameStep;		/* from a frame to the next */
+    int64_t frameStep;		/* from a frame to the next: its bytes
+				 * and the gap after it */
     int64_t lastPixelEnd;	/* from a row's first sample to the end of
 				 * its last pixel's last sample, of one
 				 * channel: (W - 1) × pixelStep + sample */
@@ -41,6 +42,8 @@ typedef struct ReadPlan {
     int64_t rowBytes;		/* bytes of a pixel row (and of a stored
 				 * row's samples) */
     SampleStrides strides;	/* where each stored sample lies */
+    int64_t frameBytes;		/* stored bytes of a frame, without the gap
+				 * after it */
     bool pixelRows;		/* stored rows are pixel rows as they stand
 				 * (each pixel's samples in order, one after
 				 * another): no gather */

@@ -9,9 +9,12 @@
  */
 
 #include "colourMaps.h"
+#include "../format/sampleTypes.h"
 
 #include <math.h>
 #include <string.h>
+
+#include <limits>
 
 void
 FillColourPass(int lut, const unsigned char *nanRgb, int pixelType,
@@ -32,7 +35,7 @@ FillColourPass(int lut, const unsigned char *nanRgb, int pixelType,
 	}
     }
     pass->paintNan = nanRgb != NULL
-	    && (pixelType == TYPE_FLOAT || pixelType == TYPE_FLOAT64);
+	    && SampleTypeOf(pixelType).kind == KIND_IEEE;
     memcpy(pass->nan, nanRgb != NULL ? nanRgb : pass->table[0], 3);
 }
 
@@ -72,9 +75,11 @@ ColourRow(const ColourPass *pass, unsigned char *row, int64_t width,
     if (!pass->paintNan || samples == NULL) {
 	return;
     }
-    if (pixelType == TYPE_FLOAT) {
-	paintNan(pass, row, width, (const float *) samples);
-    } else {
-	paintNan(pass, row, width, (const double *) samples);
-    }
+    WithSampleValue(SampleTypeOf(pixelType), [&](auto sample) {
+	using T = decltype(sample);
+
+	if constexpr (std::numeric_limits<T>::has_quiet_NaN) {
+	    paintNan(pass, row, width, (const T *) samples);
+	}
+    });
 }

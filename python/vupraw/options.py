@@ -35,6 +35,8 @@ OPTIONS: Dict[str, str] = {
     'lut': "str: colour map of one-channel data, 'grey', 'invert', 'viridis', 'magma', 'inferno', 'plasma', 'cividis', 'coolwarm' or 'twilight'",
     'nancolor': "str: a Tk colour for NaN samples of one-channel float data",
     'transfer': "str: the curve after the range, 'linear', 'log', 'sqrt', 'squared', 'asinh' or 'power', with its parameter as a second word",
+    'order': "str: stored channel order, 'rgb', 'bgr', 'rgba', 'bgra', 'argb' or 'abgr'",
+    'framegap': 'int: bytes between a frame and the next',
 }
 
 # A word that Tcl reads back as itself in a list without quoting.

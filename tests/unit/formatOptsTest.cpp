@@ -46,7 +46,7 @@ parse(const char *list)
 const std::string optionList = "-verbose, -width, -height, -nchan, "
 	"-byteorder, -scanorder, -pixeltype, -min, -max, -gamma, -useheader, "
 	"-nomap, -uuencode, -offset, -index, -interleave, -range, -clip, -lut, "
-	"-nancolor, or -transfer";
+	"-nancolor, -transfer, -order, or -framegap";
 
 const std::string pixelTypes = "float, short, byte, int16, int32, uint32, "
 	"float64, uint8, uint16 or float32";
@@ -226,7 +226,7 @@ TEST(FormatOpts, OffsetAndIndexAreWholeCounts)
     struct { const char *list; int64_t offset, index; } cases[] = {
 	{"raw -offset 512", 512, 0},
 	{"raw -offset 0 -index 7", 0, 7},
-	{"raw -o 010 -ind 3", 10, 3},	/* decimal under every Tcl */
+	{"raw -of 010 -ind 3", 10, 3},	/* decimal under every Tcl */
 	{"raw -offset 9223372036854775807 -index 9223372036854775807",
 	 INT64_MAX, INT64_MAX},
     };
