@@ -37,6 +37,9 @@ OPTIONS: Dict[str, str] = {
     'transfer': "str: the curve after the range, 'linear', 'log', 'sqrt', 'squared', 'asinh' or 'power', with its parameter as a second word",
     'order': "str: stored channel order, 'rgb', 'bgr', 'rgba', 'bgra', 'argb' or 'abgr'",
     'framegap': 'int: bytes between a frame and the next',
+    'yuv': "str: YUV video frame format, 'i420', 'yv12', 'nv12', 'nv21', 'yuyv', 'uyvy' or 'yvyu' (or 'yuv420p', 'yuy2')",
+    'yuvmatrix': "str: matrix of a YUV frame, 'bt601', 'bt709' or 'bt2020'",
+    'yuvrange': "str: range of a YUV frame, 'limited' or 'full'",
 }
 
 # A word that Tcl reads back as itself in a list without quoting.
