@@ -10,6 +10,8 @@
 #include "yuvColour.h"
 #include "../format/rawImage.h"
 
+#include <stddef.h>
+
 namespace {
 
 /*
@@ -61,8 +63,50 @@ FillYuvTables(int matrix, int range, YuvTables *t)
     }
 }
 
+namespace {
+
+/*
+ * pairRun --
+ *	n pixel pairs that share their chroma, Y samples SY bytes apart and
+ *	chroma SC: the chroma's products looked up once a pair.
+ */
+
+template <int SY, int SC>
 void
-YuvRowToRgb(const YuvTables *t, const YuvRow *r, int64_t x0, int64_t w,
+pairRun(const YuvTables *t, const unsigned char *Y, const unsigned char *U,
+	const unsigned char *V, int64_t n, unsigned char *out)
+{
+    for (int64_t i = 0; i < n; i++, Y += 2 * SY, U += SC, V += SC,
+	    out += 6) {
+	const int32_t rv = t->rv[*V], guv = t->gu[*U] + t->gv[*V];
+	const int32_t bu = t->bu[*U];
+	const int32_t y0 = t->y[Y[0]], y1 = t->y[Y[SY]];
+
+	out[0] = clampByte(y0 + rv);
+	out[1] = clampByte(y0 + guv);
+	out[2] = clampByte(y0 + bu);
+	out[3] = clampByte(y1 + rv);
+	out[4] = clampByte(y1 + guv);
+	out[5] = clampByte(y1 + bu);
+    }
+}
+
+/* The pair runs of the formats' steps (Y, chroma): planar, semi-planar,
+ * packed. */
+typedef void PairRun(const YuvTables *, const unsigned char *,
+	const unsigned char *, const unsigned char *, int64_t,
+	unsigned char *);
+
+PairRun *
+pairRunOf(int64_t sy, int64_t sc)
+{
+    return sy == 1 && sc == 1 ? pairRun<1, 1> : sy == 1 && sc == 2
+	    ? pairRun<1, 2> : sy == 2 && sc == 4 ? pairRun<2, 4> : NULL;
+}
+
+/* Pixels x0..x0 + w - 1 one at a time, any steps and shifts. */
+void
+eachPixel(const YuvTables *t, const YuvRow *r, int64_t x0, int64_t w,
 	unsigned char *out)
 {
     const unsigned char *Y = r->row[0], *U = r->row[1], *V = r->row[2];
@@ -77,4 +121,29 @@ YuvRowToRgb(const YuvTables *t, const YuvRow *r, int64_t x0, int64_t w,
 	out[1] = clampByte(y + t->gu[u] + t->gv[v]);
 	out[2] = clampByte(y + t->bu[u]);
     }
+}
+
+} // namespace
+
+void
+YuvRowToRgb(const YuvTables *t, const YuvRow *r, int64_t x0, int64_t w,
+	unsigned char *out)
+{
+    PairRun *run = r->xShift[0] == 0 && r->xShift[1] == 1
+	    && r->xShift[2] == 1 && r->step[1] == r->step[2]
+	    ? pairRunOf(r->step[0], r->step[1]) : NULL;
+
+    if (run == NULL || w < 4) {
+	eachPixel(t, r, x0, w, out);
+	return;
+    }
+    /* An odd first pixel alone, then whole pairs, then the last alone. */
+    const int64_t head = x0 & 1, pairs = (w - head) / 2;
+
+    eachPixel(t, r, x0, head, out);
+    run(t, r->row[0] + (x0 + head) * r->step[0], r->row[1] + ((x0 + head)
+	    >> 1) * r->step[1], r->row[2] + ((x0 + head) >> 1) * r->step[2],
+	    pairs, out + 3 * head);
+    eachPixel(t, r, x0 + head + 2 * pairs, w - head - 2 * pairs,
+	    out + 3 * (head + 2 * pairs));
 }
