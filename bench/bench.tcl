@@ -686,13 +686,29 @@ measureTogether [list \
     tScaleAsinh "set p \[image create photo -file $g16 -format {raw -transfer asinh}\]" dropPhoto \
     tScaleFGamma "set p \[image create photo -file $gF -format {raw -gamma 2.2}\]" dropPhoto \
     tScaleFLog "set p \[image create photo -file $gF -format {raw -transfer log}\]" dropPhoto \
-    tScaleFAsinh "set p \[image create photo -file $gF -format {raw -transfer asinh}\]" dropPhoto]
+    tScaleFAsinh "set p \[image create photo -file $gF -format {raw -transfer asinh}\]" dropPhoto \
+    tScaleZ "set p \[image create photo -file $g16 -format {raw -zscale 1}\]" dropPhoto]
 result "16-bit grey, -lut viridis" $tScaleLut "16-bit grey" $tScaleGrey 1.1
 result "16-bit grey, -transfer log" $tScaleLog "16-bit grey, -gamma 2.2" $tScaleGamma 1.1
 result "16-bit grey, -transfer asinh" $tScaleAsinh "16-bit grey, -gamma 2.2" $tScaleGamma 1.1
 result "float grey, -transfer log" $tScaleFLog "float grey, -gamma 2.2" $tScaleFGamma 1.3
 result "float grey, -transfer asinh" $tScaleFAsinh "float grey, -gamma 2.2" $tScaleFGamma 1.3
+infoRow "16-bit grey, -zscale 1" $tScaleZ "16-bit grey" $tScaleGrey \
+    "zscale limits add [ms [expr {$tScaleZ - $tScaleGrey}]] ms (target: under 5 ms)"
 file delete $gF
+
+# --- colour filter mosaics ----------------------------------------------
+# A 16-bit RGGB mosaic demosaiced into a new photo (read, padded, demosaiced
+# and mapped on the read's threads), against a 16-bit RGB read of the same
+# size into a new photo: the same pixels shown, three times the bytes read.
+
+set rgb16 [path rgb16.raw]
+measureTogether [list \
+    tMosaicRgb "set p \[image create photo -file $rgb16 -format raw\]" dropPhoto \
+    tMosaicBil "set p \[image create photo -file $g16 -format {raw -mosaic rggb}\]" dropPhoto \
+    tMosaicGrad "set p \[image create photo -file $g16 -format {raw -mosaic rggb -demosaic gradient}\]" dropPhoto]
+result "16-bit mosaic, -demosaic bilinear, new photo" $tMosaicBil "16-bit RGB, new photo" $tMosaicRgb 1.5
+result "16-bit mosaic, -demosaic gradient, new photo" $tMosaicGrad "16-bit RGB, new photo" $tMosaicRgb 2.5
 
 if {$opt(--table)} {
     threadTable

@@ -123,6 +123,13 @@ describeRead(const ReadOutcome *o, Tcl_Obj *metadataOut)
     put(d, "order", Tcl_NewStringObj(layoutWordOf(orderWords, o->order,
 	    "rgb"), -1));
     put(d, "framegap", Tcl_NewWideIntObj((Tcl_WideInt) o->frameGap));
+    /* A colour filter, only where one was read. */
+    if (o->mosaic != MOSAIC_NONE) {
+	put(d, "mosaic", Tcl_NewStringObj(layoutWordOf(mosaicWords,
+		o->mosaic, "none"), -1));
+	put(d, "demosaic", Tcl_NewStringObj(layoutWordOf(demosaicWords,
+		o->demosaic, "bilinear"), -1));
+    }
     if (o->frames >= 0) {
 	put(d, "frames", Tcl_NewWideIntObj((Tcl_WideInt) o->frames));
     }
@@ -134,6 +141,9 @@ describeRead(const ReadOutcome *o, Tcl_Obj *metadataOut)
 	put(d, "range", Tcl_NewStringObj(layoutWordOf(rangeWords, o->rangeOf,
 		"channel"), -1));
 	put(d, "clip", Tcl_NewDoubleObj(o->clip));
+	if (o->zscale) {
+	    put(d, "zscale", Tcl_NewBooleanObj(1));
+	}
     }
     /* The curve after the range, where it is not linear: its word and
      * parameter, as -transfer takes them. */

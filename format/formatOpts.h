@@ -44,6 +44,12 @@ typedef struct FormatOpts {
 			 * blue (and alpha) lie among a pixel's samples */
     int64_t frameGap;	/* bytes between a frame's end and the next's
 			 * start */
+    bool zscale;	/* the own range is the zscale limits of samples */
+    double zscaleArgs[6];	/* samples, contrast, max reject, min pixels,
+				 * krej, iterations (astropy's defaults) */
+    int32_t mosaic;	/* MOSAIC_NONE, or the colour filter of one-channel
+			 * data demosaiced into RGB */
+    int32_t demosaic;	/* DEMOSAIC_BILINEAR or DEMOSAIC_GRADIENT */
     int32_t yuv;	/* YUV_NONE, or the YUV frame format of the data */
     int32_t yuvMatrix;	/* YUV_BT601, _BT709 or _BT2020 */
     int32_t yuvRange;	/* YUV_LIMITED or YUV_FULL */

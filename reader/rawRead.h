@@ -38,6 +38,8 @@ typedef struct ReadOutcome {
     int order;			/* the options' -order (rgb for one channel)
 				 * and -framegap */
     int64_t frameGap;
+    int mosaic;			/* the options' -mosaic and -demosaic */
+    int demosaic;
     int64_t frames;		/* frames the data hold from the offset, or
 				 * -1 where their size is not known */
     int complete;		/* 1: the data hold all of the frame read,
@@ -46,6 +48,7 @@ typedef struct ReadOutcome {
 				 * rangeOf and clip */
     int rangeOf;		/* the options' -range and -clip */
     double clip;
+    bool zscale;		/* the own range was the zscale limits */
     int lut;			/* the colour map of one-channel data */
     int transfer;		/* the curve after the range, and its */
     double transferParam;	/* parameter (NAN for curves without) */
