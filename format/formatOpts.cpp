@@ -118,6 +118,7 @@ const struct Keyword {
     {OPT_ORDER, orderWords, "invalid order \"", "\": should be ", true},
     {OPT_MOSAIC, mosaicWords, "invalid mosaic \"", "\": should be ", true},
     {OPT_DEMOSAIC, demosaicWords, "invalid demosaic \"", "\": should be ",
+     true},
     {OPT_YUV, yuvWords, "invalid yuv format \"", "\": should be ", true},
     {OPT_YUVMATRIX, yuvMatrixWords, "invalid yuvmatrix \"",
      "\": should be ", true},
