@@ -206,7 +206,12 @@ holdFrame(Tcl_Interp *interp, RowSource *source, ChannelRange *range)
     HeldPass pass = {source, plan->pixelRows ? range : NULL};
     int error = 0;
 
-    if (readRaster(interp, &source->bytes, plan->rowBytes, H, held,
+    /* Rows made in memory (ServeHeldRows) are only passed. */
+    if (source->bytes.held != NULL) {
+	if (pass.range != NULL) {
+	    onHeldRows(&pass, held->bytes, held->rows);
+	}
+    } else if (readRaster(interp, &source->bytes, plan->rowBytes, H, held,
 	    onHeldRows, &pass, &error) != TCL_OK) {
 	return TCL_ERROR;
     }
@@ -295,6 +300,21 @@ OpenRowSource(Tcl_Interp *interp, DataHandle *handle, const char *name,
 	return RasterMemoryError(interp, plan->rowBytes * plan->img.height);
     }
     return TCL_OK;
+}
+
+void
+ServeHeldRows(RowSource *source, const ReadPlan *plan, Workers *workers,
+	const char *name, unsigned char *bytes, int64_t rows)
+{
+    source->name = name;
+    source->plan = plan;
+    source->workers = workers;
+    source->holding = true;
+    source->chunkRows = plan->img.height > 0 ? plan->img.height : 1;
+    source->held.bytes = bytes;
+    source->held.rows = rows;
+    source->bytes.held = bytes;
+    source->bytes.heldBytes = rows * plan->rowBytes;
 }
 
 /*
