@@ -164,8 +164,8 @@ Tcl_Obj *
 layoutDict(const RawImage *img, const FormatOpts *opts, int64_t headerBytes,
 	int64_t size)
 {
-    const int64_t rowBytes = (int64_t) img->width * img->nChans
-	    * SampleBytes(img->pixelType);
+    const int64_t rowBytes = StoredRowBytes(SampleTypeOf(img->pixelType),
+	    img->width, img->nChans);
     const int64_t frameBytes = SaturatedProduct(rowBytes, img->height);
     Tcl_Obj *d = Tcl_NewDictObj();
 
