@@ -33,7 +33,7 @@ const char *const values[] = {
     "line", "plane", "l", "p", "9223372036854775807", "9223372036854775808",
     "4611686018427387904", "512", "7", "channel", "all", "a", "c",
     "49.9", "50", "0.001", "49.99999999999999", "bgr", "BGRA", "argb",
-    "abgr", "rgba"
+    "abgr", "rgba", "raw10", "raw12", "raw14", "packed12", "r", "pa"
 };
 constexpr int N_NAMES = sizeof(optionNames) / sizeof(optionNames[0]);
 constexpr int N_VALUES = sizeof(values) / sizeof(values[0]);

@@ -72,6 +72,12 @@ seed largeRegion 0x0C 0 {} {11 11 10 10 0 0} "[header 2 2 1 byte]abcd"
 seed argbPlanes 0 0 {-useheader 0 -width 2 -height 2 -nchan 4 -pixeltype short -order argb -interleave plane} $zero [binary format s* [lrepeat 16 999]]
 seed bgrGaps 0x04 0 {-nchan 3 -order BGR -framegap 5 -index 1 -verbose 1} {0 1 1 1 1 0} "[header 2 2 3 byte]ab[string repeat x 12]GGGGG[string repeat y 7]"
 
+# Packed rows of odd widths: a header's RAW12 cut inside its last group,
+# header-less RAW10 and 12-bit packed with a region and a gap.
+seed raw12Cut 0 0 {-verbose 1} $zero "[header 5 3 1 raw12][string repeat \x5a 20]"
+seed raw10Region 0x04 0 {-useheader 0 -width 7 -height 3 -pixeltype raw10 -framegap 2 -index 1} {1 1 5 2 0 0} [string repeat \xa5\x3c\x0f 22]
+seed packed12Odd 0x01 0 {-useheader 0 -uuencode 0 -width 3 -height 2 -pixeltype packed12 -clip 5} $zero [string repeat \xff\x10 5]
+
 # Verbose reads whose channel no sample reaches: the mapped range's bounds
 # lie beyond every whole number.
 seed reportNoSample 0 0 {-verbose 1 -range all} $zero "[header 2 2 1 short]x"
