@@ -702,12 +702,15 @@ measureTogether [list \
     tScaleAsinh "set p \[image create photo -file $g16 -format {raw -transfer asinh}\]" dropPhoto \
     tScaleFGamma "set p \[image create photo -file $gF -format {raw -gamma 2.2}\]" dropPhoto \
     tScaleFLog "set p \[image create photo -file $gF -format {raw -transfer log}\]" dropPhoto \
-    tScaleFAsinh "set p \[image create photo -file $gF -format {raw -transfer asinh}\]" dropPhoto]
+    tScaleFAsinh "set p \[image create photo -file $gF -format {raw -transfer asinh}\]" dropPhoto \
+    tScaleZ "set p \[image create photo -file $g16 -format {raw -zscale 1}\]" dropPhoto]
 result "16-bit grey, -lut viridis" $tScaleLut "16-bit grey" $tScaleGrey 1.1
 result "16-bit grey, -transfer log" $tScaleLog "16-bit grey, -gamma 2.2" $tScaleGamma 1.1
 result "16-bit grey, -transfer asinh" $tScaleAsinh "16-bit grey, -gamma 2.2" $tScaleGamma 1.1
 result "float grey, -transfer log" $tScaleFLog "float grey, -gamma 2.2" $tScaleFGamma 1.3
 result "float grey, -transfer asinh" $tScaleFAsinh "float grey, -gamma 2.2" $tScaleFGamma 1.3
+infoRow "16-bit grey, -zscale 1" $tScaleZ "16-bit grey" $tScaleGrey \
+    "zscale limits add [ms [expr {$tScaleZ - $tScaleGrey}]] ms (target: under 5 ms)"
 file delete $gF
 
 if {$opt(--table)} {

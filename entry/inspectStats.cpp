@@ -10,6 +10,7 @@
 
 #include "inspectStats.h"
 #include "../format/errors.h"
+#include "../format/layoutWords.h"
 #include "../format/sampleTypes.h"
 #include "../reader/ownRange.h"
 #include "../reader/regionStats.h"
@@ -264,5 +265,17 @@ PutInspectStatistics(Tcl_Interp *interp, CommandData *cmd, Tcl_Obj *dict)
     wholeFrameExtremes(plan, frame, complete, &stats);
     putStats(dict, stats, lo, hi, plan.gammaAccepted ? opts.gamma : 1.0,
 	    img->pixelType);
+    /* The curve a read would take after the range, where not linear. */
+    if (!bytes && opts.transfer != TRANSFER_LINEAR) {
+	Tcl_Obj *t = Tcl_NewStringObj(layoutWordOf(transferWords,
+		opts.transfer, "linear"), -1);
+
+	if (opts.transferParam == opts.transferParam) {
+	    t = Tcl_NewListObj(1, &t);
+	    Tcl_ListObjAppendElement(NULL, t,
+		    Tcl_NewDoubleObj(opts.transferParam));
+	}
+	put(dict, "transfer", t);
+    }
     return TCL_OK;
 }

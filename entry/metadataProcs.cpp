@@ -134,6 +134,9 @@ describeRead(const ReadOutcome *o, Tcl_Obj *metadataOut)
 	put(d, "range", Tcl_NewStringObj(layoutWordOf(rangeWords, o->rangeOf,
 		"channel"), -1));
 	put(d, "clip", Tcl_NewDoubleObj(o->clip));
+	if (o->zscale) {
+	    put(d, "zscale", Tcl_NewBooleanObj(1));
+	}
     }
     /* The curve after the range, where it is not linear: its word and
      * parameter, as -transfer takes them. */

@@ -25,7 +25,7 @@ enum {
     OPT_SCANORDER, OPT_PIXELTYPE, OPT_MIN, OPT_MAX, OPT_GAMMA,
     OPT_USEHEADER, OPT_NOMAP, OPT_UUENCODE, OPT_OFFSET, OPT_INDEX,
     OPT_INTERLEAVE, OPT_RANGE, OPT_CLIP, OPT_LUT, OPT_NANCOLOR,
-    OPT_TRANSFER, OPT_ORDER, OPT_FRAMEGAP, OPT_COUNT
+    OPT_TRANSFER, OPT_ORDER, OPT_FRAMEGAP, OPT_ZSCALE, OPT_COUNT
 };
 
 namespace {
@@ -39,7 +39,7 @@ const char *const optionNames[] = {
     "-verbose", "-width", "-height", "-nchan", "-byteorder", "-scanorder",
     "-pixeltype", "-min", "-max", "-gamma", "-useheader", "-nomap",
     "-uuencode", "-offset", "-index", "-interleave", "-range", "-clip",
-    "-lut", "-nancolor", "-transfer", "-order", "-framegap", NULL
+    "-lut", "-nancolor", "-transfer", "-order", "-framegap", "-zscale", NULL
 };
 
 /* Boolean values, matched by prefix like the layout words. */
@@ -339,6 +339,63 @@ transferOption(Tcl_Interp *interp, const OptionValues values, FormatOpts *opts)
 }
 
 /*
+ * zscaleOption --
+ *	-zscale, when given: a list of a boolean (matched as the booleans
+ *	are) and up to six numbers for ZScaleInterval's parameters in its
+ *	order (whole samples >= 1, contrast >= 0, max reject 0..1, whole min
+ *	pixels >= 1, krej > 0, whole iterations >= 0). TCL_ERROR with the
+ *	value quoted.
+ */
+
+int
+zscaleOption(Tcl_Interp *interp, const OptionValues values, FormatOpts *opts)
+{
+    const char *text = values[OPT_ZSCALE];
+    Tcl_Obj *list;
+    Tcl_Obj **words = NULL;
+    Tcl_Size count = 0;
+    int on = -1;
+    bool ok;
+
+    if (text == NULL) {
+	return TCL_OK;
+    }
+    list = Tcl_NewStringObj(text, -1);
+    Tcl_IncrRefCount(list);
+    ok = Tcl_ListObjGetElements(NULL, list, &count, &words) == TCL_OK
+	    && count >= 1 && count <= 7;
+    if (ok) {
+	on = layoutCodeOfPrefix(booleanWords, Tcl_GetString(words[0]));
+	ok = on >= 0;
+    }
+    for (Tcl_Size i = 1; ok && i < count; i++) {
+	double v;
+	const bool whole = i == 1 || i == 4 || i == 6;
+
+	ok = Tcl_GetDoubleFromObj(NULL, words[i], &v) == TCL_OK
+		&& (!whole || (v == floor(v) && v <= 1e15));
+	switch (i) {
+	case 1: case 4: ok = ok && v >= 1.0; break;
+	case 2: case 6: ok = ok && v >= 0.0 && v < HUGE_VAL; break;
+	case 3: ok = ok && v >= 0.0 && v <= 1.0; break;
+	default: ok = ok && v > 0.0 && v < HUGE_VAL; break;
+	}
+	if (ok) {
+	    opts->zscaleArgs[i - 1] = v;
+	}
+    }
+    Tcl_DecrRefCount(list);
+    if (!ok) {
+	return rawError(interp, VUPRAW_OPTION, "invalid zscale \"", text,
+		"\": should be 1 or 0, then up to six numbers: samples, "
+		"contrast, max_reject, min_npixels, krej and max_iterations",
+		(char *) NULL);
+    }
+    opts->zscale = on != 0;
+    return TCL_OK;
+}
+
+/*
  * mayReport --
  *	Whether the interpreter may have the verbose report: a safe one
  *	only when it has a channel named stdout (one its parent shared),
@@ -370,8 +427,8 @@ mayReport(Tcl_Interp *interp)
  *	option/value pairs; the last occurrence of an option wins. Options
  *	not given keep the values of DefaultFormatOpts. The numbers of the
  *	first options convert as atoi and atof do, unchecked; the keyword
- *	values, then offset, index, clip, nancolor and transfer, are checked
- *	in that order.
+ *	values, then offset, index, clip, nancolor, transfer and zscale,
+ *	are checked in that order.
  *	-verbose is off in a safe interpreter without a stdout channel.
  *
  * Results:
@@ -396,7 +453,8 @@ ParseFormatOpts(Tcl_Interp *interp, Tcl_Obj *format, FormatOpts *opts)
     if (countValues(interp, values, opts) != TCL_OK
 	    || clipValue(interp, values, opts) != TCL_OK
 	    || nanColourValue(interp, values, opts) != TCL_OK
-	    || transferOption(interp, values, opts) != TCL_OK) {
+	    || transferOption(interp, values, opts) != TCL_OK
+	    || zscaleOption(interp, values, opts) != TCL_OK) {
 	return TCL_ERROR;
     }
 
@@ -440,7 +498,7 @@ ParseFormatOpts(Tcl_Interp *interp, Tcl_Obj *format, FormatOpts *opts)
  *	after the header, frame 0, channels interleaved per pixel; the own
  *	range per channel, nothing clipped; grey, NaN as its byte gives;
  *	linear; channels in the order red, green, blue (alpha), no gap
- *	between frames.
+ *	between frames; no zscale.
  *
  *----------------------------------------------------------------------
  */
@@ -475,6 +533,11 @@ DefaultFormatOpts()
     opts.transferParam = NAN;
     opts.order = ORDER_RGB;
     opts.frameGap = 0;
+    opts.zscale = false;
+    /* ZScaleInterval's defaults, in its order. */
+    const double zscaleDefaults[6] = {1000, 0.25, 0.5, 5, 2.5, 5};
+
+    memcpy(opts.zscaleArgs, zscaleDefaults, sizeof(zscaleDefaults));
     return opts;
 }
 

@@ -44,6 +44,9 @@ typedef struct FormatOpts {
 			 * blue (and alpha) lie among a pixel's samples */
     int64_t frameGap;	/* bytes between a frame's end and the next's
 			 * start */
+    bool zscale;	/* the own range is the zscale limits of samples */
+    double zscaleArgs[6];	/* samples, contrast, max reject, min pixels,
+				 * krej, iterations (astropy's defaults) */
 } FormatOpts;
 
 /*

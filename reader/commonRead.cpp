@@ -70,6 +70,7 @@ describe(const ReadPlan *plan, const FormatOpts *opts,
     outcome->ownRange = fromStatistics;
     outcome->rangeOf = opts->rangeOf;
     outcome->clip = opts->clip;
+    outcome->zscale = opts->zscale;
     outcome->lut = img->nChans == 1 ? opts->lut : LUT_GREY;
     outcome->transfer = opts->transfer;
     outcome->transferParam = opts->transferParam;
@@ -169,7 +170,8 @@ CommonRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
 	return TCL_ERROR;
     }
     if (opts->verbose && OwnRangeApplies(opts, img->pixelType)
-	    && (opts->clip > 0.0 || opts->rangeOf == RANGE_ALL)) {
+	    && (opts->clip > 0.0 || opts->rangeOf == RANGE_ALL
+	    || opts->zscale)) {
 	printMappedRange(range.min, range.max, img->nChans, printsFloat);
     }
 

@@ -11,7 +11,11 @@
 #include "../format/errors.h"
 #include "../format/sampleTypes.h"
 #include "../tonemap/rankPasses.h"
+#include "../tonemap/zscale.h"
 
+#include <math.h>
+
+#include <string.h>
 #include <new>
 #include <vector>
 
@@ -122,6 +126,94 @@ clipRange(Tcl_Interp *interp, RowSource *source, const FormatOpts *opts,
     return TCL_OK;
 }
 
+/*
+ * zscaleRange --
+ *	The zscale limits of each channel (or, with -range all, of all the
+ *	samples as one run of pixel after pixel): the sample at every
+ *	stride-th place of the frame, stride from the count of its samples,
+ *	at most the options' count of them, taken from the rows that hold
+ *	them; places whose sample is not finite or whose row did not arrive
+ *	are passed over. A channel without a finite sample taken keeps its
+ *	range. TCL_ERROR with the message of a failed read or of memory.
+ */
+
+int
+zscaleRange(Tcl_Interp *interp, RowSource *source, const FormatOpts *opts,
+	ChannelRange *range)
+{
+    const ReadPlan *plan = source->plan;
+    const SampleType &type = SampleTypeOf(plan->img.pixelType);
+    const int64_t W = plan->img.width, H = plan->img.height;
+    const int N = plan->img.nChans;
+    const bool all = opts->rangeOf == RANGE_ALL;
+    const int runs = all ? 1 : N;
+    const int64_t per = all ? W * H * N : W * H;	/* places of a run */
+    ZScaleParams params;
+
+    params.samples = (int64_t) opts->zscaleArgs[0];
+    params.contrast = opts->zscaleArgs[1];
+    params.maxReject = opts->zscaleArgs[2];
+    params.minPixels = (int64_t) opts->zscaleArgs[3];
+    params.krej = opts->zscaleArgs[4];
+    params.iterations = (int64_t) opts->zscaleArgs[5];
+
+    const int64_t stride = ZScaleStride(per, params);
+    const int64_t taken = (per + stride - 1) / stride < params.samples
+	    ? (per + stride - 1) / stride : params.samples;
+
+    for (int r = 0; r < runs; r++) {
+	std::vector<double> samples;
+	int64_t row = -1;
+	RowRun run = {};
+
+	try {
+	    samples.reserve((size_t) taken);
+	} catch (const std::bad_alloc &) {
+	    return clipMemoryError(interp);
+	}
+	for (int64_t k = 0; k < taken; k++) {
+	    const int64_t place = k * stride;
+	    const int64_t pixel = all ? place / N : place;
+	    const int channel = all ? (int) (place % N) : r;
+	    const int64_t y = pixel / W, x = pixel % W;
+
+	    if (y != row) {
+		row = y;
+		if (FetchRows(interp, source, y, 1, &run) != TCL_OK) {
+		    return TCL_ERROR;
+		}
+	    }
+	    if (run.rows < 1) {
+		continue;
+	    }
+
+	    const unsigned char *at = run.bytes
+		    + (x * N + channel) * plan->sampleBytes;
+	    const double v = WithSampleValue(type, [at](auto zero) {
+		decltype(zero) value;
+
+		memcpy(&value, at, sizeof(value));
+		return (double) value;
+	    });
+
+	    if (isfinite(v)) {
+		samples.push_back(v);
+	    }
+	}
+
+	double lo, hi;
+
+	if (ZScaleLimits(samples, params, &lo, &hi)) {
+	    for (int c = all ? 0 : r; c < (all ? N : r + 1); c++) {
+		range->min[c] = InRangePrecision(type, lo);
+		range->max[c] = InRangePrecision(type, hi);
+	    }
+	}
+    }
+    LeaveRows(source);
+    return TCL_OK;
+}
+
 } // namespace
 
 bool
@@ -154,6 +246,9 @@ ShapeOwnRange(Tcl_Interp *interp, RowSource *source, const FormatOpts *opts,
 
     if (!OwnRangeApplies(opts, img->pixelType)) {
 	return TCL_OK;
+    }
+    if (opts->zscale) {
+	return zscaleRange(interp, source, opts, range);
     }
     if (opts->clip > 0.0
 	    && clipRange(interp, source, opts, range) != TCL_OK) {

@@ -30,8 +30,9 @@ bool OwnRangeApplies(const FormatOpts *opts, int pixelType);
  *	the k-th smallest and k-th largest finite sample (per channel, or over all
  *	with -range all), found in passes over the source's rows; with
  *	-range all every channel gets the lowest minimum and the highest
- *	maximum. A channel without a finite sample keeps what the first
- *	pass left. TCL_OK, or TCL_ERROR with the message of a failed
+ *	maximum; with -zscale the zscale limits of samples taken at a
+ *	stride (in place of -clip). A channel without a finite sample keeps
+ *	what the first pass left. TCL_OK, or TCL_ERROR with the message of a failed
  *	read or of memory that cannot be had.
  */
 

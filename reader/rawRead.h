@@ -46,6 +46,7 @@ typedef struct ReadOutcome {
 				 * rangeOf and clip */
     int rangeOf;		/* the options' -range and -clip */
     double clip;
+    bool zscale;		/* the own range was the zscale limits */
     int lut;			/* the colour map of one-channel data */
     int transfer;		/* the curve after the range, and its */
     double transferParam;	/* parameter (NAN for curves without) */

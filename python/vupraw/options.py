@@ -37,6 +37,7 @@ OPTIONS: Dict[str, str] = {
     'transfer': "str: the curve after the range, 'linear', 'log', 'sqrt', 'squared', 'asinh' or 'power', with its parameter as a second word",
     'order': "str: stored channel order, 'rgb', 'bgr', 'rgba', 'bgra', 'argb' or 'abgr'",
     'framegap': 'int: bytes between a frame and the next',
+    'zscale': 'bool: the range from the zscale limits (optionally followed by its six parameters)',
 }
 
 # A word that Tcl reads back as itself in a list without quoting.
