@@ -713,6 +713,19 @@ infoRow "16-bit grey, -zscale 1" $tScaleZ "16-bit grey" $tScaleGrey \
     "zscale limits add [ms [expr {$tScaleZ - $tScaleGrey}]] ms (target: under 5 ms)"
 file delete $gF
 
+# --- colour filter mosaics ----------------------------------------------
+# A 16-bit RGGB mosaic demosaiced into a new photo (read, padded, demosaiced
+# and mapped on the read's threads), against a 16-bit RGB read of the same
+# size into a new photo: the same pixels shown, three times the bytes read.
+
+set rgb16 [path rgb16.raw]
+measureTogether [list \
+    tMosaicRgb "set p \[image create photo -file $rgb16 -format raw\]" dropPhoto \
+    tMosaicBil "set p \[image create photo -file $g16 -format {raw -mosaic rggb}\]" dropPhoto \
+    tMosaicGrad "set p \[image create photo -file $g16 -format {raw -mosaic rggb -demosaic gradient}\]" dropPhoto]
+result "16-bit mosaic, -demosaic bilinear, new photo" $tMosaicBil "16-bit RGB, new photo" $tMosaicRgb 1.5
+result "16-bit mosaic, -demosaic gradient, new photo" $tMosaicGrad "16-bit RGB, new photo" $tMosaicRgb 2.5
+
 if {$opt(--table)} {
     threadTable
 }

@@ -186,6 +186,13 @@ layoutDict(const RawImage *img, const FormatOpts *opts, int64_t headerBytes,
     put(d, "order", Tcl_NewStringObj(layoutWordOf(orderWords,
 	    img->nChans > 1 ? opts->order : ORDER_RGB, "rgb"), -1));
     put(d, "framegap", Tcl_NewWideIntObj(opts->frameGap));
+    /* A colour filter, only where the options give one. */
+    if (opts->mosaic != MOSAIC_NONE) {
+	put(d, "mosaic", Tcl_NewStringObj(layoutWordOf(mosaicWords,
+		opts->mosaic, "none"), -1));
+	put(d, "demosaic", Tcl_NewStringObj(layoutWordOf(demosaicWords,
+		opts->demosaic, "bilinear"), -1));
+    }
     put(d, "headerbytes", Tcl_NewWideIntObj(headerBytes));
     put(d, "framebytes", Tcl_NewWideIntObj(frameBytes));
     if (size < 0) {

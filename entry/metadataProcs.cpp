@@ -123,6 +123,13 @@ describeRead(const ReadOutcome *o, Tcl_Obj *metadataOut)
     put(d, "order", Tcl_NewStringObj(layoutWordOf(orderWords, o->order,
 	    "rgb"), -1));
     put(d, "framegap", Tcl_NewWideIntObj((Tcl_WideInt) o->frameGap));
+    /* A colour filter, only where one was read. */
+    if (o->mosaic != MOSAIC_NONE) {
+	put(d, "mosaic", Tcl_NewStringObj(layoutWordOf(mosaicWords,
+		o->mosaic, "none"), -1));
+	put(d, "demosaic", Tcl_NewStringObj(layoutWordOf(demosaicWords,
+		o->demosaic, "bilinear"), -1));
+    }
     if (o->frames >= 0) {
 	put(d, "frames", Tcl_NewWideIntObj((Tcl_WideInt) o->frames));
     }

@@ -25,7 +25,8 @@ enum {
     OPT_SCANORDER, OPT_PIXELTYPE, OPT_MIN, OPT_MAX, OPT_GAMMA,
     OPT_USEHEADER, OPT_NOMAP, OPT_UUENCODE, OPT_OFFSET, OPT_INDEX,
     OPT_INTERLEAVE, OPT_RANGE, OPT_CLIP, OPT_LUT, OPT_NANCOLOR,
-    OPT_TRANSFER, OPT_ORDER, OPT_FRAMEGAP, OPT_ZSCALE, OPT_COUNT
+    OPT_TRANSFER, OPT_ORDER, OPT_FRAMEGAP, OPT_ZSCALE, OPT_MOSAIC,
+    OPT_DEMOSAIC, OPT_COUNT
 };
 
 namespace {
@@ -39,7 +40,8 @@ const char *const optionNames[] = {
     "-verbose", "-width", "-height", "-nchan", "-byteorder", "-scanorder",
     "-pixeltype", "-min", "-max", "-gamma", "-useheader", "-nomap",
     "-uuencode", "-offset", "-index", "-interleave", "-range", "-clip",
-    "-lut", "-nancolor", "-transfer", "-order", "-framegap", "-zscale", NULL
+    "-lut", "-nancolor", "-transfer", "-order", "-framegap", "-zscale",
+    "-mosaic", "-demosaic", NULL
 };
 
 /* Boolean values, matched by prefix like the layout words. */
@@ -114,6 +116,9 @@ const struct Keyword {
     {OPT_RANGE, rangeWords, "invalid range \"", "\": should be ", true},
     {OPT_LUT, lutWords, "invalid lut \"", "\": should be ", true},
     {OPT_ORDER, orderWords, "invalid order \"", "\": should be ", true},
+    {OPT_MOSAIC, mosaicWords, "invalid mosaic \"", "\": should be ", true},
+    {OPT_DEMOSAIC, demosaicWords, "invalid demosaic \"", "\": should be ",
+     true},
 };
 
 /*
@@ -475,7 +480,8 @@ ParseFormatOpts(Tcl_Interp *interp, Tcl_Obj *format, FormatOpts *opts)
 	    {OPT_SCANORDER, &opts->scanOrder},
 	    {OPT_PIXELTYPE, &opts->pixelType},
 	    {OPT_INTERLEAVE, &opts->interleave}, {OPT_RANGE, &opts->rangeOf},
-	    {OPT_LUT, &opts->lut}, {OPT_ORDER, &opts->order}}) {
+	    {OPT_LUT, &opts->lut}, {OPT_ORDER, &opts->order},
+	    {OPT_MOSAIC, &opts->mosaic}, {OPT_DEMOSAIC, &opts->demosaic}}) {
 	*field = given(option) ? codes[option] : *field;
     }
     for (auto [option, field] : {std::pair{OPT_VERBOSE, &opts->verbose},
@@ -498,7 +504,8 @@ ParseFormatOpts(Tcl_Interp *interp, Tcl_Obj *format, FormatOpts *opts)
  *	after the header, frame 0, channels interleaved per pixel; the own
  *	range per channel, nothing clipped; grey, NaN as its byte gives;
  *	linear; channels in the order red, green, blue (alpha), no gap
- *	between frames; no zscale.
+ *	between frames; no zscale; no colour filter,
+ *	bilinear demosaicing where one is given.
  *
  *----------------------------------------------------------------------
  */
@@ -538,6 +545,8 @@ DefaultFormatOpts()
     const double zscaleDefaults[6] = {1000, 0.25, 0.5, 5, 2.5, 5};
 
     memcpy(opts.zscaleArgs, zscaleDefaults, sizeof(zscaleDefaults));
+    opts.mosaic = MOSAIC_NONE;
+    opts.demosaic = DEMOSAIC_BILINEAR;
     return opts;
 }
 

@@ -47,6 +47,9 @@ typedef struct FormatOpts {
     bool zscale;	/* the own range is the zscale limits of samples */
     double zscaleArgs[6];	/* samples, contrast, max reject, min pixels,
 				 * krej, iterations (astropy's defaults) */
+    int32_t mosaic;	/* MOSAIC_NONE, or the colour filter of one-channel
+			 * data demosaiced into RGB */
+    int32_t demosaic;	/* DEMOSAIC_BILINEAR or DEMOSAIC_GRADIENT */
 } FormatOpts;
 
 /*

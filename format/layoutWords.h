@@ -82,6 +82,14 @@ inline constexpr LayoutWord TRANSFER_LIST[] = {
     {"sqrt", TRANSFER_SQRT}, {"squared", TRANSFER_SQUARED},
     {"asinh", TRANSFER_ASINH}, {"power", TRANSFER_POWER}
 };
+/* The colour filters, then the word that asks for none. */
+inline constexpr LayoutWord MOSAIC_LIST[] = {
+    {"rggb", MOSAIC_RGGB}, {"bggr", MOSAIC_BGGR}, {"grbg", MOSAIC_GRBG},
+    {"gbrg", MOSAIC_GBRG}, {"none", MOSAIC_NONE}
+};
+inline constexpr LayoutWord DEMOSAIC_LIST[] = {
+    {"bilinear", DEMOSAIC_BILINEAR}, {"gradient", DEMOSAIC_GRADIENT}
+};
 
 inline constexpr LayoutWords byteOrderWords = {
     BYTE_ORDER_LIST, std::size(BYTE_ORDER_LIST)
@@ -103,6 +111,13 @@ inline constexpr LayoutWords transferWords = {
 /* Channel orders are written RGB and rgb alike: matched in any case. */
 inline constexpr LayoutWords orderWords = {
     ORDER_LIST, std::size(ORDER_LIST), true
+};
+/* Filters are written RGGB and rggb alike: matched in any case. */
+inline constexpr LayoutWords mosaicWords = {
+    MOSAIC_LIST, std::size(MOSAIC_LIST), true
+};
+inline constexpr LayoutWords demosaicWords = {
+    DEMOSAIC_LIST, std::size(DEMOSAIC_LIST)
 };
 
 /*

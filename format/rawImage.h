@@ -30,6 +30,11 @@ enum { TRANSFER_LINEAR = 0, TRANSFER_LOG = 1, TRANSFER_SQRT = 2,
 	TRANSFER_SQUARED = 3, TRANSFER_ASINH = 4, TRANSFER_POWER = 5 };
 enum { ORDER_RGB = 0, ORDER_BGR = 1, ORDER_RGBA = 2, ORDER_BGRA = 3,
        ORDER_ARGB = 4, ORDER_ABGR = 5 };	/* stored order of the channels */
+/* colour filter of one-channel sensor data: the colours of the top row's
+ * first two pixels, then the second row's; none: grey as ever */
+enum { MOSAIC_NONE = 0, MOSAIC_RGGB = 1, MOSAIC_BGGR = 2, MOSAIC_GRBG = 3,
+	MOSAIC_GBRG = 4 };
+enum { DEMOSAIC_BILINEAR = 0, DEMOSAIC_GRADIENT = 1 };	/* interpolation */
 
 typedef struct RawImage {
     char magic[4];		/* "RAW" and a NUL */

@@ -104,7 +104,8 @@ printVupInfo(const RawImage *img, const FormatOpts *opts, const char *name,
  * printReadLayout --
  *	After a read's report, the layout a read may take beyond the header's
  *	fields, each line only where it is not the default: the channel order
- *	of data of more than one channel, the gap between frames. Flushed.
+ *	of data of more than one channel, the gap between frames, a colour
+ *	filter and its demosaic. Flushed.
  */
 
 void
@@ -124,6 +125,12 @@ printReadLayout(const RawImage *img, const FormatOpts *opts)
     if (opts->frameGap > 0) {
 	snprintf(line, sizeof(line), "\tFrame gap        : %lld bytes\n",
 		(long long) opts->frameGap);
+	Tcl_Write(out, line, -1);
+    }
+    if (opts->mosaic != MOSAIC_NONE) {
+	snprintf(line, sizeof(line), "\tMosaic           : %s, %s\n",
+		layoutWordOf(mosaicWords, opts->mosaic, "none"),
+		layoutWordOf(demosaicWords, opts->demosaic, "bilinear"));
 	Tcl_Write(out, line, -1);
     }
     Tcl_Flush(out);

@@ -16,7 +16,8 @@ const char *const optionNames[] = {
     "-pixeltype", "-min", "-max", "-gamma", "-useheader", "-nomap",
     "-uuencode", "-w", "-he", "-m", "-bogus", "-pix", "-offset", "-index",
     "-interleave", "-o", "-ind", "-inte", "-in", "-range", "-clip", "-r",
-    "-c", "-order", "-framegap", "-or", "-f"
+    "-c", "-order", "-framegap", "-or", "-f", "-mosaic", "-demosaic",
+    "-mo", "-de"
 };
 
 /* Values that sit on the edges of what the options and the reader take. */

@@ -19,7 +19,7 @@ file mkdir $dir
 set names {-verbose -width -height -nchan -byteorder -scanorder -pixeltype
 	   -min -max -gamma -useheader -nomap -uuencode -w -he -m -bogus -pix
 	   -offset -index -interleave -o -ind -inte -in -range -clip -r -c
-	   -order -framegap -or -f}
+	   -order -framegap -or -f -mosaic -demosaic -mo -de}
 
 proc header {w h nchan type {order TopDown} {bo Intel}} {
     return "Magic=RAW\nWidth=$w\nHeight=$h\nNumChan=$nchan\nByteOrder=$bo\nScanOrder=$order\nPixelType=$type\n"
@@ -71,6 +71,11 @@ seed largeRegion 0x0C 0 {} {11 11 10 10 0 0} "[header 2 2 1 byte]abcd"
 # Channel orders over planes and pixels; frames behind gaps, the last cut.
 seed argbPlanes 0 0 {-useheader 0 -width 2 -height 2 -nchan 4 -pixeltype short -order argb -interleave plane} $zero [binary format s* [lrepeat 16 999]]
 seed bgrGaps 0x04 0 {-nchan 3 -order BGR -framegap 5 -index 1 -verbose 1} {0 1 1 1 1 0} "[header 2 2 3 byte]ab[string repeat x 12]GGGGG[string repeat y 7]"
+
+# Mosaics: a region at an odd corner of bottom-up 16-bit rows cut short, and
+# a 1 x 3 image narrower than the filter's margin.
+seed mosaicRegion 0 0 {-useheader 0 -width 5 -height 4 -pixeltype short -scanorder BottomUp -mosaic grbg -demosaic gradient -verbose 1} {1 1 3 2 1 1} [binary format s* [lrepeat 15 4000]]
+seed mosaicNarrow 0 0 {-useheader 0 -width 1 -height 3 -mosaic rggb} $zero abc
 
 # Packed rows of odd widths: a header's RAW12 cut inside its last group,
 # header-less RAW10 and 12-bit packed with a region and a gap.

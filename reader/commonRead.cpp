@@ -10,6 +10,7 @@
  */
 
 #include "rawRead.h"
+#include "mosaicRead.h"
 #include "putRegion.h"
 #include "ownRange.h"
 #include "readPlan.h"
@@ -34,14 +35,15 @@ struct SampleMapGuard {
 
 /*
  * describe --
- *	The outcome of a read that put its region: layout, range (and
- *	whether it is one: fromStatistics says where it came from), gamma,
- *	and whether the frame is all there where sizeExact says the data's
- *	size is known exactly.
+ *	The outcome of a read that put its region: layout (of the plan's
+ *	data; shown the plan of the pixels mapped, the demosaiced ones of a
+ *	mosaic), range (and whether it is one: fromStatistics says where it
+ *	came from), gamma, and whether the frame is all there where
+ *	sizeExact says the data's size is known exactly.
  */
 
 void
-describe(const ReadPlan *plan, const FormatOpts *opts,
+describe(const ReadPlan *plan, const ReadPlan *shown, const FormatOpts *opts,
 	const ChannelRange *range, bool fromStatistics, bool sizeExact,
 	ReadOutcome *outcome)
 {
@@ -50,7 +52,7 @@ describe(const ReadPlan *plan, const FormatOpts *opts,
     outcome->img = *img;
     outcome->header = opts->useHeader;
     outcome->mapped = img->pixelType != TYPE_BYTE && !opts->nomap;
-    outcome->ranged = img->pixelType != TYPE_BYTE ? img->nChans : 0;
+    outcome->ranged = img->pixelType != TYPE_BYTE ? shown->img.nChans : 0;
     for (int c = 0; c < 4; c++) {
 	bool in = c < outcome->ranged;
 
@@ -63,6 +65,8 @@ describe(const ReadPlan *plan, const FormatOpts *opts,
     outcome->interleave = opts->interleave;
     outcome->order = img->nChans > 1 ? opts->order : ORDER_RGB;
     outcome->frameGap = opts->frameGap;
+    outcome->mosaic = opts->mosaic;
+    outcome->demosaic = opts->demosaic;
     outcome->frames = sizeExact ? plan->frames : -1;
     /* Base64 text tells only an upper bound of its bytes. */
     outcome->complete = plan->bytesFromFrame < 0 || !sizeExact ? -1
@@ -137,32 +141,38 @@ CommonRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
     if (plan.height == 0) {
 	return TCL_OK;
     }
-    if (plan.img.nChans != 1 && opts->lut != LUT_GREY) {
+    const bool mosaic = opts->mosaic != MOSAIC_NONE;
+
+    if ((plan.img.nChans != 1 || mosaic) && opts->lut != LUT_GREY) {
 	char count[16];
 
-	snprintf(count, sizeof(count), "%d", (int) plan.img.nChans);
+	snprintf(count, sizeof(count), "%d", mosaic ? 3 : (int) plan.img.nChans);
 	return rawError(interp, VUPRAW_OPTION, "colour map \"",
 		layoutWordOf(lutWords, opts->lut, "grey"),
-		"\" needs one-channel data: the image has ", count,
-		" channels", (char *) NULL);
+		"\" needs one-channel data: ", mosaic ? "a demosaiced image"
+		: "the image", " has ", count, " channels", (char *) NULL);
     }
 
-    const RawImage *img = &plan.img;
-    Workers workers(ThreadsForRead((int64_t) img->width * img->height,
+    Workers workers(ThreadsForRead((int64_t) plan.img.width * plan.img.height,
 	    settings->threads, settings->threadsMinPixels));
     RowSource source;
     ChannelRange range;
     bool complete;
+    /* What is mapped and put: the data's rows, or a mosaic's RGB pixels. */
+    ReadPlan rgb;
+    const ReadPlan *shown = mosaic ? &rgb : &plan;
+    const RawImage *img = &shown->img;
 
-    if (OpenRowSource(interp, handle, name, &plan, settings, &workers,
-	    &source) != TCL_OK
-	    || FirstPass(interp, &source, plan.stats, &range, &complete)
+    if ((mosaic ? DemosaicRegion(interp, handle, name, &plan, opts, settings,
+	    &workers, &rgb, &source) : OpenRowSource(interp, handle, name,
+	    &plan, settings, &workers, &source)) != TCL_OK
+	    || FirstPass(interp, &source, shown->stats, &range, &complete)
 	    != TCL_OK) {
 	return TCL_ERROR;
     }
     const bool printsFloat = SampleTypeOf(img->pixelType).printsFloat;
 
-    if (plan.reportStats && plan.stats && complete) {
+    if (shown->reportStats && shown->stats && complete) {
 	printStatistics(range.min, range.max, img->nChans, printsFloat);
     }
 
@@ -193,12 +203,12 @@ CommonRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
     ColourPass colour;
     const bool coloured = ColourPassOf(opts, img, &colour);
 
-    if (PutRegion(interp, imageHandle, &plan, &source, mapGuard.map,
+    if (PutRegion(interp, imageHandle, shown, &source, mapGuard.map,
 	    &workers, coloured ? &colour : NULL) != TCL_OK) {
 	return TCL_ERROR;
     }
     if (outcome != NULL) {
-	describe(&plan, opts, &range, fromStatistics,
+	describe(&plan, shown, opts, &range, fromStatistics,
 		handle->mode != MODE_STRING_READ, outcome);
     }
     return TCL_OK;

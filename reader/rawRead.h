@@ -38,6 +38,8 @@ typedef struct ReadOutcome {
     int order;			/* the options' -order (rgb for one channel)
 				 * and -framegap */
     int64_t frameGap;
+    int mosaic;			/* the options' -mosaic and -demosaic */
+    int demosaic;
     int64_t frames;		/* frames the data hold from the offset, or
 				 * -1 where their size is not known */
     int complete;		/* 1: the data hold all of the frame read,

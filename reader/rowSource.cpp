@@ -206,11 +206,18 @@ holdFrame(Tcl_Interp *interp, RowSource *source, ChannelRange *range)
     HeldPass pass = {source, plan->pixelRows ? range : NULL};
     int error = 0;
 
-    /* The frame's stored bytes a row at a time: a pixel row's bytes but
-     * for packed rows, which take fewer or more. */
-    const int64_t rowBytes = plan->frameBytes / H;
+    /* Rows read are the frame's stored bytes a row at a time: a pixel
+     * row's bytes but for packed rows, which take fewer or more; rows
+     * made in memory are pixel rows. */
+    const int64_t rowBytes = source->bytes.held != NULL ? plan->rowBytes
+	    : plan->frameBytes / H;
 
-    if (readRaster(interp, &source->bytes, rowBytes, H, held,
+    /* Rows made in memory (ServeHeldRows) are only passed. */
+    if (source->bytes.held != NULL) {
+	if (pass.range != NULL) {
+	    onHeldRows(&pass, held->bytes, held->rows);
+	}
+    } else if (readRaster(interp, &source->bytes, rowBytes, H, held,
 	    onHeldRows, &pass, &error) != TCL_OK) {
 	return TCL_ERROR;
     }
@@ -302,6 +309,21 @@ OpenRowSource(Tcl_Interp *interp, DataHandle *handle, const char *name,
 	return RasterMemoryError(interp, plan->rowBytes * plan->img.height);
     }
     return TCL_OK;
+}
+
+void
+ServeHeldRows(RowSource *source, const ReadPlan *plan, Workers *workers,
+	const char *name, unsigned char *bytes, int64_t rows)
+{
+    source->name = name;
+    source->plan = plan;
+    source->workers = workers;
+    source->holding = true;
+    source->chunkRows = plan->img.height > 0 ? plan->img.height : 1;
+    source->held.bytes = bytes;
+    source->held.rows = rows;
+    source->bytes.held = bytes;
+    source->bytes.heldBytes = rows * plan->rowBytes;
 }
 
 /*

@@ -101,6 +101,17 @@ int OpenRowSource(Tcl_Interp *interp, DataHandle *handle, const char *name,
 	RowSource *source);
 
 /*
+ * ServeHeldRows --
+ *	Makes the source serve the plan's rows complete pixel rows in bytes
+ *	(host order, taken with attemptckalloc; the source frees them), rows
+ *	made in memory rather than read: FirstPass then only gathers their
+ *	statistics.
+ */
+
+void ServeHeldRows(RowSource *source, const ReadPlan *plan, Workers *workers,
+	const char *name, unsigned char *bytes, int64_t rows);
+
+/*
  * FirstPass --
  *	The pass before any row is mapped: with stats, the channels'
  *	extremes of all rows into range (StartRange first), *complete

@@ -38,6 +38,8 @@ OPTIONS: Dict[str, str] = {
     'order': "str: stored channel order, 'rgb', 'bgr', 'rgba', 'bgra', 'argb' or 'abgr'",
     'framegap': 'int: bytes between a frame and the next',
     'zscale': 'bool: the range from the zscale limits (optionally followed by its six parameters)',
+    'mosaic': "str: colour filter of one-channel sensor data, 'rggb', 'bggr', 'grbg', 'gbrg' or 'none'",
+    'demosaic': "str: 'bilinear' or 'gradient', how a mosaic's missing colours are made",
 }
 
 # A word that Tcl reads back as itself in a list without quoting.
