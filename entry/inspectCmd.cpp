@@ -15,6 +15,7 @@
 #include "../format/errors.h"
 #include "../format/header.h"
 #include "../format/layoutWords.h"
+#include "../format/yuvLayout.h"
 #include "../format/sampleTypes.h"
 
 #include <errno.h>
@@ -164,16 +165,29 @@ Tcl_Obj *
 layoutDict(const RawImage *img, const FormatOpts *opts, int64_t headerBytes,
 	int64_t size)
 {
+    const bool yuv = opts->yuv != YUV_NONE;
+    const YuvFrame yuvFrame = YuvFrameOf(yuv ? opts->yuv : YUV_I420,
+	    img->width, img->height);
     const int64_t rowBytes = StoredRowBytes(SampleTypeOf(img->pixelType),
 	    img->width, img->nChans);
-    const int64_t frameBytes = SaturatedProduct(rowBytes, img->height);
+    const int64_t frameBytes = yuv ? yuvFrame.bytes
+	    : SaturatedProduct(rowBytes, img->height);
     Tcl_Obj *d = Tcl_NewDictObj();
 
+    /* A YUV frame is read as 8-bit RGB. */
     put(d, "width", Tcl_NewIntObj(img->width));
     put(d, "height", Tcl_NewIntObj(img->height));
-    put(d, "channels", Tcl_NewIntObj(img->nChans));
+    put(d, "channels", Tcl_NewIntObj(yuv ? 3 : img->nChans));
     put(d, "pixeltype", Tcl_NewStringObj(layoutWordOf(pixelTypeWords,
-	    img->pixelType, "byte"), -1));
+	    yuv ? TYPE_BYTE : img->pixelType, "byte"), -1));
+    if (yuv) {
+	put(d, "yuv", Tcl_NewStringObj(layoutWordOf(yuvWords, opts->yuv,
+		"i420"), -1));
+	put(d, "yuvmatrix", Tcl_NewStringObj(layoutWordOf(yuvMatrixWords,
+		opts->yuvMatrix, "bt601"), -1));
+	put(d, "yuvrange", Tcl_NewStringObj(layoutWordOf(yuvRangeWords,
+		opts->yuvRange, "limited"), -1));
+    }
     put(d, "byteorder", Tcl_NewStringObj(layoutWordOf(byteOrderWords,
 	    img->byteOrder, "Intel"), -1));
     put(d, "scanorder", Tcl_NewStringObj(layoutWordOf(scanOrderWords,
@@ -208,7 +222,8 @@ layoutDict(const RawImage *img, const FormatOpts *opts, int64_t headerBytes,
     const int64_t frames = frameBytes > 0 && data >= frameBytes
 	    ? (data - frameBytes) / step + 1 : 0;
     const int64_t inFrame = data - SaturatedProduct(opts->frameIndex, step);
-    int64_t rows = rowBytes > 0 && inFrame > 0 ? inFrame / rowBytes : 0;
+    int64_t rows = yuv ? YuvRowsThere(&yuvFrame, img->height, inFrame)
+	    : rowBytes > 0 && inFrame > 0 ? inFrame / rowBytes : 0;
 
     rows = rows > img->height ? img->height : rows;
     put(d, "databytes", Tcl_NewWideIntObj(data));
@@ -278,7 +293,12 @@ InspectObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
 	const InspectAsk &a = cmd.ask;
 
 	Tcl_IncrRefCount(dict);
-	if (a.statistics || a.bins > 0 || a.fromCount > 0) {
+	if ((a.statistics || a.bins > 0 || a.fromCount > 0)
+		&& cmd.opts.yuv != YUV_NONE) {
+	    status = rawError(interp, VUPRAW_OPTION, "inspect takes no "
+		    "statistics of YUV frames: read the frame into a photo",
+		    (char *) NULL);
+	} else if (a.statistics || a.bins > 0 || a.fromCount > 0) {
 	    status = PutInspectStatistics(interp, &cmd, dict);
 	}
 	if (status == TCL_OK) {

@@ -163,6 +163,15 @@ describeRead(const ReadOutcome *o, Tcl_Obj *metadataOut)
 	put(d, "lut", Tcl_NewStringObj(layoutWordOf(lutWords, o->lut, "grey"),
 		-1));
     }
+    /* A YUV frame's format, matrix and range, as the options name them. */
+    if (o->yuv != YUV_NONE) {
+	put(d, "yuv", Tcl_NewStringObj(layoutWordOf(yuvWords, o->yuv, "i420"),
+		-1));
+	put(d, "yuvmatrix", Tcl_NewStringObj(layoutWordOf(yuvMatrixWords,
+		o->yuvMatrix, "bt601"), -1));
+	put(d, "yuvrange", Tcl_NewStringObj(layoutWordOf(yuvRangeWords,
+		o->yuvRange, "limited"), -1));
+    }
     put(metadataOut, "raw", d);
 }
 

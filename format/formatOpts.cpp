@@ -26,7 +26,7 @@ enum {
     OPT_USEHEADER, OPT_NOMAP, OPT_UUENCODE, OPT_OFFSET, OPT_INDEX,
     OPT_INTERLEAVE, OPT_RANGE, OPT_CLIP, OPT_LUT, OPT_NANCOLOR,
     OPT_TRANSFER, OPT_ORDER, OPT_FRAMEGAP, OPT_ZSCALE, OPT_MOSAIC,
-    OPT_DEMOSAIC, OPT_COUNT
+    OPT_DEMOSAIC, OPT_YUV, OPT_YUVMATRIX, OPT_YUVRANGE, OPT_COUNT
 };
 
 namespace {
@@ -41,7 +41,7 @@ const char *const optionNames[] = {
     "-pixeltype", "-min", "-max", "-gamma", "-useheader", "-nomap",
     "-uuencode", "-offset", "-index", "-interleave", "-range", "-clip",
     "-lut", "-nancolor", "-transfer", "-order", "-framegap", "-zscale",
-    "-mosaic", "-demosaic", NULL
+    "-mosaic", "-demosaic", "-yuv", "-yuvmatrix", "-yuvrange", NULL
 };
 
 /* Boolean values, matched by prefix like the layout words. */
@@ -118,6 +118,11 @@ const struct Keyword {
     {OPT_ORDER, orderWords, "invalid order \"", "\": should be ", true},
     {OPT_MOSAIC, mosaicWords, "invalid mosaic \"", "\": should be ", true},
     {OPT_DEMOSAIC, demosaicWords, "invalid demosaic \"", "\": should be ",
+     true},
+    {OPT_YUV, yuvWords, "invalid yuv format \"", "\": should be ", true},
+    {OPT_YUVMATRIX, yuvMatrixWords, "invalid yuvmatrix \"",
+     "\": should be ", true},
+    {OPT_YUVRANGE, yuvRangeWords, "invalid yuvrange \"", "\": should be ",
      true},
 };
 
@@ -481,7 +486,9 @@ ParseFormatOpts(Tcl_Interp *interp, Tcl_Obj *format, FormatOpts *opts)
 	    {OPT_PIXELTYPE, &opts->pixelType},
 	    {OPT_INTERLEAVE, &opts->interleave}, {OPT_RANGE, &opts->rangeOf},
 	    {OPT_LUT, &opts->lut}, {OPT_ORDER, &opts->order},
-	    {OPT_MOSAIC, &opts->mosaic}, {OPT_DEMOSAIC, &opts->demosaic}}) {
+	    {OPT_MOSAIC, &opts->mosaic}, {OPT_DEMOSAIC, &opts->demosaic},
+	    {OPT_YUV, &opts->yuv}, {OPT_YUVMATRIX, &opts->yuvMatrix},
+	    {OPT_YUVRANGE, &opts->yuvRange}}) {
 	*field = given(option) ? codes[option] : *field;
     }
     for (auto [option, field] : {std::pair{OPT_VERBOSE, &opts->verbose},
@@ -505,7 +512,8 @@ ParseFormatOpts(Tcl_Interp *interp, Tcl_Obj *format, FormatOpts *opts)
  *	range per channel, nothing clipped; grey, NaN as its byte gives;
  *	linear; channels in the order red, green, blue (alpha), no gap
  *	between frames; no zscale; no colour filter,
- *	bilinear demosaicing where one is given.
+ *	bilinear demosaicing where one is given; not a YUV frame, and
+ *	BT.601 limited range where one is.
  *
  *----------------------------------------------------------------------
  */
@@ -547,6 +555,9 @@ DefaultFormatOpts()
     memcpy(opts.zscaleArgs, zscaleDefaults, sizeof(zscaleDefaults));
     opts.mosaic = MOSAIC_NONE;
     opts.demosaic = DEMOSAIC_BILINEAR;
+    opts.yuv = YUV_NONE;
+    opts.yuvMatrix = YUV_BT601;
+    opts.yuvRange = YUV_LIMITED;
     return opts;
 }
 

@@ -50,6 +50,9 @@ typedef struct FormatOpts {
     int32_t mosaic;	/* MOSAIC_NONE, or the colour filter of one-channel
 			 * data demosaiced into RGB */
     int32_t demosaic;	/* DEMOSAIC_BILINEAR or DEMOSAIC_GRADIENT */
+    int32_t yuv;	/* YUV_NONE, or the YUV frame format of the data */
+    int32_t yuvMatrix;	/* YUV_BT601, _BT709 or _BT2020 */
+    int32_t yuvRange;	/* YUV_LIMITED or YUV_FULL */
 } FormatOpts;
 
 /*

@@ -91,6 +91,19 @@ inline constexpr LayoutWord DEMOSAIC_LIST[] = {
     {"bilinear", DEMOSAIC_BILINEAR}, {"gradient", DEMOSAIC_GRADIENT}
 };
 
+/* The YUV frame formats, ffmpeg's names of two after them. */
+inline constexpr LayoutWord YUV_LIST[] = {
+    {"i420", YUV_I420}, {"yv12", YUV_YV12}, {"nv12", YUV_NV12},
+    {"nv21", YUV_NV21}, {"yuyv", YUV_YUYV}, {"uyvy", YUV_UYVY},
+    {"yvyu", YUV_YVYU}, {"yuv420p", YUV_I420}, {"yuy2", YUV_YUYV}
+};
+inline constexpr LayoutWord YUV_MATRIX_LIST[] = {
+    {"bt601", YUV_BT601}, {"bt709", YUV_BT709}, {"bt2020", YUV_BT2020}
+};
+inline constexpr LayoutWord YUV_RANGE_LIST[] = {
+    {"limited", YUV_LIMITED}, {"full", YUV_FULL}
+};
+
 inline constexpr LayoutWords byteOrderWords = {
     BYTE_ORDER_LIST, std::size(BYTE_ORDER_LIST)
 };
@@ -118,6 +131,13 @@ inline constexpr LayoutWords mosaicWords = {
 };
 inline constexpr LayoutWords demosaicWords = {
     DEMOSAIC_LIST, std::size(DEMOSAIC_LIST)
+};
+inline constexpr LayoutWords yuvWords = {YUV_LIST, std::size(YUV_LIST)};
+inline constexpr LayoutWords yuvMatrixWords = {
+    YUV_MATRIX_LIST, std::size(YUV_MATRIX_LIST)
+};
+inline constexpr LayoutWords yuvRangeWords = {
+    YUV_RANGE_LIST, std::size(YUV_RANGE_LIST)
 };
 
 /*

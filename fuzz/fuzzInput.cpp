@@ -17,7 +17,7 @@ const char *const optionNames[] = {
     "-uuencode", "-w", "-he", "-m", "-bogus", "-pix", "-offset", "-index",
     "-interleave", "-o", "-ind", "-inte", "-in", "-range", "-clip", "-r",
     "-c", "-order", "-framegap", "-or", "-f", "-mosaic", "-demosaic",
-    "-mo", "-de"
+    "-mo", "-de", "-yuv", "-yuvmatrix", "-yuvrange", "-yu"
 };
 
 /* Values that sit on the edges of what the options and the reader take. */
@@ -34,7 +34,9 @@ const char *const values[] = {
     "line", "plane", "l", "p", "9223372036854775807", "9223372036854775808",
     "4611686018427387904", "512", "7", "channel", "all", "a", "c",
     "49.9", "50", "0.001", "49.99999999999999", "bgr", "BGRA", "argb",
-    "abgr", "rgba", "raw10", "raw12", "raw14", "packed12", "r", "pa"
+    "abgr", "rgba", "i420", "nv21", "yuyv", "uyvy", "yuv420p", "bt709",
+    "bt2020", "full", "limited",
+    "raw10", "raw12", "raw14", "packed12", "r", "pa"
 };
 constexpr int N_NAMES = sizeof(optionNames) / sizeof(optionNames[0]);
 constexpr int N_VALUES = sizeof(values) / sizeof(values[0]);

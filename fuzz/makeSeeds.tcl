@@ -19,7 +19,8 @@ file mkdir $dir
 set names {-verbose -width -height -nchan -byteorder -scanorder -pixeltype
 	   -min -max -gamma -useheader -nomap -uuencode -w -he -m -bogus -pix
 	   -offset -index -interleave -o -ind -inte -in -range -clip -r -c
-	   -order -framegap -or -f -mosaic -demosaic -mo -de}
+	   -order -framegap -or -f -mosaic -demosaic -mo -de -yuv -yuvmatrix
+	   -yuvrange -yu}
 
 proc header {w h nchan type {order TopDown} {bo Intel}} {
     return "Magic=RAW\nWidth=$w\nHeight=$h\nNumChan=$nchan\nByteOrder=$bo\nScanOrder=$order\nPixelType=$type\n"
@@ -76,6 +77,11 @@ seed bgrGaps 0x04 0 {-nchan 3 -order BGR -framegap 5 -index 1 -verbose 1} {0 1 1
 # a 1 x 3 image narrower than the filter's margin.
 seed mosaicRegion 0 0 {-useheader 0 -width 5 -height 4 -pixeltype short -scanorder BottomUp -mosaic grbg -demosaic gradient -verbose 1} {1 1 3 2 1 1} [binary format s* [lrepeat 15 4000]]
 seed mosaicNarrow 0 0 {-useheader 0 -width 1 -height 3 -mosaic rggb} $zero abc
+# YUV frames: an odd-sized planar one cut short, a packed one bottom-up in
+# a stack, one from base64 text.
+seed yuvShort 0 0 {-useheader 0 -width 5 -height 3 -yuv i420 -yuvmatrix bt2020} $zero [string repeat \x80 20]
+seed yuvPacked 0 0 {-useheader 0 -width 4 -height 2 -yuv uyvy -scanorder BottomUp -index 1 -yuvrange full} $zero [string repeat "\x10\xf0\x80\x7f" 8]
+seed yuvBase64 0 0 {-useheader 0 -width 2 -height 2 -yuv nv21} $zero [binary encode base64 [string repeat \x55 6]]
 
 # Packed rows of odd widths: a header's RAW12 cut inside its last group,
 # header-less RAW10 and 12-bit packed with a region and a gap.

@@ -15,6 +15,7 @@
 #include "ownRange.h"
 #include "readPlan.h"
 #include "rowSource.h"
+#include "yuvRead.h"
 #include "../tonemap/colourMaps.h"
 #include "../tonemap/toneMap.h"
 #include "../tonemap/transfer.h"
@@ -78,6 +79,9 @@ describe(const ReadPlan *plan, const ReadPlan *shown, const FormatOpts *opts,
     outcome->lut = img->nChans == 1 ? opts->lut : LUT_GREY;
     outcome->transfer = opts->transfer;
     outcome->transferParam = opts->transferParam;
+    outcome->yuv = opts->yuv;
+    outcome->yuvMatrix = opts->yuvMatrix;
+    outcome->yuvRange = opts->yuvRange;
 
     /* A channel whose statistics saw no sample keeps min above max. */
     outcome->rangeKnown = true;
@@ -162,6 +166,19 @@ CommonRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
     ReadPlan rgb;
     const ReadPlan *shown = mosaic ? &rgb : &plan;
     const RawImage *img = &shown->img;
+
+    if (opts->yuv != YUV_NONE) {
+	if (PutYuvRegion(interp, handle, name, &plan, opts, settings,
+		&workers, imageHandle) != TCL_OK) {
+	    return TCL_ERROR;
+	}
+	if (outcome != NULL) {
+	    StartRange(&range, TYPE_BYTE);
+	    describe(&plan, &plan, opts, &range, false,
+		    handle->mode != MODE_STRING_READ, outcome);
+	}
+	return TCL_OK;
+    }
 
     if ((mosaic ? DemosaicRegion(interp, handle, name, &plan, opts, settings,
 	    &workers, &rgb, &source) : OpenRowSource(interp, handle, name,

@@ -52,6 +52,8 @@ typedef struct ReadOutcome {
     int lut;			/* the colour map of one-channel data */
     int transfer;		/* the curve after the range, and its */
     double transferParam;	/* parameter (NAN for curves without) */
+    int yuv;			/* the YUV frame format, or YUV_NONE */
+    int yuvMatrix, yuvRange;	/* its matrix and range */
 } ReadOutcome;
 
 /*

@@ -14,6 +14,7 @@
 #include "../format/layoutWords.h"
 #include "../format/report.h"
 #include "../format/sampleTypes.h"
+#include "../format/yuvLayout.h"
 #include "../tonemap/toneMap.h"
 
 #include <limits.h>
@@ -246,6 +247,39 @@ planFrame(Tcl_Interp *interp, DataHandle *handle, const FormatOpts *opts,
 }
 
 /*
+ * planYuv --
+ *	A YUV frame read as 8-bit RGB: three byte channels in the photo, the
+ *	frame's bytes those of its planes. Packed 4:2:2 needs an even width.
+ *	TCL_ERROR with a message where it has not.
+ */
+
+static int
+planYuv(Tcl_Interp *interp, const FormatOpts *opts, ReadPlan *plan)
+{
+    RawImage *img = &plan->img;
+    const YuvFrame frame = YuvFrameOf(opts->yuv, img->width, img->height);
+
+    if (frame.format->evenWidth && img->width % 2 != 0) {
+	char width[16];
+
+	snprintf(width, sizeof(width), "%d", (int) img->width);
+	return rawError(interp, VUPRAW_OPTION, "yuv format \"",
+		layoutWordOf(yuvWords, opts->yuv, "yuyv"),
+		"\" needs an even width, not ", width, (char *) NULL);
+    }
+    img->nChans = 3;
+    img->pixelType = TYPE_BYTE;
+    plan->sampleBytes = 1;
+    plan->rowBytes = 3 * (int64_t) img->width;
+    planStrides(plan, INTERLEAVE_PIXEL, ORDER_RGB, opts->frameGap);
+    plan->frameBytes = frame.bytes;
+    plan->strides.frameStep = frame.bytes < INT64_MAX - opts->frameGap
+	    ? frame.bytes + opts->frameGap : INT64_MAX;
+    plan->pixelRows = false;
+    return TCL_OK;
+}
+
+/*
  *----------------------------------------------------------------------
  *
  * PlanRead --
@@ -298,10 +332,12 @@ PlanRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
 	return readError != 0 ? ReadError(interp, name, readError)
 		: TCL_ERROR;
     }
-    if (W > 0 && H > 0 && N != 1 && N != 3 && N != 4) {
+    if (opts->yuv == YUV_NONE && W > 0 && H > 0 && N != 1 && N != 3
+	    && N != 4) {
 	return channelCountError(interp, N);
     }
-    if (N != 1 && SampleTypeOf(img->pixelType).packing != PACK_NONE) {
+    if (opts->yuv == YUV_NONE && N != 1
+	    && SampleTypeOf(img->pixelType).packing != PACK_NONE) {
 	char text[32];
 
 	snprintf(text, sizeof(text), "%lld", (long long) N);
@@ -310,7 +346,8 @@ PlanRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
 		"\" needs one-channel data: the image has ", text,
 		" channels", (char *) NULL);
     }
-    if (N == 3 && ORDER_PLACES[opts->order][3] != 3) {
+    if (opts->yuv == YUV_NONE && N == 3
+	    && ORDER_PLACES[opts->order][3] != 3) {
 	return rawError(interp, VUPRAW_CHANNELS, "order \"",
 		layoutWordOf(orderWords, opts->order, "argb"),
 		"\" needs four-channel data: the image has 3 channels",
@@ -321,8 +358,11 @@ PlanRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
     plan->sampleBytes = SampleBytes(img->pixelType);
     plan->rowBytes = W * N * plan->sampleBytes;
     planStrides(plan, opts->interleave, opts->order, opts->frameGap);
-    if (clipRegion(interp, W, H, N, destX, destY, width, height, srcX, srcY,
-	    plan) != TCL_OK) {
+    if (opts->yuv != YUV_NONE && planYuv(interp, opts, plan) != TCL_OK) {
+	return TCL_ERROR;
+    }
+    if (clipRegion(interp, W, H, img->nChans, destX, destY, width, height,
+	    srcX, srcY, plan) != TCL_OK) {
 	return TCL_ERROR;
     }
     if (plan->height == 0 || planFrame(interp, handle, opts, plan) != TCL_OK) {
@@ -334,7 +374,7 @@ PlanRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
     /* Packed samples unpack in the host's order: their bytes have none. */
     plan->swap = img->byteOrder != hostByteOrder() && plan->sampleBytes > 1
 	    && SampleTypeOf(pixelType).packing == PACK_NONE;
-    plan->asStored = opts->nomap && pixelType == TYPE_BYTE && plan->topDown
+    plan->asStored = opts->nomap && opts->yuv == YUV_NONE && pixelType == TYPE_BYTE && plan->topDown
 	    && plan->pixelRows
 	    && width == W && height == H && srcX == 0 && srcY == 0;
 
@@ -351,7 +391,7 @@ PlanRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
     const bool rangeGiven = opts->minVal != 0.0f || opts->maxVal != 0.0f;
 
     plan->reportStats = opts->verbose && !opts->nomap;
-    plan->stats = !opts->nomap && (plan->reportStats
-	    || (pixelType != TYPE_BYTE && !rangeGiven));
+    plan->stats = !opts->nomap && opts->yuv == YUV_NONE
+	    && (plan->reportStats || (pixelType != TYPE_BYTE && !rangeGiven));
     return TCL_OK;
 }

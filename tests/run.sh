@@ -48,7 +48,8 @@ suite() {
 	/usr/bin/python3 -c 'import matplotlib' >/dev/null 2>&1 || optional="$optional python3-matplotlib"
 	# astropy's stretches, the reference of -transfer.
 	/usr/bin/python3 -c 'import astropy' >/dev/null 2>&1 || optional="$optional python3-astropy"
-	# OpenCV's bilinear demosaic, the reference of -mosaic.
+	# OpenCV's bilinear demosaic and cvtColor, the references of -mosaic
+	# and of the YUV frames.
 	/usr/bin/python3 -c 'import cv2' >/dev/null 2>&1 || optional="$optional python3-opencv"
 	/usr/bin/python3 -c 'import ensurepip, wheel, mypy' >/dev/null 2>&1 || optional="$optional python3-venv python3-wheel python3-mypy"
 	command -v dpkg-shlibdeps >/dev/null 2>&1 || optional="$optional dpkg-dev"

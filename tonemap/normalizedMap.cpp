@@ -171,6 +171,70 @@ buildTables(SampleMap *map, const double min[4], const double max[4])
  *----------------------------------------------------------------------
  */
 
+unsigned char
+TransferByte(const SampleMap *map, float v)
+{
+    return FloatSampleByte(map->unitMap, transferValue(map->transfer, v), 0);
+}
+
+namespace {
+
+/*
+ * buildSteps --
+ *	The steps of the map's curve through the float map of 0..1: step k
+ *	found by bisection over the floats of 0..1 (their bits order them as
+ *	their values), with the byte the per-sample arithmetic gives.
+ */
+
+void
+buildSteps(SampleMap *map)
+{
+    TransferSteps &s = map->steps;
+    const auto byteOf = [map](float v) { return TransferByte(map, v); };
+    const auto floatOf = [](uint32_t bits) {
+	float v;
+
+	memcpy(&v, &bits, sizeof(v));
+	return v;
+    };
+    uint32_t one;
+    const float unit = 1.0f;
+
+    memcpy(&one, &unit, sizeof(one));
+    s.step[0] = 0.0f;
+    for (int k = 1; k <= 256; k++) {
+	uint32_t lo = 0, hi = one;
+
+	if (k == 256 || byteOf(1.0f) < k) {
+	    s.step[k] = 2.0f;
+	    continue;
+	}
+	/* The smallest bits whose float gives k or more: byteOf(hi) >= k. */
+	while (lo < hi) {
+	    uint32_t mid = lo + (hi - lo) / 2;
+
+	    if (byteOf(floatOf(mid)) >= k) {
+		hi = mid;
+	    } else {
+		lo = mid + 1;
+	    }
+	}
+	s.step[k] = floatOf(lo);
+    }
+    for (int j = 0; j <= STEP_STARTS; j++) {
+	const float v = (float) j / (float) STEP_STARTS;
+	unsigned b = 0;
+
+	while (b < 255 && v >= s.step[b + 1]) {
+	    b++;
+	}
+	s.start[j] = (unsigned char) b;
+    }
+    s.nanByte = byteOf(NAN);
+}
+
+} // namespace
+
 bool
 PrepareNormalizedMap(SampleMap *map, const double lo[4], const double hi[4])
 {
@@ -198,6 +262,9 @@ PrepareNormalizedMap(SampleMap *map, const double lo[4], const double hi[4])
 	map->max[c] = c < map->nChans ? hi[c] : 1.0;
     }
     if (map->road != MAP_NORMALIZED_TABLE) {
+	if (map->transfer.kind != TRANSFER_LINEAR) {
+	    buildSteps(map);
+	}
 	return true;
     }
 
@@ -232,7 +299,15 @@ MapNormalizedRow(const SampleMap *map, const void *row, int64_t count,
 
 	NormalizeSamples(map->pixelType, samples + k * size, n, map->nChans,
 		map->min, map->max, normalized);
-	ApplyTransfer(map->transfer, normalized, n);
-	MapFloatRow(map->unitMap, normalized, n, out + k);
+	if (map->transfer.kind != TRANSFER_LINEAR) {
+	    for (int64_t i = 0; i < n; i++) {
+		int b = stepByte(map->steps, normalized[i]);
+
+		out[k + i] = b >= 0 ? (unsigned char) b
+			: TransferByte(map, normalized[i]);
+	    }
+	} else {
+	    MapFloatRow(map->unitMap, normalized, n, out + k);
+	}
     }
 }

@@ -55,6 +55,7 @@ struct SampleMap {
 				 * the normalised samples go through */
     Transfer transfer;		/* the curve after the range (linear: none);
 				 * float samples then take MAP_NORMALIZED */
+    TransferSteps steps;	/* MAP_NORMALIZED with a curve: its bytes */
 };
 
 /*
@@ -92,6 +93,15 @@ bool PrepareFloatMap(SampleMap *map, const float lo[4], const float hi[4]);
 
 bool PrepareNormalizedMap(SampleMap *map, const double lo[4],
 	const double hi[4]);
+
+/*
+ * TransferByte --
+ *	The byte of a normalised sample v of a MAP_NORMALIZED map with a
+ *	curve, by the per-sample arithmetic: the curve, then the float map
+ *	of 0..1. The steps give the same bytes faster.
+ */
+
+unsigned char TransferByte(const SampleMap *map, float v);
 
 /*
  * NormalizeSamples --

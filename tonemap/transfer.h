@@ -71,6 +71,50 @@ transferValue(const Transfer &t, float v)
 }
 
 /*
+ * The bytes of normalised samples through a curve, the gamma and the
+ * rounding, found without the curve per sample: that byte rises with v
+ * but for the rounding of the gamma's interpolation right at a byte's
+ * edge, so it is the number of steps at or below v, and a v within
+ * STEP_NEAR of a step takes the per-sample arithmetic itself.
+ */
+
+enum { STEP_STARTS = 4096 };
+constexpr float STEP_NEAR = 1.0f / 65536.0f;
+
+typedef struct TransferSteps {
+    float step[257];		/* step[k]: the smallest v whose byte is k or
+				 * more (step[0] = 0; above 1 where none) */
+    unsigned char start[STEP_STARTS + 1];	/* the byte at v = j / 4096 */
+    unsigned char nanByte;	/* the byte of a NaN */
+} TransferSteps;
+
+/*
+ * stepByte --
+ *	The byte of v (0..1, or a NaN) by the steps: from that at the start
+ *	of its 1/4096th up to the last step it reaches; -1 for a v so near a
+ *	step that the per-sample arithmetic must say.
+ */
+
+inline int
+stepByte(const TransferSteps &s, float v)
+{
+    if (!(v == v)) {
+	return s.nanByte;
+    }
+
+    unsigned b = s.start[(int) (v * (float) STEP_STARTS)];
+
+    while (b < 255 && v >= s.step[b + 1]) {
+	b++;
+    }
+    if ((b > 0 && v - s.step[b] < STEP_NEAR)
+	    || (b < 255 && s.step[b + 1] - v < STEP_NEAR)) {
+	return -1;
+    }
+    return (int) b;
+}
+
+/*
  * ApplyTransfer --
  *	count normalised samples through the curve, in place.
  */
