@@ -42,6 +42,7 @@ enum Site {
 struct RowJob {
     const MosaicArea *area;
     int mosaic, method;
+    int64_t first;		/* the region's row of out's first */
     unsigned char *out;
 };
 
@@ -196,9 +197,10 @@ demosaicRows(const RowJob *job, int64_t begin, int64_t end)
     const T *samples = (const T *) a->samples;
     T *out = (T *) job->out;
 
-    for (int64_t r = begin; r < end; r++) {
+    for (int64_t i = begin; i < end; i++) {
+	const int64_t r = job->first + i;
 	const T *p = samples + (r + MOSAIC_MARGIN) * pitch + MOSAIC_MARGIN;
-	T *o = out + r * 3 * a->width;
+	T *o = out + i * 3 * a->width;
 	const int first = MosaicColourAt(job->mosaic, a->x, a->y + r);
 	const int second = MosaicColourAt(job->mosaic, a->x + 1, a->y + r);
 	const bool redRow = first == 0 || second == 0;
@@ -247,16 +249,17 @@ MosaicColourAt(int mosaic, int64_t x, int64_t y)
 
 void
 Demosaic(Workers *workers, const MosaicArea *area, const SampleType &type,
-	int mosaic, int method, unsigned char *out)
+	int mosaic, int method, int64_t first, int64_t rows,
+	unsigned char *out)
 {
-    RowJob job = {area, mosaic, method, out};
+    RowJob job = {area, mosaic, method, first, out};
 
     WithSampleValue(type, [&](auto zero) {
 	using T = decltype(zero);
 
 	/* Integer types only: no 64-bit integer type is read. */
 	if constexpr (std::numeric_limits<T>::is_integer && sizeof(T) <= 4) {
-	    RunParts(workers, area->height, demosaicPart<T>, &job);
+	    RunParts(workers, rows, demosaicPart<T>, &job);
 	}
     });
 }

@@ -46,14 +46,16 @@ int MosaicColourAt(int mosaic, int64_t x, int64_t y);
 
 /*
  * Demosaic --
- *	The region's RGB pixels (three samples of the type a pixel, rows
- *	top first) into out, by method (DEMOSAIC_ codes) on the workers:
+ *	Rows first..first + rows - 1 of the region's RGB pixels (three
+ *	samples of the type a pixel, rows top first) into out, by method
+ *	(DEMOSAIC_ codes) on the workers:
  *	averages rounded half up, the gradient filter's sums rounded half up
  *	and clamped to the type's range. The type is an integer row of the
  *	type table. No Tcl: the workers run it.
  */
 
 void Demosaic(Workers *workers, const MosaicArea *area,
-	const SampleType &type, int mosaic, int method, unsigned char *out);
+	const SampleType &type, int mosaic, int method, int64_t first,
+	int64_t rows, unsigned char *out);
 
 #endif /* VUPRAW_DEMOSAIC_H */

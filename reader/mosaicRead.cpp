@@ -19,6 +19,8 @@
 #include <limits.h>
 #include <stdio.h>
 #include <string.h>
+#include <memory>
+#include <new>
 #include <vector>
 
 namespace {
@@ -150,7 +152,7 @@ refusal(Tcl_Interp *interp, const RawImage *img)
 
 /*
  * rgbPlan --
- *	The plan of the region's RGB pixels held in memory: w x h top-down
+ *	The plan of the region's RGB pixels made in memory: w x h top-down
  *	pixel rows of three samples of the data's type, in host order, put
  *	where the data's plan puts its region, with its statistics' needs.
  */
@@ -251,6 +253,31 @@ readPadding(Tcl_Interp *interp, DataHandle *handle, const char *name,
     return TCL_OK;
 }
 
+/* A mosaic's RGB rows, made a chunk at a time as the read asks for them:
+ * the padded samples and how they are demosaiced. */
+struct MosaicMaker {
+    Padding pad;
+    MosaicArea area;
+    const SampleType *type;
+    int mosaic, method;
+    Workers *workers;
+};
+
+void
+makeRows(void *clientData, int64_t first, int64_t count, unsigned char *dest)
+{
+    const MosaicMaker *m = (const MosaicMaker *) clientData;
+
+    Demosaic(m->workers, &m->area, *m->type, m->mosaic, m->method, first,
+	    count, dest);
+}
+
+void
+freeMaker(void *clientData)
+{
+    delete (MosaicMaker *) clientData;
+}
+
 } // namespace
 
 /*
@@ -267,7 +294,7 @@ readPadding(Tcl_Interp *interp, DataHandle *handle, const char *name,
  *
  * Side effects:
  *	Reads the region's rows and their margin from the handle; the
- *	source holds the RGB pixels.
+ *	source holds them, padded, until it is closed.
  *
  *----------------------------------------------------------------------
  */
@@ -293,7 +320,13 @@ DemosaicRegion(Tcl_Interp *interp, DataHandle *handle, const char *name,
 		" pixels are too wide for a photo", (char *) NULL);
     }
 
-    Padding pad;
+    std::unique_ptr<MosaicMaker> maker(new (std::nothrow) MosaicMaker);
+
+    if (maker == NULL) {
+	return rawError(interp, VUPRAW_MEMORY,
+		"not enough memory to demosaic the raw image", (char *) NULL);
+    }
+    Padding &pad = maker->pad;
 
     pad.S = S;
     pad.pitch = (w + 2 * M) * S;
@@ -307,7 +340,6 @@ DemosaicRegion(Tcl_Interp *interp, DataHandle *handle, const char *name,
     pad.runTo = pad.x0 + pad.runTo > pad.W ? pad.W - pad.x0 : pad.runTo;
 
     const int64_t padBytes = pad.pitch * pad.rows;
-    const int64_t rgbBytes = 3 * w * h * S;
 
     pad.bytes = padBytes > VUP_ALLOC_MAX ? NULL
 	    : (unsigned char *) attemptckalloc((size_t) padBytes);
@@ -319,18 +351,12 @@ DemosaicRegion(Tcl_Interp *interp, DataHandle *handle, const char *name,
 	    != TCL_OK) {
 	return TCL_ERROR;
     }
-
-    unsigned char *out = rgbBytes > VUP_ALLOC_MAX ? NULL
-	    : (unsigned char *) attemptckalloc((size_t) rgbBytes);
-
-    if (out == NULL) {
-	return RasterMemoryError(interp, rgbBytes);
-    }
-    const MosaicArea area = {pad.bytes, w, h, plan->srcX, plan->srcY};
-
-    Demosaic(workers, &area, SampleTypeOf(img->pixelType), opts->mosaic,
-	    opts->demosaic, out);
+    maker->area = {pad.bytes, w, h, plan->srcX, plan->srcY};
+    maker->type = &SampleTypeOf(img->pixelType);
+    maker->mosaic = opts->mosaic;
+    maker->method = opts->demosaic;
+    maker->workers = workers;
     rgbPlan(plan, rgb);
-    ServeHeldRows(source, rgb, workers, name, out, h);
-    return TCL_OK;
+    return ServeMadeRows(interp, source, rgb, settings, workers, name,
+	    makeRows, maker.release(), freeMaker);
 }

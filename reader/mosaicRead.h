@@ -3,8 +3,9 @@
  *
  *	The stage a read of one-channel sensor data under a colour filter
  *	takes before its mapping: the region and the filter's margin read
- *	from the data, demosaiced into RGB pixels held in memory, which the
- *	read then maps and puts as it does any three-channel data.
+ *	from the data and held, padded, in memory; demosaiced into RGB pixels
+ *	a chunk at a time as the read maps and puts them, as it does any
+ *	three-channel data (twice where the own range needs their extremes).
  *
  * Copyright (c) 2026 The vup::raw developers.
  * See the file "LICENSE" for terms of use and redistribution.
@@ -22,10 +23,10 @@
  * DemosaicRegion --
  *	For the plan of data the options give a colour filter: checks they
  *	are one channel of integer samples, reads the plan's region and its
- *	margin (mirrored where the image ends), demosaics it, and makes rgb
- *	the plan of the region's RGB pixels (top-down pixel rows of the
- *	data's type in host order, at the plan's destination) and source a
- *	held source of them. TCL_OK, or TCL_ERROR with a message (refused
+ *	margin (mirrored where the image ends), and makes rgb the plan of
+ *	the region's RGB pixels (top-down pixel rows of the data's type in
+ *	host order, at the plan's destination) and source a source that
+ *	demosaics them a chunk at a time. TCL_OK, or TCL_ERROR with a message (refused
  *	data, memory, a failed read).
  */
 

@@ -132,6 +132,20 @@ fillChunk(Tcl_Interp *interp, RowSource *source, int64_t first,
 
     source->first = first;
     source->rowsThere = source->partialThere = 0;
+    if (source->maker != NULL) {
+	const int64_t H = plan->img.height;
+	const int64_t rows = first >= H ? 0 : H - first < count ? H - first
+		: count;
+
+	source->maker(source->makerData, first, rows, source->buffer.bytes);
+	source->rows = source->buffer.bytes;
+	source->rowsThere = rows;
+	source->ended = false;
+	if (range != NULL) {
+	    passRows(source, source->rows, rows, false, range);
+	}
+	return TCL_OK;
+    }
     if (source->holding) {
 	StoredBlock b;
 
@@ -206,12 +220,7 @@ holdFrame(Tcl_Interp *interp, RowSource *source, ChannelRange *range)
     HeldPass pass = {source, plan->pixelRows ? range : NULL};
     int error = 0;
 
-    /* Rows made in memory (ServeHeldRows) are only passed. */
-    if (source->bytes.held != NULL) {
-	if (pass.range != NULL) {
-	    onHeldRows(&pass, held->bytes, held->rows);
-	}
-    } else if (readRaster(interp, &source->bytes, plan->rowBytes, H, held,
+    if (readRaster(interp, &source->bytes, plan->rowBytes, H, held,
 	    onHeldRows, &pass, &error) != TCL_OK) {
 	return TCL_ERROR;
     }
@@ -302,19 +311,30 @@ OpenRowSource(Tcl_Interp *interp, DataHandle *handle, const char *name,
     return TCL_OK;
 }
 
-void
-ServeHeldRows(RowSource *source, const ReadPlan *plan, Workers *workers,
-	const char *name, unsigned char *bytes, int64_t rows)
+int
+ServeMadeRows(Tcl_Interp *interp, RowSource *source, const ReadPlan *plan,
+	const Settings *settings, Workers *workers, const char *name,
+	RowMaker *maker, void *data, void (*freeMaker)(void *))
 {
+    int64_t chunkBytes = settings->chunkBytes < 1 ? CHUNK_BYTES
+	    : settings->chunkBytes;
+
     source->name = name;
     source->plan = plan;
     source->workers = workers;
-    source->holding = true;
-    source->chunkRows = plan->img.height > 0 ? plan->img.height : 1;
-    source->held.bytes = bytes;
-    source->held.rows = rows;
-    source->bytes.held = bytes;
-    source->bytes.heldBytes = rows * plan->rowBytes;
+    source->maker = maker;
+    source->makerData = data;
+    source->freeMaker = freeMaker;
+    /* Made rows can be made again: FetchRows makes a chunk it lacks. */
+    source->bytes.start = 0;
+    chunkBytes = chunkBytes > MAX_CHUNK_BYTES ? MAX_CHUNK_BYTES : chunkBytes;
+    source->chunkRows = chunkRowsFor(plan, chunkBytes, -1);
+    source->buffer.bytes = (unsigned char *) attemptckalloc((size_t)
+	    (source->chunkRows * plan->rowBytes));
+    if (source->buffer.bytes == NULL) {
+	return RasterMemoryError(interp, source->chunkRows * plan->rowBytes);
+    }
+    return TCL_OK;
 }
 
 /*
@@ -418,5 +438,9 @@ CloseRowSource(RowSource *source)
 {
     if (source->bytes.positional && source->readEnd >= 0) {
 	SeekHandle(source->bytes.handle, source->readEnd, SEEK_SET);
+    }
+    if (source->freeMaker != NULL) {
+	source->freeMaker(source->makerData);
+	source->freeMaker = NULL;
     }
 }

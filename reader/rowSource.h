@@ -52,6 +52,12 @@ typedef struct RowRun {
 
 struct RowSource;
 
+/* Makes count pixel rows of a source's plan from first into dest (rows
+ * made in memory, such as a mosaic's RGB pixels); runs on the calling
+ * thread and may use the read's workers. */
+typedef void (RowMaker)(void *clientData, int64_t first, int64_t count,
+	unsigned char *dest);
+
 /*
  * CloseRowSource --
  *	Leaves a file's channel at the end of what was read from it (the
@@ -82,6 +88,9 @@ struct RowSource {
     int64_t partialThere = 0;	/* bytes of the row after them, where the
 				 * data end inside it */
     bool ended = false;		/* the data end after those rows */
+    RowMaker *maker = NULL;	/* makes the rows instead of reading them */
+    void *makerData = NULL;	/* its record, freed by freeMaker */
+    void (*freeMaker)(void *) = NULL;
 
     RowSource() = default;
     RowSource(const RowSource &) = delete;
@@ -101,15 +110,17 @@ int OpenRowSource(Tcl_Interp *interp, DataHandle *handle, const char *name,
 	RowSource *source);
 
 /*
- * ServeHeldRows --
- *	Makes the source serve the plan's rows complete pixel rows in bytes
- *	(host order, taken with attemptckalloc; the source frees them), rows
- *	made in memory rather than read: FirstPass then only gathers their
- *	statistics.
+ * ServeMadeRows --
+ *	Makes the source serve the plan's rows (pixel rows in host order) as
+ *	maker makes them, a chunk at a time into its buffer (of the chunk
+ *	size the settings give, as for read rows), with data its
+ *	record (the source frees it with freeMaker, also on failure). TCL_OK,
+ *	or TCL_ERROR with a message when the chunk buffer cannot be had.
  */
 
-void ServeHeldRows(RowSource *source, const ReadPlan *plan, Workers *workers,
-	const char *name, unsigned char *bytes, int64_t rows);
+int ServeMadeRows(Tcl_Interp *interp, RowSource *source, const ReadPlan *plan,
+	const Settings *settings, Workers *workers, const char *name,
+	RowMaker *maker, void *data, void (*freeMaker)(void *));
 
 /*
  * FirstPass --
