@@ -105,7 +105,8 @@ printVupInfo(const RawImage *img, const FormatOpts *opts, const char *name,
  *	After a read's report, the layout a read may take beyond the header's
  *	fields, each line only where it is not the default: the channel order
  *	of data of more than one channel, the gap between frames, a colour
- *	filter and its demosaic. Flushed.
+ *	filter and its demosaic, a YUV frame's format, matrix and range.
+ *	Flushed.
  */
 
 void
@@ -131,6 +132,13 @@ printReadLayout(const RawImage *img, const FormatOpts *opts)
 	snprintf(line, sizeof(line), "\tMosaic           : %s, %s\n",
 		layoutWordOf(mosaicWords, opts->mosaic, "none"),
 		layoutWordOf(demosaicWords, opts->demosaic, "bilinear"));
+	Tcl_Write(out, line, -1);
+    }
+    if (opts->yuv != YUV_NONE) {
+	snprintf(line, sizeof(line), "\tYUV frame        : %s, %s, %s\n",
+		layoutWordOf(yuvWords, opts->yuv, "i420"),
+		layoutWordOf(yuvMatrixWords, opts->yuvMatrix, "bt601"),
+		layoutWordOf(yuvRangeWords, opts->yuvRange, "limited"));
 	Tcl_Write(out, line, -1);
     }
     Tcl_Flush(out);

@@ -160,10 +160,13 @@ CommonRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
     }
 
     /* A mosaic's picked or averaged samples are no mosaic, nor are a
-     * YUV frame's its planes' samples. */
-    if (opts->decimate > 1 && (mosaic || opts->yuv != YUV_NONE)) {
+     * YUV frame's its planes' samples; packed samples have no strides. */
+    const bool packed = SampleTypeOf(plan.img.pixelType).packing != PACK_NONE;
+
+    if (opts->decimate > 1 && (mosaic || opts->yuv != YUV_NONE || packed)) {
 	return rawError(interp, VUPRAW_OPTION, "an overview (-decimate) of ",
 		mosaic ? "a mosaic is not read: give -decimate 1 or -mosaic none"
+		: packed ? "packed samples is not read: give -decimate 1"
 		: "a YUV frame is not read: give -decimate 1", (char *) NULL);
     }
 

@@ -118,7 +118,7 @@ onHeldRows(void *clientData, unsigned char *rows, int64_t count)
     HeldPass *pass = (HeldPass *) clientData;
     const ReadPlan *plan = pass->source->plan;
 
-    if (pass->unitBytes == plan->rowBytes) {
+    if (plan->decimate == 1) {
 	passRows(pass->source, rows, count, plan->swap, pass->range);
     } else {
 	PassSamples(pass->source->workers, rows, count * pass->unitBytes
@@ -226,9 +226,11 @@ holdFrame(Tcl_Interp *interp, RowSource *source, ChannelRange *range)
     const ReadPlan *plan = source->plan;
     const int64_t H = plan->img.height;
     Raster *held = &source->held;
-    /* An overview holds the frame's bytes up to its last picked row. */
+    /* The frame's stored bytes a row at a time (a pixel row's bytes but
+     * for packed rows, which take fewer or more); an overview's up to its
+     * last picked row, a sample at a time. */
     const bool apart = plan->decimate > 1;
-    const int64_t unit = apart ? plan->sampleBytes : plan->rowBytes;
+    const int64_t unit = apart ? plan->sampleBytes : plan->frameBytes / H;
     const int64_t units = apart ? StoredRowsEnd(plan, H) / unit : H;
     HeldPass pass = {source, plan->pixelRows ? range : NULL, unit};
     int error = 0;
@@ -313,8 +315,12 @@ OpenRowSource(Tcl_Interp *interp, DataHandle *handle, const char *name,
     source->buffer.bytes = (unsigned char *) attemptckalloc(
 	    (size_t) chunkBytes);
     if (gathered && !source->holding && source->buffer.bytes != NULL) {
+	/* Each part of a chunk reads its stored rows from where its pixel
+	 * rows go (ChunkRead): packed rows take fewer bytes than those. */
+	const int64_t stored = StoredBlockBytes(plan, source->chunkRows);
+
 	source->stored.bytes = (unsigned char *) attemptckalloc((size_t)
-		StoredBlockBytes(plan, source->chunkRows));
+		(stored > chunkBytes ? stored : chunkBytes));
     }
     if (source->buffer.bytes == NULL || (gathered && !source->holding
 	    && source->stored.bytes == NULL)) {

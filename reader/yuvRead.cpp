@@ -1,9 +1,10 @@
 /*
  * yuvRead.cpp --
  *
- *	A YUV frame's region read by bands of stored rows: each plane's rows
- *	that the band's pixel rows need, then the rows converted on the
- *	workers and put by the calling thread.
+ *	A YUV frame's region: the plane rows it needs read at once (a plain
+ *	file at its offsets, other data held whole), then its bands made RGB
+ *	rows on every thread into a ring while the calling thread puts each
+ *	band as soon as it is made, taking bands itself while it waits.
  *
  * Copyright (c) 2026 The vup::raw developers.
  * See the file "LICENSE" for terms of use and redistribution.
@@ -17,50 +18,80 @@
 
 #include <string.h>
 
+#include <condition_variable>
+#include <mutex>
+#include <vector>
+
 namespace {
 
-/* RGB bytes of a band: about this many, whole pairs of rows. */
-constexpr int64_t BAND_BYTES = 1 << 20;
+/* RGB bytes of a band: a few in the caches at once, several a thread. */
+constexpr int64_t BAND_BYTES = 192 << 10;
 
 /* Frees the read's buffers when it ends. */
 struct YuvBuffers {
-    unsigned char *frame = NULL;	/* the frame held whole, or NULL */
-    unsigned char *planes = NULL;	/* a band's plane rows */
-    unsigned char *rgb = NULL;		/* a band's RGB rows */
+    unsigned char *planes = NULL;	/* the region's plane rows, or the
+					 * frame held whole */
+    unsigned char *ring = NULL;		/* the ring of bands of RGB rows */
     ~YuvBuffers() {
-	if (frame != NULL) ckfree((char *) frame);
 	if (planes != NULL) ckfree((char *) planes);
-	if (rgb != NULL) ckfree((char *) rgb);
+	if (ring != NULL) ckfree((char *) ring);
     }
 };
 
-/* One band's conversion, as the workers see it. */
-struct YuvBand {
+/* The puts of a region and the conversions that feed them. */
+struct YuvPuts {
+    Tcl_Interp *interp;
+    Tk_PhotoHandle photo;
     const ReadPlan *plan;
     const YuvFrame *frame;
     const YuvTables *tables;
-    const unsigned char *planeRow0[3];	/* each plane's first row read */
+    const unsigned char *planeRow0[3];	/* each plane's first row held */
     int64_t planeRowFirst[3];		/* its row in the plane */
-    int64_t s0, rows;			/* the band's stored rows */
-    int64_t there;			/* rows of them that arrived whole */
-    unsigned char *rgb;			/* the band's rows, region order */
+    int64_t there;		/* stored rows from the region's first that
+				 * arrived whole */
+    int64_t bandRows;		/* stored rows a band */
+    int64_t bands;		/* bands of the region */
+    int64_t ring;		/* bands the ring holds */
+    unsigned char *ringBytes;
+    int status = TCL_OK;	/* the caller's outcome (its thread only) */
+    std::mutex lock;		/* guards everything below */
+    std::condition_variable progress;	/* a band made, a band put */
+    int64_t nextBand = 0;	/* the first band not taken */
+    int64_t putBand = 0;	/* the band the caller puts next */
+    bool abort = false;		/* the caller stopped: take no more */
+    std::vector<char> made;	/* per ring slot: its band is made */
 };
 
-/* Converts the band's stored rows first..end - 1 (a part). */
-void
-convertPart(void *clientData, int, int64_t first, int64_t end)
+/* The stored rows of band u. */
+int64_t
+rowsOf(const YuvPuts *f, int64_t u)
 {
-    const YuvBand *b = (const YuvBand *) clientData;
-    const ReadPlan *plan = b->plan;
-    const YuvFormat *fmt = b->frame->format;
-    const int64_t pitch = 3 * plan->width;
+    const int64_t rows = f->plan->height - u * f->bandRows;
 
-    for (int64_t i = first; i < end; i++) {
-	const int64_t s = b->s0 + i;
-	unsigned char *out = b->rgb + (plan->topDown ? i : b->rows - 1 - i)
-		* pitch;
+    return rows < f->bandRows ? rows : f->bandRows;
+}
 
-	if (i >= b->there) {
+/*
+ * makeBand --
+ *	Band u's RGB rows into its slot of the ring, in the region's order
+ *	(bottom-up: its last stored row on top); rows that did not arrive
+ *	black. No Tcl.
+ */
+
+void
+makeBand(const YuvPuts *f, int64_t u)
+{
+    const ReadPlan *plan = f->plan;
+    const YuvFormat *fmt = f->frame->format;
+    const int64_t pitch = 3 * plan->width, rows = rowsOf(f, u);
+    unsigned char *slot = f->ringBytes + (u % f->ring) * f->bandRows * pitch;
+
+    for (int64_t i = 0; i < rows; i++) {
+	const int64_t r = u * f->bandRows + i;
+	const int64_t s = plan->firstStored + r;
+	unsigned char *out = slot + (plan->topDown ? i : rows - 1 - i) * pitch;
+
+	if (r >= f->there) {
 	    memset(out, 0, (size_t) pitch);
 	    continue;
 	}
@@ -68,19 +99,105 @@ convertPart(void *clientData, int, int64_t first, int64_t end)
 
 	for (int c = 0; c < 3; c++) {
 	    const YuvComponent &k = fmt->comp[c];
-	    const int64_t r = (s >> fmt->rowShift[k.plane])
-		    - b->planeRowFirst[k.plane];
 
-	    row.row[c] = b->planeRow0[k.plane] + r
-		    * b->frame->planeRowBytes[k.plane] + k.at;
+	    row.row[c] = f->planeRow0[k.plane] + ((s >> fmt->rowShift[k.plane])
+		    - f->planeRowFirst[k.plane])
+		    * f->frame->planeRowBytes[k.plane] + k.at;
 	    row.step[c] = k.step;
 	    row.xShift[c] = k.xShift;
 	}
-	YuvRowToRgb(b->tables, &row, plan->srcX, plan->width, out);
+	YuvRowToRgb(f->tables, &row, plan->srcX, plan->width, out);
     }
 }
 
-/* Rows the band needs of plane p: the first and how many. */
+/*
+ * takeAndMake --
+ *	With the lock held: takes the next band when its slot is free, makes
+ *	it without the lock and marks it made. False when none could be
+ *	taken.
+ */
+
+bool
+takeAndMake(YuvPuts *f, std::unique_lock<std::mutex> &hold)
+{
+    if (f->abort || f->nextBand >= f->bands
+	    || f->nextBand >= f->putBand + f->ring) {
+	return false;
+    }
+
+    const int64_t u = f->nextBand++;
+
+    hold.unlock();
+    makeBand(f, u);
+    hold.lock();
+    f->made[u % f->ring] = 1;
+    f->progress.notify_all();
+    return true;
+}
+
+/* Puts band u from its slot at its rows of the region. */
+int
+putBand(YuvPuts *f, int64_t u)
+{
+    const ReadPlan *plan = f->plan;
+    const int64_t rows = rowsOf(f, u), s0 = u * f->bandRows;
+    const int64_t y = plan->topDown ? s0 : plan->height - s0 - rows;
+    Tk_PhotoImageBlock block;
+
+    block.pixelPtr = f->ringBytes + (u % f->ring) * f->bandRows * 3
+	    * plan->width;
+    block.width = (int) plan->width;
+    block.height = (int) rows;
+    block.pitch = (int) (3 * plan->width);
+    block.pixelSize = 3;
+    block.offset[0] = 0;
+    block.offset[1] = 1;
+    block.offset[2] = 2;
+    block.offset[3] = 0;
+    return PutPhotoBlock(f->interp, f->photo, &block, (int) plan->destX,
+	    (int) (plan->destY + y), (int) plan->width, (int) rows, 0);
+}
+
+/*
+ * puttingPart --
+ *	A part of the pass: the caller puts each band in turn, making bands
+ *	while its next is not made; a helper makes bands. The caller stops
+ *	the others at a failed put.
+ */
+
+void
+puttingPart(void *clientData, int part, int64_t, int64_t)
+{
+    YuvPuts *f = (YuvPuts *) clientData;
+    std::unique_lock<std::mutex> hold(f->lock);
+
+    if (part != 0) {
+	while (!f->abort && f->nextBand < f->bands) {
+	    if (!takeAndMake(f, hold)) {
+		f->progress.wait(hold);
+	    }
+	}
+	return;
+    }
+    for (int64_t u = 0; u < f->bands && f->status == TCL_OK; u++) {
+	while (!f->made[u % f->ring]) {
+	    if (!takeAndMake(f, hold)) {
+		f->progress.wait(hold);
+	    }
+	}
+	hold.unlock();
+	f->status = putBand(f, u);
+	hold.lock();
+	f->made[u % f->ring] = 0;
+	f->putBand = u + 1;
+	f->progress.notify_all();
+    }
+    f->abort = true;
+    f->progress.notify_all();
+}
+
+/* Rows of plane p that stored rows s0..s0 + rows - 1 need: the first and
+ * how many. */
 void
 planeRowsOf(const YuvFrame *frame, int p, int64_t s0, int64_t rows,
 	int64_t *first, int64_t *count)
@@ -91,6 +208,85 @@ planeRowsOf(const YuvFrame *frame, int p, int64_t s0, int64_t rows,
     *count = ((s0 + rows - 1) >> shift) - *first + 1;
 }
 
+/*
+ * holdPlanes --
+ *	The plane rows the region needs, in memory: read at their offsets
+ *	from a plain file, or the frame read forward whole from other data;
+ *	f->there the region's rows all of whose plane rows arrived. TCL_OK,
+ *	or TCL_ERROR with the message of a failed read or of memory.
+ */
+
+int
+holdPlanes(Tcl_Interp *interp, const char *name, ByteSource *source,
+	YuvPuts *f, YuvBuffers *buf)
+{
+    const ReadPlan *plan = f->plan;
+    const YuvFrame *frame = f->frame;
+    const int planes = frame->format->planes;
+    int64_t first[3] = {0, 0, 0}, count[3] = {0, 0, 0}, want = 0;
+    int error = 0;
+
+    for (int p = 0; p < planes; p++) {
+	planeRowsOf(frame, p, plan->firstStored, plan->height, &first[p],
+		&count[p]);
+	want += count[p] * frame->planeRowBytes[p];
+    }
+    if (!source->positional) {
+	const int64_t left = SourceBytesLeft(source);
+
+	want = left >= 0 && left < frame->bytes ? left : frame->bytes;
+    }
+    buf->planes = want > VUP_ALLOC_MAX ? NULL
+	    : (unsigned char *) attemptckalloc((size_t) (want > 0 ? want : 1));
+    if (buf->planes == NULL) {
+	return rowMemoryError(interp);
+    }
+
+    int64_t held = 0, at = 0, readEnd = -1;
+
+    if (!source->positional) {
+	held = ReadSourceBytes(source, 0, want, buf->planes, &error);
+	if (error != 0) {
+	    return ReadError(interp, name, error);
+	}
+    }
+    f->there = plan->height;
+    for (int p = 0; p < planes; p++) {
+	const int64_t rb = frame->planeRowBytes[p];
+	const int64_t from = frame->planeAt[p] + first[p] * rb;
+	int64_t got;
+
+	f->planeRowFirst[p] = first[p];
+	if (source->positional) {
+	    got = ReadSourceBytes(source, from, count[p] * rb,
+		    buf->planes + at, &error);
+	    if (error != 0) {
+		return ReadError(interp, name, error);
+	    }
+	    readEnd = got > 0 ? source->start + from + got : readEnd;
+	    f->planeRow0[p] = buf->planes + at;
+	    at += count[p] * rb;
+	} else {
+	    got = held > from ? held - from : 0;
+	    got = got < count[p] * rb ? got : count[p] * rb;
+	    f->planeRow0[p] = buf->planes + (from < held ? from : 0);
+	}
+
+	/* Plane rows that arrived cover the stored rows beside theirs. */
+	const int64_t whole = rb > 0 ? got / rb : count[p];
+	int64_t there = whole >= count[p] ? plan->height
+		: ((first[p] + whole) << frame->format->rowShift[p])
+		- plan->firstStored;
+
+	there = there < 0 ? 0 : there;
+	f->there = there < f->there ? there : f->there;
+    }
+    if (source->positional && readEnd >= 0) {
+	SeekHandle(source->handle, readEnd, SEEK_SET);
+    }
+    return TCL_OK;
+}
+
 } // namespace
 
 int
@@ -98,131 +294,43 @@ PutYuvRegion(Tcl_Interp *interp, DataHandle *handle, const char *name,
 	const ReadPlan *plan, const FormatOpts *opts, const Settings *settings,
 	Workers *workers, Tk_PhotoHandle photo)
 {
-    const int64_t W = plan->img.width, H = plan->img.height;
-    const YuvFrame frame = YuvFrameOf(opts->yuv, W, H);
-    const YuvFormat *fmt = frame.format;
+    const YuvFrame frame = YuvFrameOf(opts->yuv, plan->img.width,
+	    plan->img.height);
     const int64_t pitch = 3 * plan->width;
-    int64_t band = BAND_BYTES / pitch;
+    const int threads = workers != NULL ? workers->threads : 1;
     YuvBuffers buf;
     YuvTables tables;
     ByteSource source = OpenByteSource(handle, plan->skip,
 	    settings->positional);
+    YuvPuts f;
 
-    band = band < 2 ? 2 : band & ~(int64_t) 1;
-    band = band < plan->height ? band : plan->height;
     FillYuvTables(opts->yuvMatrix, opts->yuvRange, &tables);
+    f.interp = interp;
+    f.photo = photo;
+    f.plan = plan;
+    f.frame = &frame;
+    f.tables = &tables;
     if (ExpandPhoto(interp, photo, (int) (plan->destX + plan->width),
-	    (int) (plan->destY + plan->height)) == TCL_ERROR) {
+	    (int) (plan->destY + plan->height)) == TCL_ERROR
+	    || holdPlanes(interp, name, &source, &f, &buf) != TCL_OK) {
 	return TCL_ERROR;
     }
 
-    /* Data read forward only are held whole: the planes lie apart. */
-    int64_t heldBytes = 0;
+    int64_t band = BAND_BYTES / pitch;
 
-    if (!source.positional) {
-	int64_t want = frame.bytes;
-	const int64_t left = SourceBytesLeft(&source);
-	int error = 0;
-
-	want = left >= 0 && left < want ? left : want;
-	buf.frame = want > VUP_ALLOC_MAX ? NULL
-		: (unsigned char *) attemptckalloc((size_t) (want > 0 ? want : 1));
-	if (buf.frame == NULL) {
-	    return rowMemoryError(interp);
-	}
-	heldBytes = ReadSourceBytes(&source, 0, want, buf.frame, &error);
-	if (error != 0) {
-	    return ReadError(interp, name, error);
-	}
-    }
-
-    /* A band's plane rows, for the reads at offsets. */
-    int64_t planeBytes = 0;
-
-    for (int p = 0; p < fmt->planes; p++) {
-	int64_t first, count;
-
-	planeRowsOf(&frame, p, 0, band + 1, &first, &count);
-	planeBytes += (count + 1) * frame.planeRowBytes[p];
-    }
-    buf.rgb = band * pitch > VUP_ALLOC_MAX ? NULL
-	    : (unsigned char *) attemptckalloc((size_t) (band * pitch));
-    buf.planes = !source.positional || planeBytes > VUP_ALLOC_MAX ? NULL
-	    : (unsigned char *) attemptckalloc((size_t) planeBytes);
-    if (buf.rgb == NULL || (source.positional && buf.planes == NULL)) {
+    band = band < 1 ? 1 : band;
+    f.bandRows = band < plan->height ? band : plan->height;
+    f.bands = (plan->height + f.bandRows - 1) / f.bandRows;
+    f.ring = 2 * (int64_t) threads + 2;
+    f.ring = f.ring < f.bands ? f.ring : f.bands;
+    buf.ring = f.ring * f.bandRows * pitch > VUP_ALLOC_MAX ? NULL
+	    : (unsigned char *) attemptckalloc((size_t) (f.ring * f.bandRows
+	    * pitch));
+    if (buf.ring == NULL) {
 	return rowMemoryError(interp);
     }
-
-    bool ended = false;
-    int64_t readEnd = -1;
-    const int64_t end = plan->firstStored + plan->height;
-
-    for (int64_t s0 = plan->firstStored; s0 < end; s0 += band) {
-	YuvBand b = {plan, &frame, &tables, {NULL, NULL, NULL}, {0, 0, 0},
-		s0, end - s0 < band ? end - s0 : band, 0, buf.rgb};
-	unsigned char *at = buf.planes;
-
-	b.there = ended ? 0 : b.rows;
-	for (int p = 0; p < fmt->planes && !ended; p++) {
-	    int64_t first, count, got;
-	    const int64_t rb = frame.planeRowBytes[p];
-
-	    planeRowsOf(&frame, p, s0, b.rows, &first, &count);
-	    const int64_t from = frame.planeAt[p] + first * rb;
-
-	    b.planeRowFirst[p] = first;
-	    if (source.positional) {
-		int error = 0;
-
-		got = ReadSourceBytes(&source, from, count * rb, at, &error);
-		if (error != 0) {
-		    return ReadError(interp, name, error);
-		}
-		if (got > 0) {
-		    readEnd = source.start + from + got;
-		}
-		b.planeRow0[p] = at;
-		at += count * rb;
-	    } else {
-		got = heldBytes > from ? heldBytes - from : 0;
-		got = got < count * rb ? got : count * rb;
-		b.planeRow0[p] = buf.frame + (from < heldBytes ? from : 0);
-	    }
-
-	    /* Plane rows that arrived cover the stored rows below theirs. */
-	    const int64_t whole = rb > 0 ? got / rb : count;
-	    const int shift = fmt->rowShift[p];
-	    int64_t there = whole >= count ? b.rows
-		    : ((first + whole) << shift) - s0;
-
-	    there = there < 0 ? 0 : there;
-	    b.there = there < b.there ? there : b.there;
-	}
-	ended = ended || b.there < b.rows;
-	RunParts(b.rows * plan->width >= 65536 ? workers : NULL, b.rows,
-		convertPart, &b);
-
-	Tk_PhotoImageBlock block;
-	const int64_t y = plan->topDown ? s0 - plan->firstStored
-		: plan->firstStored + plan->height - s0 - b.rows;
-
-	block.pixelPtr = buf.rgb;
-	block.width = (int) plan->width;
-	block.height = (int) b.rows;
-	block.pitch = (int) pitch;
-	block.pixelSize = 3;
-	block.offset[0] = 0;
-	block.offset[1] = 1;
-	block.offset[2] = 2;
-	block.offset[3] = 0;
-	if (PutPhotoBlock(interp, photo, &block, (int) plan->destX,
-		(int) (plan->destY + y), (int) plan->width, (int) b.rows, 0)
-		== TCL_ERROR) {
-	    return TCL_ERROR;
-	}
-    }
-    if (source.positional && readEnd >= 0) {
-	SeekHandle(handle, readEnd, SEEK_SET);
-    }
-    return TCL_OK;
+    f.ringBytes = buf.ring;
+    f.made.assign((size_t) f.ring, 0);
+    RunParts(workers, threads, puttingPart, &f);
+    return f.status;
 }

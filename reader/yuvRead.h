@@ -1,10 +1,10 @@
 /*
  * yuvRead.h --
  *
- *	The read of a YUV video frame's region: its planes' rows read by
- *	bands (a plain file at its offsets, other data held whole, read
- *	forward once), made RGB rows by the colour stage on the workers,
- *	and put.
+ *	The read of a YUV video frame's region: its planes' rows read at once
+ *	(a plain file at its offsets, other data held whole, read forward
+ *	once), made RGB rows by the colour stage in bands on the workers
+ *	while the calling thread puts them.
  *
  * Copyright (c) 2026 The vup::raw developers.
  * See the file "LICENSE" for terms of use and redistribution.
