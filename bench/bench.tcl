@@ -562,6 +562,22 @@ foreach {case t} [list planes $tPlane16 line-interleaved $tLine16 int16 $tInt16 
 result "frame 15 of 16 (${S}^2 16-bit RGB), file" $tFrame15 "frame 0 of the same file" $tFrame0 1.15
 file delete [path stack.raw]
 
+# RAW12 grey costs what the same samples stored as 16-bit cost: the rows
+# unpacked where they are gathered (two samples in three bytes).
+set f [open [path grey12.raw] wb]
+puts -nonewline $f [string repeat [binary format cu* {0x12 0x34 0x56 0xff 0x00 0x9a}] [expr {$N * $N / 4}]]
+close $f
+set f [open [path grey16.raw] wb]
+puts -nonewline $f [string repeat [binary format s* {0x126 0x345 0xff0 0x009}] [expr {$N * $N / 4}]]
+close $f
+set grey [list raw -useheader 0 -width $N -height $N -byteorder Intel -gamma 2.2]
+measureTogether {
+    tRaw12 {set p [image create photo -file [path grey12.raw] -format [list {*}$grey -pixeltype raw12]]} dropPhoto
+    tGrey16 {set p [image create photo -file [path grey16.raw] -format [list {*}$grey -pixeltype short]]} dropPhoto
+}
+result "RAW12 grey, -gamma 2.2, own range" $tRaw12 "the same samples as 16-bit" $tGrey16 1.2
+file delete [path grey12.raw] [path grey16.raw]
+
 # --- 5. small images -------------------------------------------------------
 
 puts "small images"

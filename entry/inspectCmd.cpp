@@ -168,8 +168,8 @@ layoutDict(const RawImage *img, const FormatOpts *opts, int64_t headerBytes,
     const bool yuv = opts->yuv != YUV_NONE;
     const YuvFrame yuvFrame = YuvFrameOf(yuv ? opts->yuv : YUV_I420,
 	    img->width, img->height);
-    const int64_t rowBytes = (int64_t) img->width * img->nChans
-	    * SampleBytes(img->pixelType);
+    const int64_t rowBytes = StoredRowBytes(SampleTypeOf(img->pixelType),
+	    img->width, img->nChans);
     const int64_t frameBytes = yuv ? yuvFrame.bytes
 	    : SaturatedProduct(rowBytes, img->height);
     Tcl_Obj *d = Tcl_NewDictObj();

@@ -50,7 +50,9 @@ inline constexpr LayoutWord PIXEL_TYPE_LIST[] = {
     {"float", TYPE_FLOAT}, {"short", TYPE_SHORT}, {"byte", TYPE_BYTE},
     {"int16", TYPE_INT16}, {"int32", TYPE_INT32}, {"uint32", TYPE_UINT32},
     {"float64", TYPE_FLOAT64},
-    {"uint8", TYPE_BYTE}, {"uint16", TYPE_SHORT}, {"float32", TYPE_FLOAT}
+    {"uint8", TYPE_BYTE}, {"uint16", TYPE_SHORT}, {"float32", TYPE_FLOAT},
+    {"raw10", TYPE_RAW10}, {"raw12", TYPE_RAW12}, {"raw14", TYPE_RAW14},
+    {"packed12", TYPE_PACKED12}
 };
 inline constexpr LayoutWord INTERLEAVE_LIST[] = {
     {"pixel", INTERLEAVE_PIXEL}, {"line", INTERLEAVE_LINE},

@@ -17,6 +17,8 @@ enum { BOTTOM_UP = 0, TOP_DOWN = 1 };		/* scan order */
 enum { INTEL = 0, MOTOROLA = 1 };		/* byte order */
 enum { TYPE_FLOAT = 0, TYPE_SHORT = 1, TYPE_BYTE = 2 };	/* pixel type */
 enum { TYPE_INT16 = 3, TYPE_INT32 = 4, TYPE_UINT32 = 5, TYPE_FLOAT64 = 6 };
+enum { TYPE_RAW10 = 7, TYPE_RAW12 = 8, TYPE_RAW14 = 9, TYPE_PACKED12 = 10 };
+						/* packed samples */
 enum { INTERLEAVE_PIXEL = 0, INTERLEAVE_LINE = 1, INTERLEAVE_PLANE = 2 };
 enum { RANGE_CHANNEL = 0, RANGE_ALL = 1 };	/* own range per channel or shared */
 /* colour map of one-channel data: grey as ever, then the maps' tables */

@@ -41,6 +41,18 @@ enum MapRoad {
 				 * float32, then the float rules */
 };
 
+/*
+ * How packed samples lie: none (a sample is whole bytes), MIPI CSI-2's
+ * groups (the high bytes of the group's samples, then their low bits,
+ * the first sample's lowest; a row holds whole groups), or one stream of
+ * big-endian bits (ImageJ's 12-bit packed; a row ends at a whole byte).
+ */
+enum Packing {
+    PACK_NONE,
+    PACK_MIPI,
+    PACK_BITS
+};
+
 /* One row of the table. */
 typedef struct SampleType {
     int code;			/* the TYPE_ code (rawImage.h) */
@@ -51,6 +63,11 @@ typedef struct SampleType {
     bool printsFloat;		/* the report prints it with %f, else as a
 				 * whole number */
     MapRoad map;		/* how its samples become bytes */
+    Packing packing = PACK_NONE;	/* how its stored samples lie: bytes
+				 * is then of a sample unpacked */
+    int bits = 0;		/* of a packed sample */
+    int groupSamples = 1;	/* samples of a packing group ... */
+    int groupBytes = 0;		/* ... and the bytes they take */
 } SampleType;
 
 /* The first three types start from +-1e30 in float32, the later ones from
@@ -76,6 +93,15 @@ inline constexpr SampleType SAMPLE_TYPES[] = {
 	    NO_HIGH_FLOAT64, false, MAP_NORMALIZED},
     {TYPE_FLOAT64, 8, KIND_IEEE, RANGE_FLOAT64, NO_LOW_FLOAT64,
 	    NO_HIGH_FLOAT64, true, MAP_NORMALIZED},
+    /* Packed samples unpack to 16-bit ones and go on as short samples. */
+    {TYPE_RAW10, 2, KIND_UNSIGNED, RANGE_FLOAT32, NO_LOW_FLOAT32,
+	    NO_HIGH_FLOAT32, false, MAP_SHORT_TABLE, PACK_MIPI, 10, 4, 5},
+    {TYPE_RAW12, 2, KIND_UNSIGNED, RANGE_FLOAT32, NO_LOW_FLOAT32,
+	    NO_HIGH_FLOAT32, false, MAP_SHORT_TABLE, PACK_MIPI, 12, 2, 3},
+    {TYPE_RAW14, 2, KIND_UNSIGNED, RANGE_FLOAT32, NO_LOW_FLOAT32,
+	    NO_HIGH_FLOAT32, false, MAP_SHORT_TABLE, PACK_MIPI, 14, 4, 7},
+    {TYPE_PACKED12, 2, KIND_UNSIGNED, RANGE_FLOAT32, NO_LOW_FLOAT32,
+	    NO_HIGH_FLOAT32, false, MAP_SHORT_TABLE, PACK_BITS, 12, 2, 3},
 };
 
 inline constexpr bool
@@ -112,6 +138,33 @@ inline int
 SampleBytes(int code)
 {
     return SampleTypeOf(code).bytes;
+}
+
+/*
+ * StoredRowBytes --
+ *	The bytes a stored row of width samples of channels channels takes
+ *	(of one channel's run for line and plane data: channels 1): whole
+ *	samples, whole packing groups, or a bit stream up to a whole byte.
+ *	At most a quarter of INT64_MAX, as the plan's steps.
+ */
+
+inline int64_t
+StoredRowBytes(const SampleType &type, int64_t width, int64_t channels)
+{
+    __int128 v = (__int128) width * channels;
+
+    switch (type.packing) {
+    case PACK_MIPI:
+	v = (v + type.groupSamples - 1) / type.groupSamples * type.groupBytes;
+	break;
+    case PACK_BITS:
+	v = (v * type.bits + 7) / 8;
+	break;
+    default:
+	v *= type.bytes;
+	break;
+    }
+    return v < INT64_MAX / 4 ? (int64_t) v : INT64_MAX / 4;
 }
 
 /*

@@ -83,6 +83,12 @@ seed yuvShort 0 0 {-useheader 0 -width 5 -height 3 -yuv i420 -yuvmatrix bt2020} 
 seed yuvPacked 0 0 {-useheader 0 -width 4 -height 2 -yuv uyvy -scanorder BottomUp -index 1 -yuvrange full} $zero [string repeat "\x10\xf0\x80\x7f" 8]
 seed yuvBase64 0 0 {-useheader 0 -width 2 -height 2 -yuv nv21} $zero [binary encode base64 [string repeat \x55 6]]
 
+# Packed rows of odd widths: a header's RAW12 cut inside its last group,
+# header-less RAW10 and 12-bit packed with a region and a gap.
+seed raw12Cut 0 0 {-verbose 1} $zero "[header 5 3 1 raw12][string repeat \x5a 20]"
+seed raw10Region 0x04 0 {-useheader 0 -width 7 -height 3 -pixeltype raw10 -framegap 2 -index 1} {1 1 5 2 0 0} [string repeat \xa5\x3c\x0f 22]
+seed packed12Odd 0x01 0 {-useheader 0 -uuencode 0 -width 3 -height 2 -pixeltype packed12 -clip 5} $zero [string repeat \xff\x10 5]
+
 # Verbose reads whose channel no sample reaches: the mapped range's bounds
 # lie beyond every whole number.
 seed reportNoSample 0 0 {-verbose 1 -range all} $zero "[header 2 2 1 short]x"

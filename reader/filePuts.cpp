@@ -103,6 +103,19 @@ ringRow(const FilePuts *f, int64_t u, int64_t i)
 }
 
 /*
+ * storedPart --
+ *	The bytes of a thread's block its stored rows take, rounded up to a
+ *	multiple of 16 so that the pixel rows after them stay aligned for
+ *	their samples (packed rows take any number of bytes).
+ */
+
+int64_t
+storedPart(const ReadPlan *plan, int64_t rows)
+{
+    return (StoredBlockBytes(plan, rows) + 15) / 16 * 16;
+}
+
+/*
  * readTaskRows --
  *	Stored rows r0..r0 + rows - 1 of the region read at their offsets
  *	into block: pixel rows as they stand, others as stored and gathered
@@ -117,7 +130,7 @@ readTaskRows(const FilePuts *f, int64_t r0, int64_t rows,
     const ReadPlan *plan = f->put->plan;
     RowSource *source = f->source;
     unsigned char *pixels = plan->pixelRows ? block
-	    : block + StoredBlockBytes(plan, f->taskRows);
+	    : block + storedPart(plan, f->taskRows);
     StoredBlock b;
 
     ReadStoredBlock(&source->bytes, plan, plan->firstStored + r0, rows,
@@ -337,7 +350,7 @@ planRing(FilePuts *f, int threads)
     f->unitTasks = (f->unitRows + f->taskRows - 1) / f->taskRows;
 
     f->blockBytes = f->taskRows * plan->rowBytes + (plan->pixelRows ? 0
-	    : StoredBlockBytes(plan, f->taskRows));
+	    : storedPart(plan, f->taskRows));
 
     const int64_t scratchBytes = threads * f->blockBytes;
     const int64_t unitBytes = f->unitRows * p->outPitch;

@@ -6,13 +6,15 @@
  *	register and no call or branch runs per sample: rows already pixel
  *	rows are copied whole, rows whose channels are each a run of samples
  *	(line and plane data) are interleaved from those runs, any other
- *	stride is gathered sample by sample.
+ *	stride is gathered sample by sample, and rows of packed samples are
+ *	unpacked (unpack.h).
  *
  * Copyright (c) 2026 The vup::raw developers.
  * See the file "LICENSE" for terms of use and redistribution.
  */
 
 #include "gather.h"
+#include "unpack.h"
 #include "../tonemap/samplePasses.h"
 
 #include <string.h>
@@ -102,6 +104,15 @@ gatherPart(void *clientData, int, int64_t begin, int64_t end)
     const int64_t W = plan->img.width;
     const bool runs = v->pixelStep == S;
 
+    const SampleType &type = SampleTypeOf(plan->img.pixelType);
+
+    if (type.packing != PACK_NONE) {
+	for (int64_t i = begin; i < end; i++) {
+	    UnpackRow(type, v->channel[0] + (g->first + i) * v->rowStep, W,
+		    g->out + i * plan->rowBytes);
+	}
+	return;
+    }
     if (ViewIsPixelRows(plan, v)) {
 	memcpy(g->out + begin * plan->rowBytes, v->channel[0] + (g->first
 		+ begin) * v->rowStep, (size_t) ((end - begin)

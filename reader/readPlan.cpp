@@ -120,10 +120,21 @@ planStrides(ReadPlan *plan, int interleave, int order, int64_t frameGap)
     }
     st->pixelStep = stepOf(steps.pixel, S, W, H, N);
     st->rowStep = stepOf(steps.row, S, W, H, N);
+    st->lastPixelEnd = (W - 1) * st->pixelStep + S;
     plan->frameBytes = SaturatedProduct(plan->rowBytes, H);
+
+    /* Packed samples (one channel) are a row's run of bytes, unpacked by
+     * the gather: no step from a sample to the next. */
+    const SampleType &type = SampleTypeOf(plan->img.pixelType);
+
+    if (type.packing != PACK_NONE) {
+	st->pixelStep = 0;
+	st->rowStep = StoredRowBytes(type, W, 1);
+	st->lastPixelEnd = st->rowStep;
+	plan->frameBytes = SaturatedProduct(st->rowStep, H);
+    }
     st->frameStep = plan->frameBytes < INT64_MAX - frameGap
 	    ? plan->frameBytes + frameGap : INT64_MAX;
-    st->lastPixelEnd = (W - 1) * st->pixelStep + S;
 
     bool inOrder = st->pixelStep == N * S;
 
@@ -132,7 +143,8 @@ planStrides(ReadPlan *plan, int interleave, int order, int64_t frameGap)
     for (int c = 0; c < N && c < 4; c++) {
 	inOrder = inOrder && st->channelAt[c] == c * S;
     }
-    plan->pixelRows = inOrder && st->rowStep == plan->rowBytes;
+    plan->pixelRows = inOrder && st->rowStep == plan->rowBytes
+	    && type.packing == PACK_NONE;
 
     /* The channels' runs of a row lie within the row's step. */
     bool within = true;
@@ -324,7 +336,18 @@ PlanRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
 	    && N != 4) {
 	return channelCountError(interp, N);
     }
-    if (N == 3 && ORDER_PLACES[opts->order][3] != 3) {
+    if (opts->yuv == YUV_NONE && N != 1
+	    && SampleTypeOf(img->pixelType).packing != PACK_NONE) {
+	char text[32];
+
+	snprintf(text, sizeof(text), "%lld", (long long) N);
+	return rawError(interp, VUPRAW_CHANNELS, "pixel type \"",
+		layoutWordOf(pixelTypeWords, img->pixelType, "raw10"),
+		"\" needs one-channel data: the image has ", text,
+		" channels", (char *) NULL);
+    }
+    if (opts->yuv == YUV_NONE && N == 3
+	    && ORDER_PLACES[opts->order][3] != 3) {
 	return rawError(interp, VUPRAW_CHANNELS, "order \"",
 		layoutWordOf(orderWords, opts->order, "argb"),
 		"\" needs four-channel data: the image has 3 channels",
@@ -348,7 +371,9 @@ PlanRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
 
     const int pixelType = img->pixelType;
 
-    plan->swap = img->byteOrder != hostByteOrder() && plan->sampleBytes > 1;
+    /* Packed samples unpack in the host's order: their bytes have none. */
+    plan->swap = img->byteOrder != hostByteOrder() && plan->sampleBytes > 1
+	    && SampleTypeOf(pixelType).packing == PACK_NONE;
     plan->asStored = opts->nomap && opts->yuv == YUV_NONE && pixelType == TYPE_BYTE && plan->topDown
 	    && plan->pixelRows
 	    && width == W && height == H && srcX == 0 && srcY == 0;

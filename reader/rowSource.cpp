@@ -220,7 +220,11 @@ holdFrame(Tcl_Interp *interp, RowSource *source, ChannelRange *range)
     HeldPass pass = {source, plan->pixelRows ? range : NULL};
     int error = 0;
 
-    if (readRaster(interp, &source->bytes, plan->rowBytes, H, held,
+    /* The frame's stored bytes a row at a time: a pixel row's bytes but
+     * for packed rows, which take fewer or more. */
+    const int64_t rowBytes = plan->frameBytes / H;
+
+    if (readRaster(interp, &source->bytes, rowBytes, H, held,
 	    onHeldRows, &pass, &error) != TCL_OK) {
 	return TCL_ERROR;
     }
@@ -229,12 +233,11 @@ holdFrame(Tcl_Interp *interp, RowSource *source, ChannelRange *range)
     }
     if (plan->swap) {
 	PassSamples(source->workers, held->bytes + held->rows
-		* plan->rowBytes, held->partialBytes / plan->sampleBytes,
+		* rowBytes, held->partialBytes / plan->sampleBytes,
 		plan->img.pixelType, 1, true, NULL);
     }
     source->bytes.held = held->bytes;
-    source->bytes.heldBytes = held->rows * plan->rowBytes
-	    + held->partialBytes;
+    source->bytes.heldBytes = held->rows * rowBytes + held->partialBytes;
     for (int64_t s = 0; range != NULL && !plan->pixelRows && s < H;
 	    s += source->chunkRows) {
 	int64_t n = H - s < source->chunkRows ? H - s : source->chunkRows;
@@ -301,8 +304,12 @@ OpenRowSource(Tcl_Interp *interp, DataHandle *handle, const char *name,
     source->buffer.bytes = (unsigned char *) attemptckalloc(
 	    (size_t) chunkBytes);
     if (gathered && !source->holding && source->buffer.bytes != NULL) {
+	/* Each part of a chunk reads its stored rows from where its pixel
+	 * rows go (ChunkRead): packed rows take fewer bytes than those. */
+	const int64_t stored = StoredBlockBytes(plan, source->chunkRows);
+
 	source->stored.bytes = (unsigned char *) attemptckalloc((size_t)
-		StoredBlockBytes(plan, source->chunkRows));
+		(stored > chunkBytes ? stored : chunkBytes));
     }
     if (source->buffer.bytes == NULL || (gathered && !source->holding
 	    && source->stored.bytes == NULL)) {

@@ -50,7 +50,7 @@ const std::string optionList = "-verbose, -width, -height, -nchan, "
 	"-yuv, -yuvmatrix, or -yuvrange";
 
 const std::string pixelTypes = "float, short, byte, int16, int32, uint32, "
-	"float64, uint8, uint16 or float32";
+	"float64, uint8, uint16, float32, raw10, raw12, raw14 or packed12";
 
 void
 expectDefaults(const FormatOpts &o)

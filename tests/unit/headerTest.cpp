@@ -163,7 +163,7 @@ TEST(Header, PixelTypeWordsAndAliases)
 TEST(Header, RefusedHeadersAndMessages)
 {
     const std::string pixelTypesMust = "float,short,byte,int16,int32,uint32,"
-	    "float64,uint8,uint16 or float32\n";
+	    "float64,uint8,uint16,float32,raw10,raw12,raw14 or packed12\n";
     const std::string line99(99 - 6, '1'), line100(100 - 6, '1');
     struct { std::string data; std::string message; } cases[] = {
 	{header("RAWX"), "Invalid value for header field Magic:Must be \"RAW\"\n"},
@@ -267,8 +267,8 @@ TEST(Header, RefusedOptionsAnswerOneAndStoreNothing)
     EXPECT_EQ(ObjMatch(obj, fmt, &width, &height, interp), 1);
     EXPECT_EQ(errorCode(interp), "VUPRAW OPTION");
     EXPECT_EQ(takeResult(interp), "invalid pixel type \"x\": should be float, "
-	    "short, byte, int16, int32, uint32, float64, uint8, uint16 or "
-	    "float32");
+	    "short, byte, int16, int32, uint32, float64, uint8, uint16, "
+	    "float32, raw10, raw12, raw14 or packed12");
     EXPECT_EQ(width, 0);
     EXPECT_EQ(height, 0);
     Tcl_DecrRefCount(fmt);
