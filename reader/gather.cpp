@@ -58,12 +58,23 @@ gatherOne(const unsigned char *chan, int64_t step, int64_t pixels,
 }
 
 /* The instance for nChans channels of S bytes; runs: each channel's
- * samples lie one after another. */
+ * samples lie one after another; a step of a whole pixel (channels in
+ * another order) is a constant of its instance too. */
 template <int S>
 void
 gatherOf(const unsigned char *const chan[4], int64_t step, bool runs,
 	int64_t pixels, int nChans, unsigned char *out)
 {
+    if (!runs && step == nChans * S) {
+	if (nChans == 3) {
+	    gatherRow<3, S, 3 * S>(chan, step, pixels, out);
+	    return;
+	}
+	if (nChans == 4) {
+	    gatherRow<4, S, 4 * S>(chan, step, pixels, out);
+	    return;
+	}
+    }
     switch (nChans * 2 + runs) {
     case 3:
 	memcpy(out, chan[0], (size_t) (pixels * S));
