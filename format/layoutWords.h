@@ -91,11 +91,13 @@ inline constexpr LayoutWord DEMOSAIC_LIST[] = {
     {"bilinear", DEMOSAIC_BILINEAR}, {"gradient", DEMOSAIC_GRADIENT}
 };
 
-/* The YUV frame formats, ffmpeg's names of two after them. */
+/* The YUV frame formats, ffmpeg's names of two after them, and the
+ * planar 4:2:2 and 4:4:4 ones after those ("yuv4" stays yuv420p). */
 inline constexpr LayoutWord YUV_LIST[] = {
     {"i420", YUV_I420}, {"yv12", YUV_YV12}, {"nv12", YUV_NV12},
     {"nv21", YUV_NV21}, {"yuyv", YUV_YUYV}, {"uyvy", YUV_UYVY},
-    {"yvyu", YUV_YVYU}, {"yuv420p", YUV_I420}, {"yuy2", YUV_YUYV}
+    {"yvyu", YUV_YVYU}, {"yuv420p", YUV_I420}, {"yuy2", YUV_YUYV},
+    {"yuv422p", YUV_YUV422P}, {"yuv444p", YUV_YUV444P}
 };
 inline constexpr LayoutWord YUV_MATRIX_LIST[] = {
     {"bt601", YUV_BT601}, {"bt709", YUV_BT709}, {"bt2020", YUV_BT2020}

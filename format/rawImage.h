@@ -39,7 +39,8 @@ enum { DEMOSAIC_BILINEAR = 0, DEMOSAIC_GRADIENT = 1 };	/* interpolation */
 /* a YUV video frame's format (YUV_NONE: the data are not one), its
  * matrix and its range */
 enum { YUV_NONE = -1, YUV_I420 = 0, YUV_YV12 = 1, YUV_NV12 = 2,
-	YUV_NV21 = 3, YUV_YUYV = 4, YUV_UYVY = 5, YUV_YVYU = 6 };
+	YUV_NV21 = 3, YUV_YUYV = 4, YUV_UYVY = 5, YUV_YVYU = 6,
+	YUV_YUV422P = 7, YUV_YUV444P = 8 };
 enum { YUV_BT601 = 0, YUV_BT709 = 1, YUV_BT2020 = 2 };
 enum { YUV_LIMITED = 0, YUV_FULL = 1 };
 

@@ -12,8 +12,8 @@
 namespace {
 
 /* Rows of formats in YUV_ code order. Units: a byte of a full plane, a
- * byte of a 4:2:0 chroma plane, a U V pair of semi-planar chroma, the
- * four bytes of two pixels of packed 4:2:2. */
+ * byte of a chroma plane of half the width, a U V pair of semi-planar
+ * chroma, the four bytes of two pixels of packed 4:2:2. */
 constexpr YuvFormat FORMATS[] = {
     /* i420: Y plane, U plane, V plane */
     {3, {0, 1, 1}, {1, 1, 1}, {0, 1, 1},
@@ -36,6 +36,12 @@ constexpr YuvFormat FORMATS[] = {
     /* yvyu: Y0 V Y1 U */
     {1, {1, 0, 0}, {4, 0, 0}, {0, 0, 0},
      {{0, 0, 2, 0, 0}, {0, 3, 4, 1, 0}, {0, 1, 4, 1, 0}}, true},
+    /* yuv422p: Y plane, U and V planes of half the width */
+    {3, {0, 1, 1}, {1, 1, 1}, {0, 0, 0},
+     {{0, 0, 1, 0, 0}, {1, 0, 1, 1, 0}, {2, 0, 1, 1, 0}}, false},
+    /* yuv444p: three full planes */
+    {3, {0, 0, 0}, {1, 1, 1}, {0, 0, 0},
+     {{0, 0, 1, 0, 0}, {1, 0, 1, 0, 0}, {2, 0, 1, 0, 0}}, false},
 };
 
 constexpr int64_t SIZE_MAX_ = INT64_MAX / 4;

@@ -29,9 +29,8 @@ typedef struct YuvComponent {
 /* A format: its planes and components. */
 typedef struct YuvFormat {
     int planes;			/* 1 (packed), 2 (semi-planar) or 3 */
-    int unitShift[3];		/* a plane row holds units of ceil(W/2^s)
-				 * ... per plane: log2 of the pixels a unit
-				 * spans across */
+    int unitShift[3];		/* per plane: log2 of the pixels a unit
+				 * spans across (a row holds ceil(W/2^s)) */
     int unitBytes[3];		/* bytes of a unit of each plane */
     int rowShift[3];		/* log2 of the pixel rows a plane row spans */
     YuvComponent comp[3];	/* Y, U, V */

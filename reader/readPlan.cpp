@@ -422,8 +422,8 @@ PlanRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
     /* Packed samples unpack in the host's order: their bytes have none. */
     plan->swap = img->byteOrder != hostByteOrder() && plan->sampleBytes > 1
 	    && SampleTypeOf(pixelType).packing == PACK_NONE;
-    plan->asStored = opts->nomap && opts->yuv == YUV_NONE && pixelType == TYPE_BYTE && plan->topDown
-	    && plan->pixelRows
+    plan->asStored = opts->nomap && opts->yuv == YUV_NONE
+	    && pixelType == TYPE_BYTE && plan->topDown && plan->pixelRows
 	    && width == W && height == H && srcX == 0 && srcY == 0
 	    && opts->decimate == 1;
 
