@@ -133,6 +133,6 @@ set greyBytes [binary format cu* $grey]
 commandSeed guessBytes 0 {-uuencode 0} {0 0 0 0} 0 $greyBytes
 commandSeed guessFile 4 {-pixeltype byte} {0 0 0 0} 0 $greyBytes
 commandSeed guessDirectory 6 {} {0 0 0 0} 0 {}
-commandSeed inspectStatistics 0x7D {} {1 1 3 2} 16 "[header 4 3 1 short][binary format s* {1 2 3 4 5 6 7 8 9 10 11 12}]"
-commandSeed inspectClip 0x09 {-useheader 0 -uuencode 0 -width 24 -height 16 -clip 1} {0 0 0 0} 0 $greyBytes
-commandSeed inspectDirectory 0x0F {-useheader 0} {0 0 0 0} 0 {}
+commandSeed examineStatistics 0x7D {} {1 1 3 2} 16 "[header 4 3 1 short][binary format s* {1 2 3 4 5 6 7 8 9 10 11 12}]"
+commandSeed examineClip 0x09 {-useheader 0 -uuencode 0 -width 24 -height 16 -clip 1} {0 0 0 0} 0 $greyBytes
+commandSeed examineDirectory 0x0F {-useheader 0} {0 0 0 0} 0 {}

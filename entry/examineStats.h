@@ -1,5 +1,5 @@
 /*
- * inspectStats.h --
+ * examineStats.h --
  *
  *	The statistics part of ::vup::raw::inspect: the data read as a read
  *	with the same options reads them, up to the range it maps from.
@@ -8,8 +8,8 @@
  * See the file "LICENSE" for terms of use and redistribution.
  */
 
-#ifndef VUPRAW_INSPECTSTATS_H
-#define VUPRAW_INSPECTSTATS_H
+#ifndef VUPRAW_EXAMINESTATS_H
+#define VUPRAW_EXAMINESTATS_H
 
 #include "commandArgs.h"
 
@@ -27,4 +27,4 @@
 int PutInspectStatistics(Tcl_Interp *interp, CommandData *cmd,
 	Tcl_Obj *dict);
 
-#endif /* VUPRAW_INSPECTSTATS_H */
+#endif /* VUPRAW_EXAMINESTATS_H */

@@ -1,5 +1,5 @@
 /*
- * inspectStats.cpp --
+ * examineStats.cpp --
  *
  *	inspect's statistics through the read's own plan, row source, first
  *	pass and range.
@@ -8,7 +8,7 @@
  * See the file "LICENSE" for terms of use and redistribution.
  */
 
-#include "inspectStats.h"
+#include "examineStats.h"
 #include "../format/errors.h"
 #include "../format/layoutWords.h"
 #include "../format/sampleTypes.h"
@@ -194,7 +194,7 @@ rangeOfStats(const RegionStats &s, int pixelType, ChannelRange *range)
  *
  * PutInspectStatistics --
  *
- *	See inspectStats.h. The range of byte samples, which a read puts
+ *	See examineStats.h. The range of byte samples, which a read puts
  *	as they are, is 0 to 255.
  *
  *----------------------------------------------------------------------

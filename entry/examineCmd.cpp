@@ -1,5 +1,5 @@
 /*
- * inspectCmd.cpp --
+ * examineCmd.cpp --
  *
  *	::vup::raw::inspect -file NAME|-data DATA ?-format LIST?: the layout
  *	a read would take and how much of it the data hold, as a dict,
@@ -11,7 +11,7 @@
 
 #include "commands.h"
 #include "commandArgs.h"
-#include "inspectStats.h"
+#include "examineStats.h"
 #include "../format/errors.h"
 #include "../format/header.h"
 #include "../format/layoutWords.h"
