@@ -3,8 +3,9 @@
  *
  *	A YUV frame's region: the plane rows it needs read at once (a plain
  *	file at its offsets, other data held whole), then its bands made RGB
- *	(or grey) rows on every thread into a ring while the calling thread puts each
- *	band as soon as it is made, taking bands itself while it waits.
+ *	(or grey) rows on every thread into a ring while the calling thread
+ *	puts each band as soon as it is made, taking bands itself while it
+ *	waits.
  *
  * Copyright (c) 2026 The vup::raw developers.
  * See the file "LICENSE" for terms of use and redistribution.
@@ -14,8 +15,8 @@
 #include "byteSource.h"
 #include "yuvColour.h"
 #include "../format/errors.h"
-#include "../tonemap/colourMaps.h"
 #include "../format/yuvLayout.h"
+#include "../tonemap/colourMaps.h"
 
 #include <string.h>
 
