@@ -86,12 +86,7 @@ collectValues(Tcl_Interp *interp, Tcl_Obj *format, OptionValues values)
     for (int p = 1; p < count; p += 2) {
 	int index = -1;
 
-	for (const KeptPrefix &k : keptPrefixes) {
-	    index = strcmp(Tcl_GetString(words[p]), k.prefix) == 0 ? k.option
-		    : index;
-	}
-	if (index < 0 && Tcl_GetIndexFromObj(interp, words[p], optionNames,
-		"format option", 0, &index) != TCL_OK) {
+	if (LookupFormatOption(interp, words[p], &index) != TCL_OK) {
 	    return TCL_ERROR;
 	}
 	if (p + 1 >= count) {
@@ -674,13 +669,33 @@ DefaultFormatOpts()
 }
 
 /*
- * FormatOptionNames --
- *	The option names in their order, ended by NULL: commands that narrow
- *	what they propose to the options given look the given ones up here.
+ * LookupFormatOption --
+ *	The option a word of a format list names: its exact name, a unique
+ *	abbreviation, or an abbreviation kept for an older option. TCL_OK with
+ *	*option set, or TCL_ERROR with Tcl's lookup message (when interp is
+ *	not NULL).
  */
 
-const char *const *
-FormatOptionNames()
+int
+LookupFormatOption(Tcl_Interp *interp, Tcl_Obj *word, int *option)
 {
-    return optionNames;
+    for (const KeptPrefix &k : keptPrefixes) {
+	if (strcmp(Tcl_GetString(word), k.prefix) == 0) {
+	    *option = k.option;
+	    return TCL_OK;
+	}
+    }
+    return Tcl_GetIndexFromObj(interp, word, optionNames, "format option",
+	    0, option);
+}
+
+/*
+ * FormatOptionName --
+ *	The full name of option number option ("-width" and the like).
+ */
+
+const char *
+FormatOptionName(int option)
+{
+    return optionNames[option];
 }

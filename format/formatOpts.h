@@ -85,7 +85,10 @@ int ParseFormatOpts(Tcl_Interp *interp, Tcl_Obj *format, FormatOpts *opts);
 /* The options of a format list that gives none. */
 FormatOpts DefaultFormatOpts();
 
-/* The option names, in their order, ended by NULL. */
-const char *const *FormatOptionNames();
+/* The option a format-list word names (kept abbreviations included). */
+int LookupFormatOption(Tcl_Interp *interp, Tcl_Obj *word, int *option);
+
+/* The full name of an option by its number. */
+const char *FormatOptionName(int option);
 
 #endif /* VUPRAW_FORMATOPTS_H */
