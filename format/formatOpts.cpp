@@ -431,8 +431,8 @@ yuvValue(Tcl_Interp *interp, const OptionValues values, FormatOpts *opts)
     if (!ok) {
 	return rawError(interp, VUPRAW_OPTION, "invalid yuv format \"", text,
 		"\": should be ", layoutWordList(yuvWords, ", ").c_str(),
-		", alone or with ", layoutWordList(yuvPartWords, " or ").c_str(),
-		(char *) NULL);
+		", with ", layoutWordList(yuvPartWords, " or ").c_str(),
+		" after it to read the Y alone", (char *) NULL);
     }
     opts->yuv = yuv;
     opts->yuvLuma = count == 2;
