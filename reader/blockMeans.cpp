@@ -30,9 +30,12 @@ constexpr int64_t SUM_BYTES = 2 << 20;
 
 /* The overview's rows made from the frame's, and what it sums them in. */
 struct MeansMaker {
-    ReadPlan frame;		/* the frame's plan, without statistics */
+    ReadPlan frame;		/* the frame's plan, without statistics: all
+				 * its rows, and the columns averaged */
     int64_t n = 1;		/* the block's side */
     int64_t ow = 0, oh = 0;	/* the overview's size */
+    int64_t ox = 0, columns = 0;	/* the overview columns made: those
+				 * of the frame's columns averaged */
     int64_t batch = 1;		/* overview rows summed at a time */
     const SampleType *type = NULL;
     Workers *workers = NULL;
@@ -173,7 +176,8 @@ sumAcross(const AcrossJob *job, int64_t begin, int64_t end)
     for (int64_t b = 0; b < job->rows; b++) {
 	const Sum *sum = (const Sum *) m->sums + b * samples;
 	const int32_t *count = m->counts + b * samples;
-	T *out = (T *) (job->dest + b * m->ow * N * (int64_t) sizeof(T));
+	T *out = (T *) (job->dest + b * m->ow * N * (int64_t) sizeof(T))
+		+ m->ox * N;
 
 	for (int64_t x = begin; x < end; x++) {
 	    const int64_t c0 = x * n, c1 = c0 + n < w ? c0 + n : w;
@@ -309,7 +313,7 @@ makeMeans(Tcl_Interp *interp, MeansMaker *m, int64_t first, int64_t count,
 	AcrossJob across = {m, done, dest + (s - first) * outRow};
 
 	if (done > 0) {
-	    RunParts(m->workers, m->ow, acrossPart, &across);
+	    RunParts(m->workers, m->columns, acrossPart, &across);
 	}
 	*made += done;
 	if (ended || done < k) {
@@ -352,13 +356,16 @@ freeMaker(void *clientData)
  * meansPlan --
  *	The plan of the overview's pixels made in memory: ow x oh pixel rows
  *	of the data's type in host order, stored in the data's scan order,
- *	put where the frame's plan puts its region.
+ *	its region the blocks of the frame's region, put where the frame's
+ *	plan puts it.
  */
 
 void
 meansPlan(const ReadPlan *plan, int64_t ow, int64_t oh, ReadPlan *means)
 {
     const int64_t S = plan->sampleBytes, N = plan->img.nChans;
+    const int64_t n = plan->meanBlock;
+    const int64_t y = plan->srcY / n, h = (plan->height + n - 1) / n;
 
     *means = *plan;
     means->meanBlock = 1;
@@ -375,11 +382,13 @@ meansPlan(const ReadPlan *plan, int64_t ow, int64_t oh, ReadPlan *means)
     means->strides.frameStep = means->frameBytes;
     means->strides.lastPixelEnd = (ow - 1) * N * S + S;
     means->pixelRows = means->oneSpan = true;
-    means->srcX = means->srcY = 0;
-    means->width = ow;
-    means->height = oh;
-    means->firstStored = 0;
-    means->regionAt = plan->topDown ? 0 : (oh - 1) * means->rowBytes;
+    means->srcX = plan->srcX / n;
+    means->srcY = y;
+    means->width = (plan->width + n - 1) / n;
+    means->height = h;
+    means->firstStored = plan->topDown ? y : oh - y - h;
+    means->regionAt = (plan->topDown ? y : oh - 1 - y) * means->rowBytes
+	    + means->srcX * N * S;
     means->regionRowStep = plan->topDown ? means->rowBytes
 	    : -means->rowBytes;
     means->skip = 0;
@@ -425,12 +434,24 @@ AverageRegion(Tcl_Interp *interp, DataHandle *handle, const char *name,
     }
     MeansMaker *m = maker.get();
     const int64_t n = plan->meanBlock;
+    const int64_t W = plan->fullWidth, H = plan->fullHeight;
 
+    /* The own range is that of the whole overview, as for picking: with
+     * statistics every column is averaged, else the region's. Rows are
+     * averaged as they are asked for. */
     m->frame = *plan;
     m->frame.stats = m->frame.reportStats = false;
+    m->frame.firstStored = 0;
+    m->frame.height = H;
+    if (plan->stats) {
+	m->frame.srcX = 0;
+	m->frame.width = W;
+    }
     m->n = n;
-    m->ow = (plan->width + n - 1) / n;
-    m->oh = (plan->height + n - 1) / n;
+    m->ow = (W + n - 1) / n;
+    m->oh = (H + n - 1) / n;
+    m->ox = m->frame.srcX / n;
+    m->columns = (m->frame.width + n - 1) / n;
     m->type = &SampleTypeOf(plan->img.pixelType);
     m->workers = workers;
 
@@ -443,7 +464,7 @@ AverageRegion(Tcl_Interp *interp, DataHandle *handle, const char *name,
 	return TCL_ERROR;
     }
 
-    const int64_t samples = plan->width * plan->img.nChans;
+    const int64_t samples = m->frame.width * plan->img.nChans;
     const bool floats = m->type->kind == KIND_IEEE;
     const int64_t perRow = samples * (8 + (floats ? 4 : 0));
     const int64_t byChunk = m->rows.chunkRows / n;
@@ -460,14 +481,15 @@ AverageRegion(Tcl_Interp *interp, DataHandle *handle, const char *name,
     }
     meansPlan(plan, m->ow, m->oh, means);
 
-    /* Data read once (a pipe) give their overview in one pass; the
-     * settings' bound of held rasters, where given, bounds a kept one. */
+    /* Data read once (a pipe) give their overview in one pass; one that
+     * its statistics pass over first is kept where small (the settings'
+     * bound of held rasters, where given, bounds it). */
     const bool again = m->rows.holding || m->rows.bytes.positional
 	    || m->rows.bytes.start >= 0;
     const int64_t keep = settings->heldBelowBytes >= 0
 	    ? settings->heldBelowBytes : KEPT_MEANS_BYTES;
 
-    if (means->frameBytes < keep || !again) {
+    if ((plan->stats && means->frameBytes < keep) || !again) {
 	m->kept = (unsigned char *) take(means->frameBytes);
 	if (m->kept == NULL) {
 	    return RasterMemoryError(interp, means->frameBytes);
