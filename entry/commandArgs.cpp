@@ -299,9 +299,8 @@ FormatOptionGiven(const CommandData *cmd, const char *name)
     for (int p = 1; p < count; p += 2) {
 	int index;
 
-	if (Tcl_GetIndexFromObj(NULL, words[p], FormatOptionNames(),
-		"format option", 0, &index) == TCL_OK
-		&& strcmp(FormatOptionNames()[index], name) == 0) {
+	if (LookupFormatOption(NULL, words[p], &index) == TCL_OK
+		&& strcmp(FormatOptionName(index), name) == 0) {
 	    return true;
 	}
     }

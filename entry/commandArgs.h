@@ -73,7 +73,7 @@ void CloseCommandData(CommandData *cmd);
 /*
  * FormatOptionGiven --
  *	Whether the command's format list gives the option of that full
- *	name (as FormatOptionNames spells it).
+ *	name (as FormatOptionName spells it).
  */
 
 bool FormatOptionGiven(const CommandData *cmd, const char *name);

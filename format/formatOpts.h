@@ -55,7 +55,23 @@ typedef struct FormatOpts {
     int32_t yuvRange;	/* YUV_LIMITED or YUV_FULL */
     int32_t decimate;	/* the overview's step N: every N-th row and column
 			 * of the region is read; 1 reads all */
+    bool eachGiven;	/* -eachrange was given: channel c is mapped from
+			 * eachMin[c] to eachMax[c] */
+    float eachMin[4];	/* the lower ends, per channel */
+    float eachMax[4];	/* the upper ends, per channel */
 } FormatOpts;
+
+/*
+ * MapRangeGiven --
+ *	Whether the options give the range samples are mapped from (-min or
+ *	-max not zero, or -eachrange), so that no own range is formed.
+ */
+
+inline bool
+MapRangeGiven(const FormatOpts *opts)
+{
+    return opts->eachGiven || opts->minVal != 0.0f || opts->maxVal != 0.0f;
+}
 
 /*
  * ParseFormatOpts --
@@ -69,7 +85,10 @@ int ParseFormatOpts(Tcl_Interp *interp, Tcl_Obj *format, FormatOpts *opts);
 /* The options of a format list that gives none. */
 FormatOpts DefaultFormatOpts();
 
-/* The option names, in their order, ended by NULL. */
-const char *const *FormatOptionNames();
+/* The option a format-list word names (kept abbreviations included). */
+int LookupFormatOption(Tcl_Interp *interp, Tcl_Obj *word, int *option);
+
+/* The full name of an option by its number. */
+const char *FormatOptionName(int option);
 
 #endif /* VUPRAW_FORMATOPTS_H */
