@@ -26,7 +26,8 @@ namespace eval ::rawview {
 }
 
 # rawview::wordTexts --
-#	What users call the words of a layout field: a dict word -> text, in
+#	What users call the words of a layout field (and of the mapping's
+#	transfer and lut): a dict word -> text, in
 #	the order the form offers them. The one table of them; the words the
 #	package names itself but this table lacks show as they stand.
 proc ::rawview::wordTexts {field} {
@@ -52,6 +53,11 @@ proc ::rawview::wordTexts {field} {
 	    yuv444p {planar 4:4:4} yuv420p {I420 (yuv420p)} yuy2 {YUYV (yuy2)}}
 	yuvmatrix {bt601 BT.601 bt709 BT.709 bt2020 BT.2020}
 	yuvrange {limited {limited (16-235)} full {full (0-255)}}
+	transfer {linear linear log logarithmic sqrt {square root} squared squared
+	    asinh asinh power power histeq {histogram equalised}}
+	lut {grey grey invert {inverted grey} viridis viridis magma magma inferno inferno
+	    plasma plasma cividis cividis coolwarm {coolwarm (diverging)}
+	    twilight {twilight (cyclic)} gray grey}
     } $field
 }
 
@@ -65,7 +71,8 @@ proc ::rawview::layoutWords {field} {
 	return [dict keys [wordTexts $field]]
     }
     # The words of the table first, in its order; then the others.
-    set words [packageWords [dict get $layoutFields $field]]
+    set option [expr {[dict exists $layoutFields $field] ? [dict get $layoutFields $field] : "-$field"}]
+    set words [packageWords $option]
     set known [lmap word [dict keys [wordTexts $field]] {
 	if {$word ni $words && $word ne ""} continue
 	set word
@@ -74,6 +81,19 @@ proc ::rawview::layoutWords {field} {
 	if {$word in $known} continue
 	set word
     }]
+}
+
+# rawview::distinctWords --
+#	The words of layoutWords field that have texts of their own: an
+#	alias (gray, of grey) is left out.
+proc ::rawview::distinctWords {field} {
+    set seen {}
+    lmap word [layoutWords $field] {
+	set text [wordText $field $word]
+	if {$text in $seen} continue
+	lappend seen $text
+	set word
+    }
 }
 
 # rawview::wordText, textWord --
