@@ -205,8 +205,16 @@ layoutDict(const RawImage *img, const FormatOpts *opts, int64_t headerBytes,
 	Tcl_Obj *size[2] = {Tcl_NewWideIntObj((img->width + n - 1) / n),
 		Tcl_NewWideIntObj((img->height + n - 1) / n)};
 
-	/* What a read with the same list holds: the overview's size. */
-	put(d, "decimate", Tcl_NewIntObj(opts->decimate));
+	/* What a read with the same list holds: the overview's size; of
+	 * an averaging one, the option's value as given ({N mean}). */
+	Tcl_Obj *step = Tcl_NewIntObj(opts->decimate);
+
+	if (opts->decimateWay == DECIMATE_MEAN) {
+	    step = Tcl_NewListObj(1, &step);
+	    Tcl_ListObjAppendElement(NULL, step, Tcl_NewStringObj(
+		    layoutWordOf(decimateWords, DECIMATE_MEAN, "mean"), -1));
+	}
+	put(d, "decimate", step);
 	put(d, "overview", Tcl_NewListObj(2, size));
     }
     /* A colour filter, only where the options give one. */

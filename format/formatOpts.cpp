@@ -361,8 +361,8 @@ transferOption(Tcl_Interp *interp, const OptionValues values, FormatOpts *opts)
 /*
  * decimateValue --
  *	The overview's step, when given: a whole number N >= 1, alone or
- *	followed by the word pick (every N-th row and column). TCL_ERROR with
- *	the value quoted.
+ *	followed by the word pick (every N-th row and column, the default) or
+ *	mean (the mean of each N x N block). TCL_ERROR with the value quoted.
  */
 
 int
@@ -373,6 +373,7 @@ decimateValue(Tcl_Interp *interp, const OptionValues values, FormatOpts *opts)
     Tcl_Obj **words = NULL;
     Tcl_Size count = 0;
     int64_t n = 0;
+    int way = DECIMATE_PICK;
     bool ok;
 
     if (text == NULL) {
@@ -385,7 +386,8 @@ decimateValue(Tcl_Interp *interp, const OptionValues values, FormatOpts *opts)
 	    && wholeCount(Tcl_GetString(words[0]), &n) && n >= 1
 	    && n <= INT32_MAX;
     if (ok && count == 2) {
-	ok = layoutCodeOfPrefix(decimateWords, Tcl_GetString(words[1])) >= 0;
+	way = layoutCodeOfPrefix(decimateWords, Tcl_GetString(words[1]));
+	ok = way >= 0;
     }
     Tcl_DecrRefCount(list);
     if (!ok) {
@@ -394,6 +396,7 @@ decimateValue(Tcl_Interp *interp, const OptionValues values, FormatOpts *opts)
 		layoutWordList(decimateWords, " or ").c_str(), (char *) NULL);
     }
     opts->decimate = (int32_t) n;
+    opts->decimateWay = way;
     return TCL_OK;
 }
 
@@ -660,6 +663,7 @@ DefaultFormatOpts()
     opts.yuvMatrix = YUV_BT601;
     opts.yuvRange = YUV_LIMITED;
     opts.decimate = 1;
+    opts.decimateWay = DECIMATE_PICK;
     opts.eachGiven = false;
     for (int c = 0; c < 4; c++) {
 	opts.eachMin[c] = 0.0f;

@@ -55,6 +55,8 @@ typedef struct FormatOpts {
     int32_t yuvRange;	/* YUV_LIMITED or YUV_FULL */
     int32_t decimate;	/* the overview's step N: every N-th row and column
 			 * of the region is read; 1 reads all */
+    int32_t decimateWay;	/* DECIMATE_PICK, or DECIMATE_MEAN: each
+				 * overview pixel the mean of its block */
     bool eachGiven;	/* -eachrange was given: channel c is mapped from
 			 * eachMin[c] to eachMax[c] */
     float eachMin[4];	/* the lower ends, per channel */

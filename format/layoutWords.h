@@ -106,7 +106,9 @@ inline constexpr LayoutWord YUV_RANGE_LIST[] = {
     {"limited", YUV_LIMITED}, {"full", YUV_FULL}
 };
 /* How an overview makes each of its pixels. */
-inline constexpr LayoutWord DECIMATE_LIST[] = {{"pick", DECIMATE_PICK}};
+inline constexpr LayoutWord DECIMATE_LIST[] = {
+    {"pick", DECIMATE_PICK}, {"mean", DECIMATE_MEAN}
+};
 
 inline constexpr LayoutWords byteOrderWords = {
     BYTE_ORDER_LIST, std::size(BYTE_ORDER_LIST)

@@ -21,7 +21,8 @@ enum { TYPE_RAW10 = 7, TYPE_RAW12 = 8, TYPE_RAW14 = 9, TYPE_PACKED12 = 10 };
 						/* packed samples */
 enum { INTERLEAVE_PIXEL = 0, INTERLEAVE_LINE = 1, INTERLEAVE_PLANE = 2 };
 enum { RANGE_CHANNEL = 0, RANGE_ALL = 1 };	/* own range per channel or shared */
-enum { DECIMATE_PICK = 0 };	/* an overview's way: every N-th sample */
+/* an overview's way: every N-th sample, or the mean of each N x N block */
+enum { DECIMATE_PICK = 0, DECIMATE_MEAN = 1 };
 /* colour map of one-channel data: grey as ever, then the maps' tables */
 enum { LUT_GREY = 0, LUT_INVERT = 1, LUT_VIRIDIS = 2, LUT_MAGMA = 3,
 	LUT_INFERNO = 4, LUT_PLASMA = 5, LUT_CIVIDIS = 6, LUT_COOLWARM = 7,
