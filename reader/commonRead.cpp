@@ -83,6 +83,7 @@ describe(const ReadPlan *plan, const ReadPlan *shown, const FormatOpts *opts,
     outcome->transfer = opts->transfer;
     outcome->transferParam = opts->transferParam;
     outcome->yuv = opts->yuv;
+    outcome->yuvLuma = opts->yuvLuma;
     outcome->yuvMatrix = opts->yuvMatrix;
     outcome->yuvRange = opts->yuvRange;
 
