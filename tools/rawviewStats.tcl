@@ -124,7 +124,8 @@ proc ::rawview::yuvStatistics {fmt} {
     set p [image create photo]
     try {
 	$p read $opened(path) -format $fmt -shrink
-	set rgb [::vup::raw::inspect -data [$p data -format {raw -nchan 3}] -statistics 1 \
+	set n [expr {$opened(nchan) == 1 ? 1 : 3}]
+	set rgb [::vup::raw::inspect -data [$p data -format [list raw -nchan $n]] -statistics 1 \
 	    -histogram $histBins]
     } finally {
 	image delete $p
@@ -252,10 +253,10 @@ proc ::rawview::transferParams {} {
 
 # rawview::lutApplies, nanApplies --
 #	1 when a file record's samples can be shown in a colour map (one
-#	channel, no mosaic, no YUV), and when they can hold NaN (floats of
+#	channel, no mosaic: the Y alone of YUV frames too), and when they can hold NaN (floats of
 #	one channel).
 proc ::rawview::lutApplies {rec} {
-    expr {[dict get $rec nchan] == 1 && [dict get $rec mosaic] eq "none" && ![yuvFrames $rec]}
+    expr {[dict get $rec nchan] == 1 && [dict get $rec mosaic] eq "none"}
 }
 proc ::rawview::nanApplies {rec} {
     expr {[lutApplies $rec] && [isFloat [dict get $rec type]]}
