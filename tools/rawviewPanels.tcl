@@ -333,14 +333,48 @@ proc ::rawview::barColours {p count range stored} {
 	}]]
 	lappend fmt -nomap 1 {*}$lut
     } else {
-	set data [binary format q* [lmap i [lsearch -all [lrepeat $count x] x] {
+	set values [lmap i [lsearch -all [lrepeat $count x] x] {
 	    expr {$lo + ($hi - $lo) * $i / double(max(1, $count - 1))}
-	}]]
-	lappend fmt -pixeltype float64 -byteorder [hostOrder] -min $a -max $b {*}[scaleOptions] \
+	}]
+	set curve [scaleOptions]
+	if {[lindex $mapping(transfer) 0] eq "histeq"} {
+	    # Equalised: each value goes where its share of the frame's
+	    # samples below it puts it, a linear ramp from there.
+	    set values [lmap t [histogramShares $lo $hi $values] {expr {$lo + ($hi - $lo) * $t}}]
+	    set curve {}
+	}
+	set data [binary format q* $values]
+	lappend fmt -pixeltype float64 -byteorder [hostOrder] -min $a -max $b {*}$curve \
 	    {*}$lut -gamma $mapping(gamma)
     }
     $p blank
     $p put $data -format $fmt
+}
+
+# rawview::histogramShares --
+#	For each of values, the share of the frame's samples from lo to hi
+#	that lie at or below it, as the histogram of its first channel
+#	counts them (each bin spread evenly over its span).
+proc ::rawview::histogramShares {lo hi values} {
+    variable histogram
+    lassign [lindex $histogram(spans) 0] slo shi
+    set bins [lindex $histogram(bins) 0]
+    set width [expr {$shi > $slo ? double($shi - $slo) / [llength $bins] : 1.0}]
+    set below [lmap v [concat $values [list $hi]] {
+	set n 0.0
+	set b 0
+	foreach count $bins {
+	    set from [expr {max($lo, $slo + $b * $width)}]
+	    set to [expr {min($v, $slo + ($b + 1) * $width)}]
+	    if {$to > $from} {
+		set n [expr {$n + $count * ($to - $from) / $width}]
+	    }
+	    incr b
+	}
+	set n
+    }]
+    set all [lindex $below end]
+    lmap n [lrange $below 0 end-1] {expr {$all > 0 ? $n / $all : 0.0}}
 }
 
 # rawview::niceTicks --
