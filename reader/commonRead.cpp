@@ -170,8 +170,13 @@ CommonRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
 		: "a YUV frame is not read: give -decimate 1", (char *) NULL);
     }
 
-    Workers workers(ThreadsForRead((int64_t) plan.img.width * plan.img.height,
-	    settings->threads, settings->threadsMinPixels));
+    /* Demosaiced and YUV reads take the ceiling from 1 Mpx on; the others
+     * are limited below once their row source is open. */
+    Workers workers(mosaic || opts->yuv != YUV_NONE
+	    || settings->threadsMinPixels >= 0
+	    ? ThreadsForRead((int64_t) plan.img.width * plan.img.height,
+	    settings->threads, settings->threadsMinPixels)
+	    : ThreadsCeiling(settings->threads));
     RowSource source;
     ChannelRange range;
     bool complete;
@@ -195,8 +200,20 @@ CommonRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
 
     if ((mosaic ? DemosaicRegion(interp, handle, name, &plan, opts, settings,
 	    &workers, &rgb, &source) : OpenRowSource(interp, handle, name,
-	    &plan, settings, &workers, &source)) != TCL_OK
-	    || FirstPass(interp, &source, shown->stats, &range, &complete)
+	    &plan, settings, &workers, &source)) != TCL_OK) {
+	return TCL_ERROR;
+    }
+
+    /* The count asked (or the default) is a ceiling: a read uses the
+     * threads its work pays for, unless a test asks for helpers from a
+     * size on (VUPRAW_THREADS_MIN_PIXELS). */
+    if (!mosaic && settings->threadsMinPixels < 0) {
+	const ReadWork work = WorkOfRows(&source);
+
+	LimitThreads(&workers, ThreadsForWork(&work,
+		ThreadsCeiling(settings->threads)));
+    }
+    if (FirstPass(interp, &source, shown->stats, &range, &complete)
 	    != TCL_OK) {
 	return TCL_ERROR;
     }

@@ -355,6 +355,27 @@ ServeMadeRows(Tcl_Interp *interp, RowSource *source, const ReadPlan *plan,
     return TCL_OK;
 }
 
+ReadWork
+WorkOfRows(const RowSource *source)
+{
+    const ReadPlan *plan = source->plan;
+    const int64_t H = plan->img.height, N = plan->img.nChans;
+    const bool once = source->holding || (plan->stats
+	    && source->chunkRows >= H);
+    const int64_t bytes = (plan->stats ? StoredBlockBytes(plan, H) : 0)
+	    + (once ? 0 : StoredBlockBytes(plan, plan->height));
+    ReadWork work;
+
+    work.sharedBytes = source->bytes.positional ? bytes : 0;
+    work.callerBytes = source->bytes.positional ? 0 : source->holding
+	    ? StoredBlockBytes(plan, H) : bytes;
+    work.countedSamples = plan->stats ? H * plan->img.width * N : 0;
+    work.mappedSamples = plan->height * plan->width * N;
+    work.sampleBytes = plan->sampleBytes;
+    work.pixels = plan->height * plan->width;
+    return work;
+}
+
 /*
  *----------------------------------------------------------------------
  *

@@ -29,9 +29,27 @@ enum { DEFAULT_MAX_THREADS = 4 };
  * helper would only take turns with the caller (bench/README.md). */
 enum { DEFAULT_MIN_CPUS = 2 };
 
-/* Reads of fewer pixels than this run on the calling thread alone: below
- * it, waking the helpers costs about what they save (bench/README.md). */
+/* Reads of fewer pixels than this run on the calling thread alone where
+ * the count is not chosen from the work (ThreadsForWork): below it,
+ * waking the helpers costs about what they save (bench/README.md). */
 enum { THREADS_MIN_PIXELS = 1024 * 1024 };
+
+/*
+ * ReadWork --
+ *	What a read's passes do, for the count of its threads: the work the
+ *	workers share (reads at offsets, statistics, maps) and the work only
+ *	the calling thread does (puts, reads through the channel).
+ */
+
+typedef struct ReadWork {
+    int64_t sharedBytes;	/* bytes read at their offsets, all passes */
+    int64_t countedSamples;	/* samples whose statistics are gathered */
+    int64_t mappedSamples;	/* samples mapped (byte samples: copied
+				 * into bands, which one thread skips) */
+    int sampleBytes;		/* bytes of a mapped sample */
+    int64_t callerBytes;	/* bytes the calling thread reads itself */
+    int64_t pixels;		/* pixels the calling thread puts */
+} ReadWork;
 
 /*
  * A part of a pass: items begin..end (end excluded) of the pass's range,
@@ -87,6 +105,33 @@ int CpuCount();
  */
 
 int ThreadsForRead(int64_t pixels, int64_t asked, int64_t leastPixels);
+
+/*
+ * ThreadsCeiling --
+ *	The most threads a read may use: asked when it is from 1 to
+ *	MAX_THREADS, else min(CpuCount(), DEFAULT_MAX_THREADS), or 1 on fewer
+ *	than DEFAULT_MIN_CPUS processors.
+ */
+
+int ThreadsCeiling(int64_t asked);
+
+/*
+ * ThreadsForWork --
+ *	The threads, from 1 to ceiling, that the work pays for: the count
+ *	whose estimated time (the caller's part, the shared part over the
+ *	threads, a fixed cost per helper for its start and hand-offs) is
+ *	least, the smallest of those within 2 % of it.
+ */
+
+int ThreadsForWork(const ReadWork *work, int ceiling);
+
+/*
+ * LimitThreads --
+ *	Lets the workers use no more than count threads (at least 1); before
+ *	their first pass only.
+ */
+
+void LimitThreads(Workers *workers, int count);
 
 /*
  * PartStart --
