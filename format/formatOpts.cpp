@@ -27,7 +27,7 @@ enum {
     OPT_INTERLEAVE, OPT_RANGE, OPT_CLIP, OPT_LUT, OPT_NANCOLOR,
     OPT_TRANSFER, OPT_ORDER, OPT_FRAMEGAP, OPT_ZSCALE, OPT_MOSAIC,
     OPT_DEMOSAIC, OPT_YUV, OPT_YUVMATRIX, OPT_YUVRANGE, OPT_DECIMATE,
-    OPT_COUNT
+    OPT_EACHRANGE, OPT_COUNT
 };
 
 namespace {
@@ -43,7 +43,7 @@ const char *const optionNames[] = {
     "-uuencode", "-offset", "-index", "-interleave", "-range", "-clip",
     "-lut", "-nancolor", "-transfer", "-order", "-framegap", "-zscale",
     "-mosaic", "-demosaic", "-yuv", "-yuvmatrix", "-yuvrange", "-decimate",
-    NULL
+    "-eachrange", NULL
 };
 
 /*
@@ -398,6 +398,56 @@ decimateValue(Tcl_Interp *interp, const OptionValues values, FormatOpts *opts)
 }
 
 /*
+ * eachRangeValue --
+ *	The ranges of -eachrange, when given: a list of one to four pairs of
+ *	finite numbers {lo hi}, pair c for channel c and the last for the
+ *	channels after it, as float32 values like -min and -max. TCL_ERROR
+ *	with the value quoted.
+ */
+
+int
+eachRangeValue(Tcl_Interp *interp, const OptionValues values,
+	FormatOpts *opts)
+{
+    const char *text = values[OPT_EACHRANGE];
+    Tcl_Obj *list;
+    Tcl_Obj **pairs = NULL;
+    Tcl_Size count = 0;
+    bool ok;
+
+    if (text == NULL) {
+	return TCL_OK;
+    }
+    list = Tcl_NewStringObj(text, -1);
+    Tcl_IncrRefCount(list);
+    ok = Tcl_ListObjGetElements(NULL, list, &count, &pairs) == TCL_OK
+	    && count >= 1 && count <= 4;
+    for (Tcl_Size c = 0; ok && c < 4; c++) {
+	Tcl_Obj **ends = NULL;
+	Tcl_Size n = 0;
+	double lo, hi;
+
+	ok = Tcl_ListObjGetElements(NULL, pairs[c < count ? c : count - 1],
+		&n, &ends) == TCL_OK && n == 2
+		&& Tcl_GetDoubleFromObj(NULL, ends[0], &lo) == TCL_OK
+		&& Tcl_GetDoubleFromObj(NULL, ends[1], &hi) == TCL_OK
+		&& isfinite(lo) && isfinite(hi);
+	if (ok) {
+	    opts->eachMin[c] = (float) lo;
+	    opts->eachMax[c] = (float) hi;
+	}
+    }
+    Tcl_DecrRefCount(list);
+    if (!ok) {
+	return rawError(interp, VUPRAW_OPTION, "invalid eachrange \"", text,
+		"\": should be a list of 1 to 4 pairs {min max} of finite "
+		"numbers, one per channel", (char *) NULL);
+    }
+    opts->eachGiven = true;
+    return TCL_OK;
+}
+
+/*
  * zscaleOption --
  *	-zscale, when given: a list of a boolean (matched as the booleans
  *	are) and up to six numbers for ZScaleInterval's parameters in its
@@ -486,8 +536,8 @@ mayReport(Tcl_Interp *interp)
  *	option/value pairs; the last occurrence of an option wins. Options
  *	not given keep the values of DefaultFormatOpts. The numbers of the
  *	first options convert as atoi and atof do, unchecked; the keyword
- *	values, then offset, index, clip, nancolor, transfer, zscale and
- *	decimate, are checked in that order.
+ *	values, then offset, index, clip, nancolor, transfer, zscale,
+ *	decimate and eachrange, are checked in that order.
  *	-verbose is off in a safe interpreter without a stdout channel.
  *
  * Results:
@@ -514,7 +564,8 @@ ParseFormatOpts(Tcl_Interp *interp, Tcl_Obj *format, FormatOpts *opts)
 	    || nanColourValue(interp, values, opts) != TCL_OK
 	    || transferOption(interp, values, opts) != TCL_OK
 	    || zscaleOption(interp, values, opts) != TCL_OK
-	    || decimateValue(interp, values, opts) != TCL_OK) {
+	    || decimateValue(interp, values, opts) != TCL_OK
+	    || eachRangeValue(interp, values, opts) != TCL_OK) {
 	return TCL_ERROR;
     }
 
@@ -609,6 +660,11 @@ DefaultFormatOpts()
     opts.yuvMatrix = YUV_BT601;
     opts.yuvRange = YUV_LIMITED;
     opts.decimate = 1;
+    opts.eachGiven = false;
+    for (int c = 0; c < 4; c++) {
+	opts.eachMin[c] = 0.0f;
+	opts.eachMax[c] = 0.0f;
+    }
     return opts;
 }
 

@@ -55,7 +55,23 @@ typedef struct FormatOpts {
     int32_t yuvRange;	/* YUV_LIMITED or YUV_FULL */
     int32_t decimate;	/* the overview's step N: every N-th row and column
 			 * of the region is read; 1 reads all */
+    bool eachGiven;	/* -eachrange was given: channel c is mapped from
+			 * eachMin[c] to eachMax[c] */
+    float eachMin[4];	/* the lower ends, per channel */
+    float eachMax[4];	/* the upper ends, per channel */
 } FormatOpts;
+
+/*
+ * MapRangeGiven --
+ *	Whether the options give the range samples are mapped from (-min or
+ *	-max not zero, or -eachrange), so that no own range is formed.
+ */
+
+inline bool
+MapRangeGiven(const FormatOpts *opts)
+{
+    return opts->eachGiven || opts->minVal != 0.0f || opts->maxVal != 0.0f;
+}
 
 /*
  * ParseFormatOpts --

@@ -437,7 +437,7 @@ PlanRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
     }
 
     /* Statistics are gathered only where they are shown or used. */
-    const bool rangeGiven = opts->minVal != 0.0f || opts->maxVal != 0.0f;
+    const bool rangeGiven = MapRangeGiven(opts);
 
     plan->reportStats = opts->verbose && !opts->nomap;
     plan->stats = !opts->nomap && opts->yuv == YUV_NONE

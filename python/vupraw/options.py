@@ -44,6 +44,7 @@ OPTIONS: Dict[str, str] = {
     'yuvmatrix': "str: matrix of a YUV frame, 'bt601', 'bt709' or 'bt2020'",
     'yuvrange': "str: range of a YUV frame, 'limited' or 'full'",
     'decimate': 'int: an overview of every N-th row and column (1: every one)',
+    'eachrange': "str: the range of each channel, {min max} pairs such as '{0 4095} {10 3000} {0 65535}', in place of min/max and the own range",
 }
 
 # A word that Tcl reads back as itself in a list without quoting.
