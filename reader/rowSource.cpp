@@ -359,20 +359,22 @@ ReadWork
 WorkOfRows(const RowSource *source)
 {
     const ReadPlan *plan = source->plan;
-    const int64_t H = plan->img.height, N = plan->img.nChans;
+    const double H = (double) plan->img.height, N = plan->img.nChans;
+    const double stored = (double) StoredBlockBytes(plan, 1);
     const bool once = source->holding || (plan->stats
-	    && source->chunkRows >= H);
-    const int64_t bytes = (plan->stats ? StoredBlockBytes(plan, H) : 0)
-	    + (once ? 0 : StoredBlockBytes(plan, plan->height));
+	    && source->chunkRows >= plan->img.height);
+    const double bytes = stored * ((plan->stats ? H : 0.0)
+	    + (once ? 0.0 : (double) plan->height));
     ReadWork work;
 
-    work.sharedBytes = source->bytes.positional ? bytes : 0;
-    work.callerBytes = source->bytes.positional ? 0 : source->holding
-	    ? StoredBlockBytes(plan, H) : bytes;
-    work.countedSamples = plan->stats ? H * plan->img.width * N : 0;
-    work.mappedSamples = plan->height * plan->width * N;
+    work.sharedBytes = source->bytes.positional ? bytes : 0.0;
+    work.callerBytes = source->bytes.positional ? 0.0 : source->holding
+	    ? stored * H : bytes;
+    work.countedSamples = plan->stats ? H * (double) plan->img.width * N
+	    : 0.0;
+    work.mappedSamples = (double) plan->height * (double) plan->width * N;
     work.sampleBytes = plan->sampleBytes;
-    work.pixels = plan->height * plan->width;
+    work.pixels = (double) plan->height * (double) plan->width;
     return work;
 }
 

@@ -158,14 +158,14 @@ mapNs(int sampleBytes)
 int
 ThreadsForWork(const ReadWork *work, int ceiling)
 {
-    const double caller = PUT_NS * (double) work->pixels
-	    + READ_NS * (double) work->callerBytes;
+    const double caller = PUT_NS * work->pixels
+	    + READ_NS * work->callerBytes;
     const double mapped = mapNs(work->sampleBytes)
-	    * (double) work->mappedSamples;
+	    * work->mappedSamples;
     /* One thread puts byte samples straight from the rows read. */
     const double copies = work->sampleBytes <= 1 ? mapped : 0.0;
-    const double shared = READ_NS * (double) work->sharedBytes
-	    + COUNT_NS * (double) work->countedSamples + mapped - copies;
+    const double shared = READ_NS * work->sharedBytes
+	    + COUNT_NS * work->countedSamples + mapped - copies;
     double spent[MAX_THREADS + 1];
     double least = 0.0;
 

@@ -38,17 +38,18 @@ enum { THREADS_MIN_PIXELS = 1024 * 1024 };
  * ReadWork --
  *	What a read's passes do, for the count of its threads: the work the
  *	workers share (reads at offsets, statistics, maps) and the work only
- *	the calling thread does (puts, reads through the channel).
+ *	the calling thread does (puts, reads through the channel). Counts in
+ *	double: a header may claim more than 64 bits hold.
  */
 
 typedef struct ReadWork {
-    int64_t sharedBytes;	/* bytes read at their offsets, all passes */
-    int64_t countedSamples;	/* samples whose statistics are gathered */
-    int64_t mappedSamples;	/* samples mapped (byte samples: copied
+    double sharedBytes;		/* bytes read at their offsets, all passes */
+    double countedSamples;	/* samples whose statistics are gathered */
+    double mappedSamples;	/* samples mapped (byte samples: copied
 				 * into bands, which one thread skips) */
     int sampleBytes;		/* bytes of a mapped sample */
-    int64_t callerBytes;	/* bytes the calling thread reads itself */
-    int64_t pixels;		/* pixels the calling thread puts */
+    double callerBytes;		/* bytes the calling thread reads itself */
+    double pixels;		/* pixels the calling thread puts */
 } ReadWork;
 
 /*

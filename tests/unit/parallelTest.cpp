@@ -162,16 +162,16 @@ TEST(Workers, ThreadCountFromTheSettings)
 ReadWork
 benchWork(int64_t side, int n, int sampleBytes, bool ownRange)
 {
-    const int64_t bytes = side * side * n * sampleBytes;
+    const double bytes = (double) (side * side * n * sampleBytes);
     const bool once = ownRange && bytes <= (4 << 20);
     ReadWork w;
 
     w.sharedBytes = (ownRange ? bytes : 0) + (once ? 0 : bytes);
-    w.countedSamples = ownRange ? side * side * n : 0;
-    w.mappedSamples = side * side * n;
+    w.countedSamples = ownRange ? (double) (side * side * n) : 0;
+    w.mappedSamples = (double) (side * side * n);
     w.sampleBytes = sampleBytes;
     w.callerBytes = 0;
-    w.pixels = side * side;
+    w.pixels = (double) (side * side);
     return w;
 }
 
