@@ -156,14 +156,14 @@ TEST(Workers, ThreadCountFromTheSettings)
  *	The work of a read of a square side² of the bench's kind from a
  *	plain file: n channels of sampleBytes, with its own range (a first
  *	pass that reads every row; the puts read them again unless the image
- *	is one chunk of 4 MiB) or without.
+ *	is one chunk of 8 MiB) or without.
  */
 
 ReadWork
 benchWork(int64_t side, int n, int sampleBytes, bool ownRange)
 {
     const double bytes = (double) (side * side * n * sampleBytes);
-    const bool once = ownRange && bytes <= (4 << 20);
+    const bool once = ownRange && bytes <= (8 << 20);
     ReadWork w;
 
     w.sharedBytes = (ownRange ? bytes : 0) + (once ? 0 : bytes);
