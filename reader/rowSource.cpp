@@ -73,7 +73,7 @@ chooseWay(RowSource *source, DataHandle *handle, const Settings *settings)
     /* A frame of up to ONCE_BYTES whose range is its own is one chunk:
      * read once, for the range and for the puts. */
     if (settings->chunkBytes < 1 && plan->stats && plan->pixelRows
-	    && plan->rowBytes * H <= ONCE_BYTES) {
+	    && plan->rowBytes > 0 && H <= ONCE_BYTES / plan->rowBytes) {
 	chunkBytes = plan->rowBytes * H;
     }
     chunkBytes = chunkBytes > MAX_CHUNK_BYTES ? MAX_CHUNK_BYTES : chunkBytes;
