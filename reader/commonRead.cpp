@@ -176,7 +176,7 @@ CommonRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
 	    || settings->threadsMinPixels >= 0
 	    ? ThreadsForRead((int64_t) plan.img.width * plan.img.height,
 	    settings->threads, settings->threadsMinPixels)
-	    : ThreadsCeiling(settings->threads));
+	    : MAX_THREADS);
     RowSource source;
     ChannelRange range;
     bool complete;
@@ -210,8 +210,7 @@ CommonRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
     if (!mosaic && settings->threadsMinPixels < 0) {
 	const ReadWork work = WorkOfRows(&source);
 
-	LimitThreads(&workers, ThreadsForWork(&work,
-		ThreadsCeiling(settings->threads)));
+	LimitThreads(&workers, ThreadsOfWork(&work, settings->threads));
     }
     if (FirstPass(interp, &source, shown->stats, &range, &complete)
 	    != TCL_OK) {

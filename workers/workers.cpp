@@ -184,6 +184,19 @@ ThreadsForWork(const ReadWork *work, int ceiling)
     return ceiling;
 }
 
+int
+ThreadsOfWork(const ReadWork *work, int64_t asked)
+{
+    if (asked >= 1 && asked <= MAX_THREADS) {
+	return ThreadsForWork(work, (int) asked);
+    }
+
+    /* Fewer processors only lower the count. */
+    const int most = ThreadsForWork(work, DEFAULT_MAX_THREADS);
+
+    return most > 1 ? ThreadsForWork(work, ThreadsCeiling(asked)) : 1;
+}
+
 void
 LimitThreads(Workers *w, int count)
 {

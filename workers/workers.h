@@ -127,6 +127,15 @@ int ThreadsCeiling(int64_t asked);
 int ThreadsForWork(const ReadWork *work, int ceiling);
 
 /*
+ * ThreadsOfWork --
+ *	ThreadsForWork under the ceiling of ThreadsCeiling(asked), asking
+ *	for the processors (a file read on some systems) only where the work
+ *	pays for a helper.
+ */
+
+int ThreadsOfWork(const ReadWork *work, int64_t asked);
+
+/*
  * LimitThreads --
  *	Lets the workers use no more than count threads (at least 1); before
  *	their first pass only.

@@ -215,6 +215,11 @@ TEST(Workers, ThreadCountFromTheWork)
 		<< c.sampleBytes << " bytes, ceiling " << c.ceiling;
 	EXPECT_LE(got, c.hi) << c.side << "^2, " << c.n << " x "
 		<< c.sampleBytes << " bytes, ceiling " << c.ceiling;
+
+	/* Asked, the count is the ceiling; unset, the default one. */
+	EXPECT_EQ(ThreadsOfWork(&w, c.ceiling), got);
+	EXPECT_EQ(ThreadsOfWork(&w, -1), ThreadsForWork(&w,
+		ThreadsCeiling(-1)));
     }
 
     /* Work the caller does alone (a channel's bytes, the puts) buys no
