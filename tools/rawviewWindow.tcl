@@ -77,6 +77,7 @@ proc ::rawview::frameShown {} {
 #	The photo was read again: the view, the markers and the texts.
 proc ::rawview::imageShown {} {
     forgetBase
+    forgetTiles
     refreshView
     drawMarkers
     readoutShown
@@ -127,6 +128,9 @@ proc ::rawview::statusText {} {
 	append text "; mapped from $range"
     }
     append text "; zoom [expr {$viewing(zoom) eq "fit" ? "fit, " : ""}][zoomText $viewing(scale)]"
+    if {[levelShown] > 1} {
+	append text "; 1:[levelShown] overview"
+    }
     append text "; read in $lastRead(ms) ms"
     return $text
 }
@@ -318,11 +322,13 @@ proc ::rawview::histogramNote {} {
     variable window
     variable histogram
     variable opened
-    set all [expr {wide($opened(width)) * $opened(height)}]
+    set level $opened(level)
+    set all [expr {wide([overviewSide $opened(width) $level]) * [overviewSide $opened(height) $level]}]
+    set of [expr {$level > 1 ? " of the 1:$level overview" : ""}]
     if {$histogram(pixels) == $all} {
-	set window(histNote) "all $all pixels"
+	set window(histNote) "all $all pixels$of"
     } else {
-	set window(histNote) "$histogram(pixels) of $all pixels: the rest are not in the file"
+	set window(histNote) "$histogram(pixels) of $all pixels$of: the rest are not in the file"
     }
     set nan [tcl::mathop::+ 0 {*}$histogram(nan)]
     set inf [tcl::mathop::+ 0 {*}$histogram(inf)]
@@ -421,7 +427,7 @@ proc ::rawview::init {} {
     }
     useTheme
     image create photo $photo
-    foreach p [list $zoomedPhoto $::rawview::basePhoto $::rawview::stripPhoto] {
+    foreach p [list $zoomedPhoto $::rawview::basePhoto $::rawview::stripPhoto $::rawview::ratioPhoto] {
 	image create photo $p
     }
     wm title . rawview
@@ -476,9 +482,22 @@ proc ::rawview::init {} {
     }
     clearMeasures
     updateControls
+    canvasResized
     # The toolbar is never cut: the window is never narrower.
     update idletasks
     wm minsize . [winfo reqwidth .tb] 360
+}
+
+# rawview::canvasResized --
+#	The canvas has a new size: overviews opened from now on fill it,
+#	and the view is drawn again.
+proc ::rawview::canvasResized {} {
+    variable zoomLimits
+    # Without dialogs (-save, -screenshot) frames are held whole, as read.
+    if {!$::rawview::batch} {
+	set ::rawview::fitSize [concat [canvasSize] [lindex $zoomLimits 0]]
+    }
+    scheduleView
 }
 
 # rawview::frameSliderMoved --
@@ -508,7 +527,7 @@ proc ::rawview::stepFrame {dir} {
 proc ::rawview::bindView {c} {
     bind $c <Motion> {::rawview::pointer %W %x %y}
     bind $c <Leave> {array set ::rawview::window {readout {} pointer {}}}
-    bind $c <Configure> ::rawview::scheduleView
+    bind $c <Configure> ::rawview::canvasResized
     bind $c <ButtonPress-2> {%W scan mark %x %y}
     bind $c <B2-Motion> {%W scan dragto %x %y 1}
     bind $c <MouseWheel> {::rawview::wheel %x %y %D}
