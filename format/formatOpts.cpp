@@ -129,7 +129,6 @@ const struct Keyword {
     {OPT_MOSAIC, mosaicWords, "invalid mosaic \"", "\": should be ", true},
     {OPT_DEMOSAIC, demosaicWords, "invalid demosaic \"", "\": should be ",
      true},
-    {OPT_YUV, yuvWords, "invalid yuv format \"", "\": should be ", true},
     {OPT_YUVMATRIX, yuvMatrixWords, "invalid yuvmatrix \"",
      "\": should be ", true},
     {OPT_YUVRANGE, yuvRangeWords, "invalid yuvrange \"", "\": should be ",
@@ -361,8 +360,8 @@ transferOption(Tcl_Interp *interp, const OptionValues values, FormatOpts *opts)
 /*
  * decimateValue --
  *	The overview's step, when given: a whole number N >= 1, alone or
- *	followed by the word pick (every N-th row and column). TCL_ERROR with
- *	the value quoted.
+ *	followed by the word pick (every N-th row and column, the default) or
+ *	mean (the mean of each N x N block). TCL_ERROR with the value quoted.
  */
 
 int
@@ -373,6 +372,7 @@ decimateValue(Tcl_Interp *interp, const OptionValues values, FormatOpts *opts)
     Tcl_Obj **words = NULL;
     Tcl_Size count = 0;
     int64_t n = 0;
+    int way = DECIMATE_PICK;
     bool ok;
 
     if (text == NULL) {
@@ -385,7 +385,8 @@ decimateValue(Tcl_Interp *interp, const OptionValues values, FormatOpts *opts)
 	    && wholeCount(Tcl_GetString(words[0]), &n) && n >= 1
 	    && n <= INT32_MAX;
     if (ok && count == 2) {
-	ok = layoutCodeOfPrefix(decimateWords, Tcl_GetString(words[1])) >= 0;
+	way = layoutCodeOfPrefix(decimateWords, Tcl_GetString(words[1]));
+	ok = way >= 0;
     }
     Tcl_DecrRefCount(list);
     if (!ok) {
@@ -394,6 +395,50 @@ decimateValue(Tcl_Interp *interp, const OptionValues values, FormatOpts *opts)
 		layoutWordList(decimateWords, " or ").c_str(), (char *) NULL);
     }
     opts->decimate = (int32_t) n;
+    opts->decimateWay = way;
+    return TCL_OK;
+}
+
+/*
+ * yuvValue --
+ *	The YUV frame format, when given: a list of its word (matched by
+ *	prefix) and, to read the Y alone, the word y after it. TCL_ERROR
+ *	with the value quoted.
+ */
+
+int
+yuvValue(Tcl_Interp *interp, const OptionValues values, FormatOpts *opts)
+{
+    const char *text = values[OPT_YUV];
+    Tcl_Obj *list;
+    Tcl_Obj **words = NULL;
+    Tcl_Size count = 0;
+    int yuv = -1;
+    bool ok;
+
+    if (text == NULL) {
+	return TCL_OK;
+    }
+    list = Tcl_NewStringObj(text, -1);
+    Tcl_IncrRefCount(list);
+    ok = Tcl_ListObjGetElements(NULL, list, &count, &words) == TCL_OK
+	    && count <= 2;
+    if (ok) {
+	/* An empty value begins every word, as for the other keywords. */
+	yuv = layoutCodeOfPrefix(yuvWords, count > 0
+		? Tcl_GetString(words[0]) : "");
+	ok = yuv >= 0 && (count < 2 || layoutCodeOfPrefix(yuvPartWords,
+		Tcl_GetString(words[1])) >= 0);
+    }
+    Tcl_DecrRefCount(list);
+    if (!ok) {
+	return rawError(interp, VUPRAW_OPTION, "invalid yuv format \"", text,
+		"\": should be ", layoutWordList(yuvWords, ", ").c_str(),
+		", with ", layoutWordList(yuvPartWords, " or ").c_str(),
+		" after it to read the Y alone", (char *) NULL);
+    }
+    opts->yuv = yuv;
+    opts->yuvLuma = count == 2;
     return TCL_OK;
 }
 
@@ -536,7 +581,7 @@ mayReport(Tcl_Interp *interp)
  *	option/value pairs; the last occurrence of an option wins. Options
  *	not given keep the values of DefaultFormatOpts. The numbers of the
  *	first options convert as atoi and atof do, unchecked; the keyword
- *	values, then offset, index, clip, nancolor, transfer, zscale,
+ *	values, then yuv, offset, index, clip, nancolor, transfer, zscale,
  *	decimate and eachrange, are checked in that order.
  *	-verbose is off in a safe interpreter without a stdout channel.
  *
@@ -559,7 +604,8 @@ ParseFormatOpts(Tcl_Interp *interp, Tcl_Obj *format, FormatOpts *opts)
 	return TCL_ERROR;
     }
     *opts = DefaultFormatOpts();
-    if (countValues(interp, values, opts) != TCL_OK
+    if (yuvValue(interp, values, opts) != TCL_OK
+	    || countValues(interp, values, opts) != TCL_OK
 	    || clipValue(interp, values, opts) != TCL_OK
 	    || nanColourValue(interp, values, opts) != TCL_OK
 	    || transferOption(interp, values, opts) != TCL_OK
@@ -588,7 +634,7 @@ ParseFormatOpts(Tcl_Interp *interp, Tcl_Obj *format, FormatOpts *opts)
 	    {OPT_INTERLEAVE, &opts->interleave}, {OPT_RANGE, &opts->rangeOf},
 	    {OPT_LUT, &opts->lut}, {OPT_ORDER, &opts->order},
 	    {OPT_MOSAIC, &opts->mosaic}, {OPT_DEMOSAIC, &opts->demosaic},
-	    {OPT_YUV, &opts->yuv}, {OPT_YUVMATRIX, &opts->yuvMatrix},
+	    {OPT_YUVMATRIX, &opts->yuvMatrix},
 	    {OPT_YUVRANGE, &opts->yuvRange}}) {
 	*field = given(option) ? codes[option] : *field;
     }
@@ -614,7 +660,7 @@ ParseFormatOpts(Tcl_Interp *interp, Tcl_Obj *format, FormatOpts *opts)
  *	linear; channels in the order red, green, blue (alpha), no gap
  *	between frames; no zscale; no colour filter,
  *	bilinear demosaicing where one is given; not a YUV frame, and
- *	BT.601 limited range where one is; every row and column.
+ *	colour in BT.601 limited range where one is; every row and column.
  *
  *----------------------------------------------------------------------
  */
@@ -657,9 +703,11 @@ DefaultFormatOpts()
     opts.mosaic = MOSAIC_NONE;
     opts.demosaic = DEMOSAIC_BILINEAR;
     opts.yuv = YUV_NONE;
+    opts.yuvLuma = false;
     opts.yuvMatrix = YUV_BT601;
     opts.yuvRange = YUV_LIMITED;
     opts.decimate = 1;
+    opts.decimateWay = DECIMATE_PICK;
     opts.eachGiven = false;
     for (int c = 0; c < 4; c++) {
 	opts.eachMin[c] = 0.0f;

@@ -14,7 +14,8 @@
 namespace eval ::rawview {
     # opened: the open file, as inspect described it. path, header (1
     #    when it has one), headerLen (its bytes), size, width, height,
-    #    nchan, type, byteorder, scanorder, offset, interleave, index (the
+    #    nchan, type, byteorder, scanorder, offset, interleave (and the
+    #    other layoutFields), index (the
     #    frame shown, from 0), frames (whole frames the file holds),
     #    frameBytes, info (inspect's dict), chan (kept open for stored
     #    values); stack, the files of a folder shown as frames, one each
@@ -26,13 +27,17 @@ namespace eval ::rawview {
     array set opened {path {} chan {} header 1 headerLen 0 width 0 height 0
 	nchan 1 type short byteorder Intel scanorder TopDown offset 0
 	interleave pixel index 0 frames 0 frameBytes 0 info {} size 0 stack {} inFile 0
+	order rgb framegap 0 mosaic none demosaic bilinear yuv {} yuvmatrix bt601 yuvrange limited
 	level 1}
     # mapping: the tone mapping in force. mode is own, given or nomap;
-    #    range (channel or all) and clip (percent) shape the own range;
-    #    invert 1 swaps the ends of the range mapped from (one range for
-    #    all channels then).
+    #    range (channel or all), clip (percent) and zscale (1: IRAF's
+    #    limits) shape the own range; invert 1 swaps the ends of the range
+    #    mapped from (one range for all channels then); transfer the curve
+    #    ({word ?parameter?}), lut the colour map of one channel, nancolor
+    #    the colour of NaN samples ({} for none).
     variable mapping
-    array set mapping {mode own gamma 1.0 min 0 max 0 range channel clip 0 invert 0}
+    array set mapping {mode own gamma 1.0 min 0 max 0 range channel clip 0 invert 0
+	zscale 0 transfer linear lut grey nancolor {}}
     # lastRead: ms, the time the last read took.
     variable lastRead
     array set lastRead {ms 0}
@@ -126,13 +131,14 @@ proc ::rawview::stackRecord {files layout index {first {}}} {
 
 # rawview::asStored --
 #	1 when the 8-bit samples of a file record go to the photo as stored:
-#	under no mapping, or under the own range (which for 8-bit data is
+#	always for YUV frames (the format maps them by no range); else under
+#	no mapping, or under the own range (which for 8-bit data is
 #	0 to 255 unless clipped) with gamma 1, not inverted.
 proc ::rawview::asStored {rec} {
     variable mapping
-    expr {[dict get $rec type] eq "byte" && !$mapping(invert)
+    expr {[dict get $rec type] eq "byte" && ([yuvFrames $rec] || (!$mapping(invert)
 	&& ($mapping(mode) eq "nomap" || ($mapping(mode) eq "own" && $mapping(clip) == 0
-	    && $mapping(gamma) == 1))}
+	    && $mapping(gamma) == 1 && !$mapping(zscale) && $mapping(transfer) eq "linear"))))}
 }
 
 # rawview::widened --
@@ -154,7 +160,7 @@ proc ::rawview::formatList {{rec {}}} {
 	set rec [array get opened]
     }
     if {[asStored $rec]} {
-	return [concat [layoutList $rec] -nomap 1]
+	return [concat [layoutList $rec] -nomap 1 [colourOptions $rec]]
     }
     set byte [expr {[dict get $rec type] eq "byte"}]
     concat [expr {$byte ? [wideFormat $rec] : [layoutList $rec]}] [mapOptions $rec]
@@ -167,7 +173,8 @@ proc ::rawview::mapOptions {rec} {
     variable mapping
     set byte [expr {[dict get $rec type] eq "byte"}]
     set fmt {}
-    if {$mapping(invert) || ($byte && $mapping(mode) eq "own" && $mapping(clip) == 0)} {
+    if {$mapping(invert) || ($byte && $mapping(mode) eq "own" && $mapping(clip) == 0
+	    && !$mapping(zscale))} {
 	# The ends the format cannot work out by itself.
 	lassign [lindex [mappedRange] 0] lo hi
 	lappend fmt -min $lo -max $hi
@@ -182,10 +189,13 @@ proc ::rawview::mapOptions {rec} {
 		if {$mapping(clip) != 0} {
 		    lappend fmt -clip $mapping(clip)
 		}
+		if {$mapping(zscale)} {
+		    lappend fmt -zscale 1
+		}
 	    }
 	}
     }
-    lappend fmt -gamma $mapping(gamma)
+    lappend fmt {*}[scaleOptions] {*}[colourOptions $rec] -gamma $mapping(gamma)
     return $fmt
 }
 
@@ -193,13 +203,14 @@ proc ::rawview::mapOptions {rec} {
 #	The format list that reads the 16-bit copy of a record's frame, or
 #	of its overview (by pixel, top row first) where the photo holds one.
 proc ::rawview::wideFormat {rec} {
-    set wide [dict merge $rec [dict create type short byteorder [hostOrder] offset 0]]
+    set wide [dict merge $rec [dict create type short byteorder [hostOrder] offset 0 framegap 0]]
     set level [expr {[dict exists $rec level] ? [dict get $rec level] : 1}]
     if {$level > 1} {
 	dict set wide width [overviewSide [dict get $rec width] $level]
 	dict set wide height [overviewSide [dict get $rec height] $level]
 	dict set wide interleave pixel
 	dict set wide scanorder TopDown
+	dict set wide order rgb
     }
     concat [layoutFormat $wide] -uuencode 0
 }
@@ -242,8 +253,7 @@ proc ::rawview::pickedBytes {level x0 y0 x1 y1} {
 #	while the frame stays.
 proc ::rawview::wideData {rec} {
     variable wideFrame
-    set start [expr {[dict get $rec headerLen] + [dict get $rec offset]
-	+ wide([dict get $rec inFile]) * [dict get $rec frameBytes]}]
+    set start [frameStart $rec]
     set key [list [dict get $rec path] $start [dict get $rec frameBytes] [file mtime [dict get $rec path]]]
     set level [expr {[dict exists $rec level] ? [dict get $rec level] : 1}]
     lappend key $level
@@ -503,7 +513,7 @@ proc ::rawview::readImage {p rec fmt} {
 proc ::rawview::pieceFormat {level} {
     variable opened
     if {[asStored [array get opened]]} {
-	return [concat [layoutList] -decimate $level -nomap 1]
+	return [concat [formatList] -decimate $level]
     }
     concat [layoutList] -decimate $level [pieceMapping]
 }
@@ -535,7 +545,7 @@ proc ::rawview::readPiece {p level x0 y0 x1 y1} {
 	return
     }
     set piece [dict merge [array get opened] [dict create width [expr {$x1 - $x0}] \
-	height [expr {$y1 - $y0}] level 1 interleave pixel scanorder TopDown]]
+	height [expr {$y1 - $y0}] level 1 interleave pixel scanorder TopDown order rgb]]
     $p put [widen [pickedBytes $level $x0 $y0 $x1 $y1]] \
 	-format [concat [wideFormat $piece] [pieceMapping]]
 }
