@@ -141,6 +141,17 @@ fillChunk(Tcl_Interp *interp, RowSource *source, int64_t first,
 
     source->first = first;
     source->rowsThere = source->partialThere = 0;
+    if (source->kept != NULL) {
+	const int64_t there = source->keptRows - first;
+
+	source->rows = source->kept + (there > 0 ? first * plan->rowBytes : 0);
+	source->rowsThere = there < 0 ? 0 : there < count ? there : count;
+	source->ended = source->rowsThere < count;
+	if (range != NULL) {
+	    passRows(source, source->rows, source->rowsThere, false, range);
+	}
+	return TCL_OK;
+    }
     if (source->maker != NULL) {
 	const int64_t H = plan->img.height;
 	const int64_t rows = first >= H ? 0 : H - first < count ? H - first
@@ -358,6 +369,22 @@ ServeMadeRows(Tcl_Interp *interp, RowSource *source, const ReadPlan *plan,
 	return RasterMemoryError(interp, source->chunkRows * plan->rowBytes);
     }
     return TCL_OK;
+}
+
+void
+ServeKeptRows(RowSource *source, const ReadPlan *plan, const char *name,
+	const unsigned char *rows, int64_t count, void *data,
+	void (*freeMaker)(void *))
+{
+    source->name = name;
+    source->plan = plan;
+    source->kept = rows;
+    source->keptRows = count;
+    source->makerData = data;
+    source->freeMaker = freeMaker;
+    /* Kept rows are there again for every pass. */
+    source->bytes.start = 0;
+    source->chunkRows = plan->img.height;
 }
 
 /*
