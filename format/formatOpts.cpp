@@ -129,7 +129,6 @@ const struct Keyword {
     {OPT_MOSAIC, mosaicWords, "invalid mosaic \"", "\": should be ", true},
     {OPT_DEMOSAIC, demosaicWords, "invalid demosaic \"", "\": should be ",
      true},
-    {OPT_YUV, yuvWords, "invalid yuv format \"", "\": should be ", true},
     {OPT_YUVMATRIX, yuvMatrixWords, "invalid yuvmatrix \"",
      "\": should be ", true},
     {OPT_YUVRANGE, yuvRangeWords, "invalid yuvrange \"", "\": should be ",
@@ -401,6 +400,49 @@ decimateValue(Tcl_Interp *interp, const OptionValues values, FormatOpts *opts)
 }
 
 /*
+ * yuvValue --
+ *	The YUV frame format, when given: a list of its word (matched by
+ *	prefix) and, to read the Y alone, the word y after it. TCL_ERROR
+ *	with the value quoted.
+ */
+
+int
+yuvValue(Tcl_Interp *interp, const OptionValues values, FormatOpts *opts)
+{
+    const char *text = values[OPT_YUV];
+    Tcl_Obj *list;
+    Tcl_Obj **words = NULL;
+    Tcl_Size count = 0;
+    int yuv = -1;
+    bool ok;
+
+    if (text == NULL) {
+	return TCL_OK;
+    }
+    list = Tcl_NewStringObj(text, -1);
+    Tcl_IncrRefCount(list);
+    ok = Tcl_ListObjGetElements(NULL, list, &count, &words) == TCL_OK
+	    && count <= 2;
+    if (ok) {
+	/* An empty value begins every word, as for the other keywords. */
+	yuv = layoutCodeOfPrefix(yuvWords, count > 0
+		? Tcl_GetString(words[0]) : "");
+	ok = yuv >= 0 && (count < 2 || layoutCodeOfPrefix(yuvPartWords,
+		Tcl_GetString(words[1])) >= 0);
+    }
+    Tcl_DecrRefCount(list);
+    if (!ok) {
+	return rawError(interp, VUPRAW_OPTION, "invalid yuv format \"", text,
+		"\": should be ", layoutWordList(yuvWords, ", ").c_str(),
+		", with ", layoutWordList(yuvPartWords, " or ").c_str(),
+		" after it to read the Y alone", (char *) NULL);
+    }
+    opts->yuv = yuv;
+    opts->yuvLuma = count == 2;
+    return TCL_OK;
+}
+
+/*
  * eachRangeValue --
  *	The ranges of -eachrange, when given: a list of one to four pairs of
  *	finite numbers {lo hi}, pair c for channel c and the last for the
@@ -539,7 +581,7 @@ mayReport(Tcl_Interp *interp)
  *	option/value pairs; the last occurrence of an option wins. Options
  *	not given keep the values of DefaultFormatOpts. The numbers of the
  *	first options convert as atoi and atof do, unchecked; the keyword
- *	values, then offset, index, clip, nancolor, transfer, zscale,
+ *	values, then yuv, offset, index, clip, nancolor, transfer, zscale,
  *	decimate and eachrange, are checked in that order.
  *	-verbose is off in a safe interpreter without a stdout channel.
  *
@@ -562,7 +604,8 @@ ParseFormatOpts(Tcl_Interp *interp, Tcl_Obj *format, FormatOpts *opts)
 	return TCL_ERROR;
     }
     *opts = DefaultFormatOpts();
-    if (countValues(interp, values, opts) != TCL_OK
+    if (yuvValue(interp, values, opts) != TCL_OK
+	    || countValues(interp, values, opts) != TCL_OK
 	    || clipValue(interp, values, opts) != TCL_OK
 	    || nanColourValue(interp, values, opts) != TCL_OK
 	    || transferOption(interp, values, opts) != TCL_OK
@@ -591,7 +634,7 @@ ParseFormatOpts(Tcl_Interp *interp, Tcl_Obj *format, FormatOpts *opts)
 	    {OPT_INTERLEAVE, &opts->interleave}, {OPT_RANGE, &opts->rangeOf},
 	    {OPT_LUT, &opts->lut}, {OPT_ORDER, &opts->order},
 	    {OPT_MOSAIC, &opts->mosaic}, {OPT_DEMOSAIC, &opts->demosaic},
-	    {OPT_YUV, &opts->yuv}, {OPT_YUVMATRIX, &opts->yuvMatrix},
+	    {OPT_YUVMATRIX, &opts->yuvMatrix},
 	    {OPT_YUVRANGE, &opts->yuvRange}}) {
 	*field = given(option) ? codes[option] : *field;
     }
@@ -617,7 +660,7 @@ ParseFormatOpts(Tcl_Interp *interp, Tcl_Obj *format, FormatOpts *opts)
  *	linear; channels in the order red, green, blue (alpha), no gap
  *	between frames; no zscale; no colour filter,
  *	bilinear demosaicing where one is given; not a YUV frame, and
- *	BT.601 limited range where one is; every row and column.
+ *	colour in BT.601 limited range where one is; every row and column.
  *
  *----------------------------------------------------------------------
  */
@@ -660,6 +703,7 @@ DefaultFormatOpts()
     opts.mosaic = MOSAIC_NONE;
     opts.demosaic = DEMOSAIC_BILINEAR;
     opts.yuv = YUV_NONE;
+    opts.yuvLuma = false;
     opts.yuvMatrix = YUV_BT601;
     opts.yuvRange = YUV_LIMITED;
     opts.decimate = 1;

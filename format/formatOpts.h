@@ -51,6 +51,7 @@ typedef struct FormatOpts {
 			 * data demosaiced into RGB */
     int32_t demosaic;	/* DEMOSAIC_BILINEAR or DEMOSAIC_GRADIENT */
     int32_t yuv;	/* YUV_NONE, or the YUV frame format of the data */
+    bool yuvLuma;	/* only the frame's Y is read, as grey */
     int32_t yuvMatrix;	/* YUV_BT601, _BT709 or _BT2020 */
     int32_t yuvRange;	/* YUV_LIMITED or YUV_FULL */
     int32_t decimate;	/* the overview's step N: every N-th row and column

@@ -13,6 +13,7 @@
 #include "blockMeans.h"
 #include "mosaicRead.h"
 #include "putRegion.h"
+#include "histEqPass.h"
 #include "ownRange.h"
 #include "readPlan.h"
 #include "rowSource.h"
@@ -83,6 +84,7 @@ describe(const ReadPlan *plan, const ReadPlan *shown, const FormatOpts *opts,
     outcome->transfer = opts->transfer;
     outcome->transferParam = opts->transferParam;
     outcome->yuv = opts->yuv;
+    outcome->yuvLuma = opts->yuvLuma;
     outcome->yuvMatrix = opts->yuvMatrix;
     outcome->yuvRange = opts->yuvRange;
 
@@ -226,10 +228,18 @@ CommonRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
     const bool fromStatistics = SetMapRange(opts, img->nChans, &range);
 
     SampleMapGuard mapGuard;
+    EqCounts eq;
 
     if (img->pixelType != TYPE_BYTE) {
-	const Transfer transfer = MakeTransfer(opts->transfer,
-		opts->transferParam);
+	Transfer transfer = MakeTransfer(opts->transfer, opts->transferParam);
+
+	/* histeq counts the samples over the range just fixed. */
+	if (opts->transfer == TRANSFER_HISTEQ) {
+	    if (CountForHistEq(interp, &source, opts, &range, &eq) != TCL_OK) {
+		return TCL_ERROR;
+	    }
+	    transfer.counts = &eq;
+	}
 
 	mapGuard.map = PrepareSampleMap(img->pixelType, img->nChans, &range,
 		opts->gamma, settings->avx2, &transfer);

@@ -299,35 +299,26 @@ planFrame(Tcl_Interp *interp, DataHandle *handle, const FormatOpts *opts,
 
 /*
  * planYuv --
- *	A YUV frame read as 8-bit RGB: three byte channels in the photo, the
- *	frame's bytes those of its planes. Packed 4:2:2 needs an even width.
- *	TCL_ERROR with a message where it has not.
+ *	A YUV frame read as 8-bit RGB, or as 8-bit grey where its Y alone
+ *	is asked for: byte channels in the photo, the frame's bytes those of
+ *	its planes.
  */
 
-static int
-planYuv(Tcl_Interp *interp, const FormatOpts *opts, ReadPlan *plan)
+static void
+planYuv(const FormatOpts *opts, ReadPlan *plan)
 {
     RawImage *img = &plan->img;
     const YuvFrame frame = YuvFrameOf(opts->yuv, img->width, img->height);
 
-    if (frame.format->evenWidth && img->width % 2 != 0) {
-	char width[16];
-
-	snprintf(width, sizeof(width), "%d", (int) img->width);
-	return rawError(interp, VUPRAW_OPTION, "yuv format \"",
-		layoutWordOf(yuvWords, opts->yuv, "yuyv"),
-		"\" needs an even width, not ", width, (char *) NULL);
-    }
-    img->nChans = 3;
+    img->nChans = opts->yuvLuma ? 1 : 3;
     img->pixelType = TYPE_BYTE;
     plan->sampleBytes = 1;
-    plan->rowBytes = 3 * (int64_t) img->width;
+    plan->rowBytes = img->nChans * (int64_t) img->width;
     planStrides(plan, INTERLEAVE_PIXEL, ORDER_RGB, opts->frameGap);
     plan->frameBytes = frame.bytes;
     plan->strides.frameStep = frame.bytes < INT64_MAX - opts->frameGap
 	    ? frame.bytes + opts->frameGap : INT64_MAX;
     plan->pixelRows = false;
-    return TCL_OK;
 }
 
 /*
@@ -412,8 +403,8 @@ PlanRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
     plan->sampleBytes = SampleBytes(img->pixelType);
     plan->rowBytes = W * N * plan->sampleBytes;
     planStrides(plan, opts->interleave, opts->order, opts->frameGap);
-    if (opts->yuv != YUV_NONE && planYuv(interp, opts, plan) != TCL_OK) {
-	return TCL_ERROR;
+    if (opts->yuv != YUV_NONE) {
+	planYuv(opts, plan);
     }
     const bool mean = opts->decimate > 1
 	    && opts->decimateWay == DECIMATE_MEAN;
