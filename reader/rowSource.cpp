@@ -280,6 +280,25 @@ holdFrame(Tcl_Interp *interp, RowSource *source, ChannelRange *range)
     return TCL_OK;
 }
 
+/*
+ * serveRows --
+ *	Makes the source serve the plan's rows from memory, with data the
+ *	record that makes or holds them (freed with freeMaker).
+ */
+
+void
+serveRows(RowSource *source, const ReadPlan *plan, const char *name,
+	void *data, void (*freeMaker)(void *))
+{
+    source->name = name;
+    source->plan = plan;
+    source->makerData = data;
+    source->freeMaker = freeMaker;
+    /* Rows in memory are there again for every pass: FetchRows makes a
+     * chunk it lacks. */
+    source->bytes.start = 0;
+}
+
 } // namespace
 
 /*
@@ -353,14 +372,9 @@ ServeMadeRows(Tcl_Interp *interp, RowSource *source, const ReadPlan *plan,
     int64_t chunkBytes = settings->chunkBytes < 1 ? CHUNK_BYTES
 	    : settings->chunkBytes;
 
-    source->name = name;
-    source->plan = plan;
+    serveRows(source, plan, name, data, freeMaker);
     source->workers = workers;
     source->maker = maker;
-    source->makerData = data;
-    source->freeMaker = freeMaker;
-    /* Made rows can be made again: FetchRows makes a chunk it lacks. */
-    source->bytes.start = 0;
     chunkBytes = chunkBytes > MAX_CHUNK_BYTES ? MAX_CHUNK_BYTES : chunkBytes;
     source->chunkRows = chunkRowsFor(plan, chunkBytes, -1);
     source->buffer.bytes = (unsigned char *) attemptckalloc((size_t)
@@ -376,14 +390,9 @@ ServeKeptRows(RowSource *source, const ReadPlan *plan, const char *name,
 	const unsigned char *rows, int64_t count, void *data,
 	void (*freeMaker)(void *))
 {
-    source->name = name;
-    source->plan = plan;
+    serveRows(source, plan, name, data, freeMaker);
     source->kept = rows;
     source->keptRows = count;
-    source->makerData = data;
-    source->freeMaker = freeMaker;
-    /* Kept rows are there again for every pass. */
-    source->bytes.start = 0;
     source->chunkRows = plan->img.height;
 }
 
