@@ -388,9 +388,12 @@ proc ::rawview::regionData {c0 r0 c1 r1} {
 	    append data [storedBytes [lindex [samplePlace 0 $c0 $r] 0] [expr {$w * $n * $s}] $r]
 	    continue
 	}
-	# Rows or planes of channels: pixel by pixel again.
+	# Rows or planes of channels, or channels stored in another order:
+	# pixel by pixel again, in the photo's order.
 	set chans [lmap c [lsearch -all [lrepeat $n x] x] {
-	    regexp -all -inline "(?s).{$s}" [storedBytes [lindex [samplePlace $c $c0 $r] 0] [expr {$w * $s}] $r]
+	    lassign [samplePlace $c $c0 $r] start stride
+	    set bytes [storedBytes $start [expr {($w - 1) * $stride + $s}] $r]
+	    lmap i [lsearch -all [lrepeat $w x] x] {string range $bytes [expr {$i * $stride}] [expr {$i * $stride + $s - 1}]}
 	}]
 	for {set i 0} {$i < $w} {incr i} {
 	    foreach chan $chans {
