@@ -32,18 +32,22 @@ proc ::rawview::saveChannels {} {
 }
 
 # rawview::save --
-#	Writes the photo shown: kind raw (opts are the writer's format
+#	Writes the frame shown (wholePhoto): kind raw (opts are the writer's format
 #	options, e.g. {-nchan 3 -scanorder BottomUp}), png, gif or ppm. A
 #	file left half-written by a refusing writer is removed.
 proc ::rawview::save {path kind {opts {}}} {
-    variable photo
     switch -- $kind {
 	raw {set fmt [list raw {*}$opts]}
 	png - gif - ppm {set fmt $kind}
 	default {error "unknown kind \"$kind\": should be raw, png, gif or ppm"}
     }
     set existed [file exists $path]
-    if {[catch {$photo write $path -format $fmt} msg]} {
+    set photo [wholePhoto]
+    set failed [catch {$photo write $path -format $fmt} msg]
+    if {$photo ne $::rawview::photo} {
+	image delete $photo
+    }
+    if {$failed} {
 	if {!$existed} {
 	    file delete $path
 	}
