@@ -137,20 +137,9 @@ countValues(const T *s, int64_t pixels, uint32_t *values)
 }
 
 /*
- * Samples per block of the bins: a multiple of 1 to 4, so that position j
- * of a block that starts on a pixel is of channel j % N.
- */
-constexpr int BIN_BLOCK = 240;
-
-/*
  * binByValue --
  *	Counts pixels pixels of N channels into their bins over lo..hi,
- *	leaving NaN out. Each block's bins are found first, in a loop
- *	without branches: binOf's quotient as a product by bins / (hi - lo),
- *	which differs from it by a few units in the last place, so its
- *	integer is binOf's bin but where it lies within a millionth of a
- *	bin's edge or outside the bins; those samples (and NaN, empty
- *	ranges) are marked and take binOf itself.
+ *	leaving NaN out.
  */
 
 template <typename T, int N>
@@ -158,48 +147,20 @@ void
 binByValue(const T *s, int64_t pixels, const RunStats *run, uint64_t *h)
 {
     const int bins = run->bins;
-    const double top = (double) bins - 0.5;
-    double lo[BIN_BLOCK], perUnit[BIN_BLOCK];
-    uint64_t *of[BIN_BLOCK];
-    int32_t bin[BIN_BLOCK];
-    const int64_t count = pixels * N;
+    double lo[N], hi[N];
+    uint64_t *of[N];
 
-    for (int j = 0; j < BIN_BLOCK; j++) {
-	const int c = j % N;
-
-	lo[j] = run->lo[c];
-	perUnit[j] = run->hi[c] > run->lo[c]
-		? (double) bins / (run->hi[c] - run->lo[c]) : NAN;
-	of[j] = h + c * bins;
+    for (int c = 0; c < N; c++) {
+	lo[c] = run->lo[c];
+	hi[c] = run->hi[c];
+	of[c] = h + c * bins;
     }
-    for (int64_t at = 0; at < count; at += BIN_BLOCK) {
-	const int n = count - at < BIN_BLOCK ? (int) (count - at) : BIN_BLOCK;
-	const T *b = s + at;
-
-	for (int j = 0; j < n; j++) {
-	    const double y = ((double) b[j] - lo[j]) * perUnit[j];
-	    double clamped = y > 0.0 ? y : 0.0;
-
-	    clamped = clamped < top ? clamped : top;
-
-	    const int32_t whole = (int32_t) clamped;
-	    const double f = clamped - (double) whole;
-	    const bool sure = y >= 0.0 && y < (double) bins && f > 1e-6
-		    && f < 1.0 - 1e-6;
-
-	    bin[j] = sure ? whole : -1;
-	}
-	for (int j = 0; j < n; j++) {
-	    if (bin[j] >= 0) {
-		of[j][bin[j]]++;
-		continue;
-	    }
-
-	    const double v = (double) b[j];
-	    const int c = j % N;
+    for (int64_t x = 0; x < pixels; x++) {
+	for (int c = 0; c < N; c++) {
+	    const double v = (double) s[x * N + c];
 
 	    if (v == v) {
-		of[j][binOf(v, run->lo[c], run->hi[c], bins)]++;
+		of[c][binOf(v, lo[c], hi[c], bins)]++;
 	    }
 	}
     }
