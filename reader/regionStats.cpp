@@ -17,11 +17,11 @@
 #include "regionStats.h"
 #include "../format/errors.h"
 #include "../format/sampleTypes.h"
+#include "../tonemap/histEq.h"
 #include "../tonemap/sampleRows.h"
 
 #include <math.h>
 #include <limits>
-#include <type_traits>
 #include <new>
 #include <string.h>
 
@@ -123,17 +123,12 @@ void
 countValues(const T *s, int64_t pixels, uint32_t *values)
 {
     constexpr int size = sizeof(T) == 1 ? 256 : 65536;
-    using Bits = std::conditional_t<sizeof(T) == 1, uint8_t, uint16_t>;
     uint32_t *of[N];
 
     for (int c = 0; c < N; c++) {
 	of[c] = values + c * size;
     }
-    for (int64_t x = 0; x < pixels; x++) {
-	for (int c = 0; c < N; c++) {
-	    of[c][(Bits) s[x * N + c]]++;
-	}
-    }
+    CountByValue<T, N>(s, pixels, of);
 }
 
 /*
