@@ -253,22 +253,22 @@ readPadding(Tcl_Interp *interp, DataHandle *handle, const char *name,
     return TCL_OK;
 }
 
-/* A mosaic's RGB rows, made a chunk at a time as the read asks for them:
+/* A mosaic's RGB rows, made a few at a time as the read asks for them:
  * the padded samples and how they are demosaiced. */
 struct MosaicMaker {
     Padding pad;
     MosaicArea area;
     const SampleType *type;
     int mosaic, method;
-    Workers *workers;
 };
 
 void
-makeRows(void *clientData, int64_t first, int64_t count, unsigned char *dest)
+makeRows(void *clientData, Workers *workers, int64_t first, int64_t count,
+	unsigned char *dest)
 {
     const MosaicMaker *m = (const MosaicMaker *) clientData;
 
-    Demosaic(m->workers, &m->area, *m->type, m->mosaic, m->method, first,
+    Demosaic(workers, &m->area, *m->type, m->mosaic, m->method, first,
 	    count, dest);
 }
 
@@ -355,7 +355,6 @@ DemosaicRegion(Tcl_Interp *interp, DataHandle *handle, const char *name,
     maker->type = &SampleTypeOf(img->pixelType);
     maker->mosaic = opts->mosaic;
     maker->method = opts->demosaic;
-    maker->workers = workers;
     rgbPlan(plan, rgb);
     return ServeMadeRows(interp, source, rgb, settings, workers, name,
 	    makeRows, maker.release(), freeMaker);

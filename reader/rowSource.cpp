@@ -146,7 +146,8 @@ fillChunk(Tcl_Interp *interp, RowSource *source, int64_t first,
 	const int64_t rows = first >= H ? 0 : H - first < count ? H - first
 		: count;
 
-	source->maker(source->makerData, first, rows, source->buffer.bytes);
+	source->maker(source->makerData, source->workers, first, rows,
+		source->buffer.bytes);
 	source->rows = source->buffer.bytes;
 	source->rowsThere = rows;
 	source->ended = false;

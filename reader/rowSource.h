@@ -53,10 +53,10 @@ typedef struct RowRun {
 struct RowSource;
 
 /* Makes count pixel rows of a source's plan from first into dest (rows
- * made in memory, such as a mosaic's RGB pixels); runs on the calling
- * thread and may use the read's workers. */
-typedef void (RowMaker)(void *clientData, int64_t first, int64_t count,
-	unsigned char *dest);
+ * made in memory, such as a mosaic's RGB pixels): with workers on the
+ * calling thread, using them; with NULL on any thread, alone (no Tcl). */
+typedef void (RowMaker)(void *clientData, Workers *workers, int64_t first,
+	int64_t count, unsigned char *dest);
 
 /*
  * CloseRowSource --
