@@ -689,7 +689,8 @@ if {[file executable $timeProg]} {
 # --- scales and colour maps ---------------------------------------------
 # One-channel 16-bit and float frames read through a colour map and the
 # transfer curves, each against the read it adds to: the grey read, and
-# the gamma read (a table for 16-bit, per sample for float).
+# the gamma read (a table for 16-bit, per sample for float); histogram
+# equalisation adds a pass that counts the samples.
 
 vupbench::make [path scaleF.raw] $N $N 1 float header
 set g16 [path grey16-$N.raw]
@@ -703,12 +704,16 @@ measureTogether [list \
     tScaleFGamma "set p \[image create photo -file $gF -format {raw -gamma 2.2}\]" dropPhoto \
     tScaleFLog "set p \[image create photo -file $gF -format {raw -transfer log}\]" dropPhoto \
     tScaleFAsinh "set p \[image create photo -file $gF -format {raw -transfer asinh}\]" dropPhoto \
+    tScaleEq "set p \[image create photo -file $g16 -format {raw -transfer histeq}\]" dropPhoto \
+    tScaleFEq "set p \[image create photo -file $gF -format {raw -transfer histeq}\]" dropPhoto \
     tScaleZ "set p \[image create photo -file $g16 -format {raw -zscale 1}\]" dropPhoto]
 result "16-bit grey, -lut viridis" $tScaleLut "16-bit grey" $tScaleGrey 1.1
 result "16-bit grey, -transfer log" $tScaleLog "16-bit grey, -gamma 2.2" $tScaleGamma 1.1
 result "16-bit grey, -transfer asinh" $tScaleAsinh "16-bit grey, -gamma 2.2" $tScaleGamma 1.1
 result "float grey, -transfer log" $tScaleFLog "float grey, -gamma 2.2" $tScaleFGamma 1.3
 result "float grey, -transfer asinh" $tScaleFAsinh "float grey, -gamma 2.2" $tScaleFGamma 1.3
+result "16-bit grey, -transfer histeq" $tScaleEq "16-bit grey, -gamma 2.2" $tScaleGamma 1.3
+result "float grey, -transfer histeq" $tScaleFEq "float grey, -gamma 2.2" $tScaleFGamma 1.5
 infoRow "16-bit grey, -zscale 1" $tScaleZ "16-bit grey" $tScaleGrey \
     "zscale limits add [ms [expr {$tScaleZ - $tScaleGrey}]] ms (target: under 5 ms)"
 file delete $gF

@@ -141,7 +141,6 @@ YuvLayouts(const ByteSample &sample, const GuessNarrowing &narrow, int yuv)
 		if (found || w < MIN_SIDE || h < MIN_SIDE
 			|| f.planeRowBytes[0] != rowBytes
 			|| f.bytes != rowBytes * rows
-			|| (f.format->evenWidth && w % 2 != 0)
 			|| (narrow.width >= 0 && narrow.width != w)
 			|| (narrow.height >= 0 && narrow.height != h)) {
 		    continue;
@@ -169,8 +168,7 @@ NamedYuvLayout(const ByteSample &sample, const GuessNarrowing &narrow,
     const int64_t offset = narrow.offset > 0 ? narrow.offset : 0;
     const YuvFrame f = YuvFrameOf(yuv, width, height);
 
-    if (f.bytes < 1 || f.bytes > sample.size - offset
-	    || (f.format->evenWidth && width % 2 != 0)) {
+    if (f.bytes < 1 || f.bytes > sample.size - offset) {
 	return false;
     }
 

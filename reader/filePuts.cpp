@@ -121,7 +121,7 @@ storedPart(const ReadPlan *plan, int64_t rows)
  *	Stored rows r0..r0 + rows - 1 of the region read at their offsets
  *	into block: pixel rows as they stand, others as stored and gathered
  *	into pixel rows after them; made rows made there by the source's
- *	maker on this thread alone. Fills res (its end where a chunk read
+ *	maker (one that makes anywhere) on this thread alone. Fills res (its end where a chunk read
  *	of the same rows leaves it) and returns the pixel rows. No Tcl.
  */
 
@@ -136,9 +136,11 @@ readTaskRows(const FilePuts *f, int64_t r0, int64_t rows,
     StoredBlock b;
 
     if (source->maker != NULL) {
-	*res = TaskResult{rows, 0, -1, 0};
+	int64_t made = 0;
+
 	source->maker(source->makerData, NULL, plan->firstStored + r0, rows,
-		block);
+		block, &made);
+	*res = TaskResult{made, 0, -1, 0};
 	return block;
     }
 
@@ -398,8 +400,8 @@ FilePutsFit(const RegionPut *p, const RowSource *source)
     /* Bytes copied without helpers cost more than the chunks' puts
      * straight from the buffer (bench/README.md). Made rows are made by
      * the tasks, but for a region the chunk in hand holds whole. */
-    const bool made = source->maker != NULL && (source->first != 0
-	    || source->rowsThere < plan->height);
+    const bool made = source->maker != NULL && source->madeAnywhere
+	    && (source->first != 0 || source->rowsThere < plan->height);
 
     return ((source->bytes.positional && source->first < 0) || made)
 	    && (plan->img.pixelType != TYPE_BYTE || threadsOf(p) > 1)

@@ -19,8 +19,8 @@
  * FilePutsFit --
  *	Whether the region is put by PutFileRegion: rows (pixel, line or
  *	plane, top-down or bottom-up) of a plain file that the source does
- *	not hold already, or made rows but for a region the chunk in hand
- *	holds whole; mapped, or bytes where the read has helpers.
+ *	not hold already, or rows made anywhere (madeAnywhere) but for a
+ *	region the chunk in hand holds whole; mapped, or bytes where the read has helpers.
  */
 
 bool FilePutsFit(const RegionPut *p, const RowSource *source);

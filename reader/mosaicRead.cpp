@@ -260,16 +260,20 @@ struct MosaicMaker {
     MosaicArea area;
     const SampleType *type;
     int mosaic, method;
+    Workers *workers;
 };
 
-void
-makeRows(void *clientData, Workers *workers, int64_t first, int64_t count,
-	unsigned char *dest)
+int
+makeRows(void *clientData, Tcl_Interp *interp, int64_t first, int64_t count,
+	unsigned char *dest, int64_t *made)
 {
     const MosaicMaker *m = (const MosaicMaker *) clientData;
 
-    Demosaic(workers, &m->area, *m->type, m->mosaic, m->method, first,
-	    count, dest);
+    /* Made for a task of the puts, on its thread alone. */
+    Demosaic(interp != NULL ? m->workers : NULL, &m->area, *m->type,
+	    m->mosaic, m->method, first, count, dest);
+    *made = count;
+    return TCL_OK;
 }
 
 void
@@ -355,7 +359,12 @@ DemosaicRegion(Tcl_Interp *interp, DataHandle *handle, const char *name,
     maker->type = &SampleTypeOf(img->pixelType);
     maker->mosaic = opts->mosaic;
     maker->method = opts->demosaic;
+    maker->workers = workers;
     rgbPlan(plan, rgb);
-    return ServeMadeRows(interp, source, rgb, settings, workers, name,
-	    makeRows, maker.release(), freeMaker);
+    if (ServeMadeRows(interp, source, rgb, settings, workers, name,
+	    makeRows, maker.release(), freeMaker) != TCL_OK) {
+	return TCL_ERROR;
+    }
+    source->madeAnywhere = true;
+    return TCL_OK;
 }

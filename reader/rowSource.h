@@ -53,10 +53,13 @@ typedef struct RowRun {
 struct RowSource;
 
 /* Makes count pixel rows of a source's plan from first into dest (rows
- * made in memory, such as a mosaic's RGB pixels): with workers on the
- * calling thread, using them; with NULL on any thread, alone (no Tcl). */
-typedef void (RowMaker)(void *clientData, Workers *workers, int64_t first,
-	int64_t count, unsigned char *dest);
+ * made in memory, such as a mosaic's RGB pixels), *made of them (fewer
+ * where the data end); runs on the calling thread and may use the read's
+ * workers; with interp NULL (a source whose rows are made anywhere) on
+ * any thread, alone, without Tcl. TCL_OK, or TCL_ERROR with the message
+ * of a failed read. */
+typedef int (RowMaker)(void *clientData, Tcl_Interp *interp, int64_t first,
+	int64_t count, unsigned char *dest, int64_t *made);
 
 /*
  * CloseRowSource --
@@ -89,6 +92,7 @@ struct RowSource {
 				 * data end inside it */
     bool ended = false;		/* the data end after those rows */
     RowMaker *maker = NULL;	/* makes the rows instead of reading them */
+    bool madeAnywhere = false;	/* the maker may make rows on any thread */
     void *makerData = NULL;	/* its record, freed by freeMaker */
     void (*freeMaker)(void *) = NULL;
 
