@@ -108,7 +108,7 @@ proc procMemFails {} {
     return $failed
 }
 
-# pack --
+# packSamples --
 #	Sample values (W a row, unsigned, of the type's bits) stored as a
 #	packed type stores them, from the published byte layouts: MIPI CSI-2
 #	RAW10 (four high bytes, a byte of the four low 2-bit fields, the first
@@ -117,7 +117,7 @@ proc procMemFails {} {
 #	significant first), each row padded to a whole group with zeros; and
 #	12-bit packed, the row's samples as one big-endian bit stream ending
 #	at a whole byte.
-proc pack {type values W} {
+proc packSamples {type values W} {
     set out {}
     for {set y 0} {$y * $W < [llength $values]} {incr y} {
 	set row [lrange $values [expr {$y * $W}] [expr {($y + 1) * $W - 1}]]
