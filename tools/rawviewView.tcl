@@ -370,12 +370,16 @@ proc ::rawview::readTiles {} {
     # the tiles read now are drawn into it.
     set same [expr {$viewing(shownRegion) eq [visibleShown]
 	&& [lindex $viewing(tiled) 0] == $viewing(scale)}]
+    # One tile at least, then more while the round lasts.
     set t0 [clock milliseconds]
-    while {[llength $tileQueue] && [clock milliseconds] - $t0 < $tileRound} {
+    while {[llength $tileQueue]} {
 	set tileQueue [lassign $tileQueue key]
 	readTile $key
 	if {$same} {
 	    drawTile $key
+	}
+	if {[clock milliseconds] - $t0 >= $tileRound} {
+	    break
 	}
     }
     if {!$same} {
