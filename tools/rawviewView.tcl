@@ -33,8 +33,8 @@ namespace eval ::rawview {
     variable tileQueue {}		;# tiles in sight that are not read yet
     variable tilePending {}		;# the scheduled round of tile reads
     variable tileFree {}		;# photos of dropped tiles, for new ones
-    variable tileSize 256		;# pixels a side of a tile
-    variable tileLimit 96		;# tiles kept (96 of 256x256: 24 MiB), and at
+    variable tileSize 512		;# pixels a side of a tile
+    variable tileLimit 32		;# tiles kept (32 of 512x512: 32 MiB), and at
 					;# least twice those in sight
     variable tilesInSight 0		;# the tiles the view in force is drawn from
     variable tileRound 30		;# ms of tile reads in a round of the event loop
