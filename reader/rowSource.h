@@ -55,7 +55,9 @@ struct RowSource;
 /* Makes count pixel rows of a source's plan from first into dest (rows
  * made in memory, such as a mosaic's RGB pixels), *made of them (fewer
  * where the data end); runs on the calling thread and may use the read's
- * workers. TCL_OK, or TCL_ERROR with the message of a failed read. */
+ * workers; with interp NULL (a source whose rows are made anywhere) on
+ * any thread, alone, without Tcl. TCL_OK, or TCL_ERROR with the message
+ * of a failed read. */
 typedef int (RowMaker)(void *clientData, Tcl_Interp *interp, int64_t first,
 	int64_t count, unsigned char *dest, int64_t *made);
 
@@ -90,7 +92,12 @@ struct RowSource {
 				 * data end inside it */
     bool ended = false;		/* the data end after those rows */
     RowMaker *maker = NULL;	/* makes the rows instead of reading them */
-    void *makerData = NULL;	/* its record, freed by freeMaker */
+    bool madeAnywhere = false;	/* the maker may make rows on any thread */
+    const unsigned char *kept = NULL;	/* or rows made at once, served
+				 * where they lie: keptRows of them */
+    int64_t keptRows = 0;
+    void *makerData = NULL;	/* its record (or the kept rows'), freed by
+				 * freeMaker */
     void (*freeMaker)(void *) = NULL;
 
     RowSource() = default;
@@ -122,6 +129,17 @@ int OpenRowSource(Tcl_Interp *interp, DataHandle *handle, const char *name,
 int ServeMadeRows(Tcl_Interp *interp, RowSource *source, const ReadPlan *plan,
 	const Settings *settings, Workers *workers, const char *name,
 	RowMaker *maker, void *data, void (*freeMaker)(void *));
+
+/*
+ * ServeKeptRows --
+ *	Makes the source serve the plan's rows from rows made at once (pixel
+ *	rows in host order, count of them there, the rest not), where they
+ *	lie, with data the record that holds them (freed with freeMaker).
+ */
+
+void ServeKeptRows(RowSource *source, const ReadPlan *plan, const char *name,
+	const unsigned char *rows, int64_t count, void *data,
+	void (*freeMaker)(void *));
 
 /*
  * WorkOfRows --
