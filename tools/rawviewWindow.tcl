@@ -343,6 +343,9 @@ proc ::rawview::histogramNote {} {
     if {$nan || $inf} {
 	append window(histNote) "; left out: $nan NaN and $inf infinite samples"
     }
+    if {[yuvFrames [array get opened]]} {
+	append window(histNote) "; of the [expr {$opened(nchan) == 1 ? "grey" : "RGB"}] samples the YUV frame converts to"
+    }
 }
 
 # rawview::histX --
