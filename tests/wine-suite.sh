@@ -29,7 +29,9 @@ export WINEPREFIX="$CACHE/wine" WINEDEBUG=-all
 if [ "${VUPRAW_WINE_DISPLAY:-}" != 1 ]; then
     BUILD=$BUILD sh tools/windows-build.sh "$TCLV"
     # One suite at a time in the shared Wine prefix (its one Wine server,
-    # which the suite starts and stops): fd 7, kept across the exec below.
+    # which the suite starts and stops): fd 7, kept across the exec below
+    # and closed for every Wine process, so that a server or service left
+    # by a killed run never holds the lock.
     exec 7>"$CACHE/wine.lock"
     if ! flock -n 7; then
 	echo "wine-suite.sh: waiting for another Wine suite on this machine to end"
@@ -38,8 +40,8 @@ if [ "${VUPRAW_WINE_DISPLAY:-}" != 1 ]; then
     if [ ! -f "$WINEPREFIX/.vupraw-complete" ]; then
 	rm -rf "$WINEPREFIX"
 	# No Mono and no Gecko: nothing here needs them, and no dialog offers them.
-	WINEDLLOVERRIDES="mscoree,mshtml=" "$WINE" wineboot -i >/dev/null 2>&1
-	"$WINESERVER" -w
+	WINEDLLOVERRIDES="mscoree,mshtml=" "$WINE" wineboot -i >/dev/null 2>&1 7>&-
+	"$WINESERVER" -w 7>&-
 	touch "$WINEPREFIX/.vupraw-complete"
     fi
     VUPRAW_WINE_DISPLAY=1 BUILD=$BUILD exec sh tests/with-display.sh sh tests/wine-suite.sh "$TCLV"
@@ -56,7 +58,7 @@ export TCLLIBPATH="$win/$BUILD/lib" VUPRAW_BUILD_DIR="$win/$BUILD" VUPRAW_VERSIO
 # exit code.
 wineRun() {
     status=0
-    env "$@" >"$BUILD/wine-output" 2>&1 || status=$?
+    env "$@" >"$BUILD/wine-output" 2>&1 7>&- || status=$?
     tr -d '\r' <"$BUILD/wine-output"
     rm -f "$BUILD/wine-output"
     return $status
@@ -96,8 +98,11 @@ run() {
 rm -rf "$BUILD/wine-counts"
 mkdir -p "$BUILD/wine-counts"
 
-# One Wine server for all runs, stopped before the display goes.
-"$WINESERVER" -p || {
+# One Wine server for all runs, stopped before the display goes; one left
+# by a killed run (the lock says no other suite uses the prefix) goes first.
+"$WINESERVER" -k 7>&- 2>/dev/null || true
+"$WINESERVER" -w 7>&-
+"$WINESERVER" -p 7>&- || {
     echo "wine-suite.sh: no Wine server could start for $WINEPREFIX (one of another run still there?)" >&2
     exit 2
 }
