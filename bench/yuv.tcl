@@ -4,8 +4,9 @@
 #	I420 frame read into an existing photo against an 8-bit RGB read of
 #	the same pixels, frame K of a stack against frame 0, and successive
 #	frames read into one photo (frames a second, the RGB re-read's rate
-#	beside). Medians of a few runs after a warm-up; ratios are printed,
-#	nothing is judged.
+#	beside); 10-bit frames (yuv420p10, p010) and the Y alone against the
+#	8-bit I420 read, and successive 10-bit frames. Medians of a few runs
+#	after a warm-up; ratios are printed, nothing is judged.
 #
 #	TCLLIBPATH=build/lib sh tests/with-display.sh tclsh8.6 bench/yuv.tcl \
 #	    ?--dir DIR? ?--frames N? ?--repeat R?
@@ -46,6 +47,25 @@ for {set k 0} {$k < $opt(--frames)} {incr k} {
     puts -nonewline $f $frame
 }
 close $f
+# Four frames of each 10-bit form: the I420 frame's codes times 4, in the
+# low bits and in the high bits.
+set frames10 4
+set yuv10 [file join $dir vupraw-bench-[pid].yuv420p10]
+set p010 [file join $dir vupraw-bench-[pid].p010]
+binary scan $row cu* ys
+binary scan $chroma cu* cs
+set row10 [binary format su* [lmap v $ys {expr {4 * $v}}]]
+set chroma10 [binary format su* [lmap v $cs {expr {4 * $v}}]]
+set rowP [binary format su* [lmap v $ys {expr {$v << 8}}]]
+set chromaP [binary format su* [lmap v $cs {expr {$v << 8}}]]
+foreach {path frame} [list $yuv10 [string cat [string repeat $row10 $H] [string repeat $chroma10 $H]] \
+	$p010 [string cat [string repeat $rowP $H] [string repeat [string cat $chromaP $chromaP] [expr {$H / 2}]]]] {
+    set f [open $path wb]
+    for {set k 0} {$k < $frames10} {incr k} {
+	puts -nonewline $f $frame
+    }
+    close $f
+}
 set f [open $rgb wb]
 puts -nonewline $f [string repeat [binary format cu* [lmap x [lrepeat [expr {$W * 3}] 0] {expr {[incr ::c] % 256}}]] $H]
 close $f
@@ -61,11 +81,23 @@ set tLast [median {$p read $yuv -format [list {*}$yuvFmt -index $last]}]
 set k 0
 set tStep [median {$p read $yuv -format [list {*}$yuvFmt -index [expr {[incr k] % $::opt(--frames)}]]}]
 
+set t10 [median {$p read $yuv10 -format [list {*}$yuvFmt -yuv yuv420p10]}]
+set tP [median {$p read $p010 -format [list {*}$yuvFmt -yuv p010]}]
+set tY [median {$p read $yuv -format [list {*}$yuvFmt -yuv {i420 y}]}]
+set k 0
+set tStep10 [median {$p read $p010 -format [list {*}$yuvFmt -yuv p010 -index [expr {[incr k] % $::frames10}]]}]
+
 puts [format "1080p I420 into an existing photo   %7.2f ms   8-bit RGB read %7.2f ms   ratio %.2f" \
     [expr {$tYuv / 1000.0}] [expr {$tRgb / 1000.0}] [expr {double($tYuv) / $tRgb}]]
 puts [format "frame %d of %d against frame 0       %7.2f ms   frame 0 %7.2f ms           ratio %.2f" \
     $last $opt(--frames) [expr {$tLast / 1000.0}] [expr {$tYuv / 1000.0}] [expr {double($tLast) / $tYuv}]]
 puts [format "successive frames into one photo    %7.1f frames/s   8-bit RGB re-read %7.1f frames/s" \
     [expr {1e6 / $tStep}] [expr {1e6 / $tRgb}]]
-file delete $yuv $rgb
+foreach {name t} [list "1080p yuv420p10" $t10 "1080p p010     " $tP "1080p I420 Y alone" $tY] {
+    puts [format "%-18s against 8-bit I420 %7.2f ms   I420 %7.2f ms             ratio %.2f" \
+	$name [expr {$t / 1000.0}] [expr {$tYuv / 1000.0}] [expr {double($t) / $tYuv}]]
+}
+puts [format "successive p010 frames into one photo %7.1f frames/s   8-bit I420 %7.1f frames/s" \
+    [expr {1e6 / $tStep10}] [expr {1e6 / $tStep}]]
+file delete $yuv $rgb $yuv10 $p010
 exit

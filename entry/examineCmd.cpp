@@ -174,15 +174,16 @@ layoutDict(const RawImage *img, const FormatOpts *opts, int64_t headerBytes,
 	    : SaturatedProduct(rowBytes, img->height);
     Tcl_Obj *d = Tcl_NewDictObj();
 
-    /* A YUV frame is read as 8-bit RGB. */
+    /* A YUV frame is read as 8-bit RGB, or grey where its Y alone is. */
     put(d, "width", Tcl_NewIntObj(img->width));
     put(d, "height", Tcl_NewIntObj(img->height));
-    put(d, "channels", Tcl_NewIntObj(yuv ? 3 : img->nChans));
+    put(d, "channels", Tcl_NewIntObj(yuv ? (opts->yuvLuma ? 1 : 3)
+	    : img->nChans));
     put(d, "pixeltype", Tcl_NewStringObj(layoutWordOf(pixelTypeWords,
 	    yuv ? TYPE_BYTE : img->pixelType, "byte"), -1));
     if (yuv) {
-	put(d, "yuv", Tcl_NewStringObj(layoutWordOf(yuvWords, opts->yuv,
-		"i420"), -1));
+	put(d, "yuv", Tcl_NewStringObj(YuvValueOf(opts->yuv,
+		opts->yuvLuma).c_str(), -1));
 	put(d, "yuvmatrix", Tcl_NewStringObj(layoutWordOf(yuvMatrixWords,
 		opts->yuvMatrix, "bt601"), -1));
 	put(d, "yuvrange", Tcl_NewStringObj(layoutWordOf(yuvRangeWords,
@@ -205,8 +206,16 @@ layoutDict(const RawImage *img, const FormatOpts *opts, int64_t headerBytes,
 	Tcl_Obj *size[2] = {Tcl_NewWideIntObj((img->width + n - 1) / n),
 		Tcl_NewWideIntObj((img->height + n - 1) / n)};
 
-	/* What a read with the same list holds: the overview's size. */
-	put(d, "decimate", Tcl_NewIntObj(opts->decimate));
+	/* What a read with the same list holds: the overview's size; of
+	 * an averaging one, the option's value as given ({N mean}). */
+	Tcl_Obj *step = Tcl_NewIntObj(opts->decimate);
+
+	if (opts->decimateWay == DECIMATE_MEAN) {
+	    step = Tcl_NewListObj(1, &step);
+	    Tcl_ListObjAppendElement(NULL, step, Tcl_NewStringObj(
+		    layoutWordOf(decimateWords, DECIMATE_MEAN, "mean"), -1));
+	}
+	put(d, "decimate", step);
 	put(d, "overview", Tcl_NewListObj(2, size));
     }
     /* A colour filter, only where the options give one. */

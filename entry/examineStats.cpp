@@ -12,6 +12,7 @@
 #include "../format/errors.h"
 #include "../format/layoutWords.h"
 #include "../format/sampleTypes.h"
+#include "../reader/blockMeans.h"
 #include "../reader/ownRange.h"
 #include "../reader/regionStats.h"
 #include "../reader/settings.h"
@@ -204,7 +205,7 @@ int
 PutInspectStatistics(Tcl_Interp *interp, CommandData *cmd, Tcl_Obj *dict)
 {
     FormatOpts opts = cmd->opts;
-    ReadPlan plan;
+    ReadPlan plan, means;
 
     opts.verbose = false;
     if (RewindCommandData(interp, cmd) != TCL_OK
@@ -212,27 +213,32 @@ PutInspectStatistics(Tcl_Interp *interp, CommandData *cmd, Tcl_Obj *dict)
 	return TCL_ERROR;
     }
 
-    const RawImage *img = &plan.img;
+    /* An averaging overview's statistics are those of its means. */
+    const bool mean = plan.meanBlock > 1;
+    const ReadPlan &shown = mean ? means : plan;
+    const RawImage *img = &shown.img;
     const Settings *settings = SettingsOf(interp);
-    Workers workers(ThreadsForRead((int64_t) img->width * img->height,
+    Workers workers(ThreadsForRead((int64_t) plan.img.width * plan.img.height,
 	    settings->threads, settings->threadsMinPixels));
     RowSource source;
     ChannelRange range, frame;
     RegionStats stats;
     bool complete, counted = false;
 
-    if (OpenRowSource(interp, &cmd->handle, "InlineData", &plan, settings,
-	    &workers, &source) != TCL_OK) {
+    if ((mean ? AverageRegion(interp, &cmd->handle, "InlineData", &plan,
+	    settings, &workers, &means, &source) : OpenRowSource(interp,
+	    &cmd->handle, "InlineData", &plan, settings, &workers, &source))
+	    != TCL_OK) {
 	return TCL_ERROR;
     }
-    if (onePass(plan, source, cmd->ask.bins)) {
+    if (onePass(shown, source, cmd->ask.bins)) {
 	if (FirstPass(interp, &source, false, &range, &complete) != TCL_OK
 		|| GatherRegionStats(interp, &source, cmd->ask.bins, NULL,
 		NULL, &stats) != TCL_OK) {
 	    return TCL_ERROR;
 	}
 	/* Data that end early take the first pass after all. */
-	counted = complete = stats.rows == plan.height;
+	counted = complete = stats.rows == shown.height;
 	if (counted) {
 	    rangeOfStats(stats, img->pixelType, &range);
 	}
@@ -262,7 +268,7 @@ PutInspectStatistics(Tcl_Interp *interp, CommandData *cmd, Tcl_Obj *dict)
 	    &stats) != TCL_OK) {
 	return TCL_ERROR;
     }
-    wholeFrameExtremes(plan, frame, complete, &stats);
+    wholeFrameExtremes(shown, frame, complete, &stats);
     putStats(dict, stats, lo, hi, plan.gammaAccepted ? opts.gamma : 1.0,
 	    img->pixelType);
     /* The curve a read would take after the range, where not linear. */

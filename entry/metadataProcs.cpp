@@ -17,6 +17,7 @@
 
 #include "../format/layoutWords.h"
 #include "../format/sampleTypes.h"
+#include "../format/yuvLayout.h"
 
 #include <math.h>
 #include <stdio.h>
@@ -165,7 +166,7 @@ describeRead(const ReadOutcome *o, Tcl_Obj *metadataOut)
     }
     /* A YUV frame's format, matrix and range, as the options name them. */
     if (o->yuv != YUV_NONE) {
-	put(d, "yuv", Tcl_NewStringObj(layoutWordOf(yuvWords, o->yuv, "i420"),
+	put(d, "yuv", Tcl_NewStringObj(YuvValueOf(o->yuv, o->yuvLuma).c_str(),
 		-1));
 	put(d, "yuvmatrix", Tcl_NewStringObj(layoutWordOf(yuvMatrixWords,
 		o->yuvMatrix, "bt601"), -1));

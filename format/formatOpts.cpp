@@ -27,7 +27,7 @@ enum {
     OPT_INTERLEAVE, OPT_RANGE, OPT_CLIP, OPT_LUT, OPT_NANCOLOR,
     OPT_TRANSFER, OPT_ORDER, OPT_FRAMEGAP, OPT_ZSCALE, OPT_MOSAIC,
     OPT_DEMOSAIC, OPT_YUV, OPT_YUVMATRIX, OPT_YUVRANGE, OPT_DECIMATE,
-    OPT_COUNT
+    OPT_EACHRANGE, OPT_COUNT
 };
 
 namespace {
@@ -43,7 +43,7 @@ const char *const optionNames[] = {
     "-uuencode", "-offset", "-index", "-interleave", "-range", "-clip",
     "-lut", "-nancolor", "-transfer", "-order", "-framegap", "-zscale",
     "-mosaic", "-demosaic", "-yuv", "-yuvmatrix", "-yuvrange", "-decimate",
-    NULL
+    "-eachrange", NULL
 };
 
 /*
@@ -129,7 +129,6 @@ const struct Keyword {
     {OPT_MOSAIC, mosaicWords, "invalid mosaic \"", "\": should be ", true},
     {OPT_DEMOSAIC, demosaicWords, "invalid demosaic \"", "\": should be ",
      true},
-    {OPT_YUV, yuvWords, "invalid yuv format \"", "\": should be ", true},
     {OPT_YUVMATRIX, yuvMatrixWords, "invalid yuvmatrix \"",
      "\": should be ", true},
     {OPT_YUVRANGE, yuvRangeWords, "invalid yuvrange \"", "\": should be ",
@@ -361,8 +360,8 @@ transferOption(Tcl_Interp *interp, const OptionValues values, FormatOpts *opts)
 /*
  * decimateValue --
  *	The overview's step, when given: a whole number N >= 1, alone or
- *	followed by the word pick (every N-th row and column). TCL_ERROR with
- *	the value quoted.
+ *	followed by the word pick (every N-th row and column, the default) or
+ *	mean (the mean of each N x N block). TCL_ERROR with the value quoted.
  */
 
 int
@@ -373,6 +372,7 @@ decimateValue(Tcl_Interp *interp, const OptionValues values, FormatOpts *opts)
     Tcl_Obj **words = NULL;
     Tcl_Size count = 0;
     int64_t n = 0;
+    int way = DECIMATE_PICK;
     bool ok;
 
     if (text == NULL) {
@@ -385,7 +385,8 @@ decimateValue(Tcl_Interp *interp, const OptionValues values, FormatOpts *opts)
 	    && wholeCount(Tcl_GetString(words[0]), &n) && n >= 1
 	    && n <= INT32_MAX;
     if (ok && count == 2) {
-	ok = layoutCodeOfPrefix(decimateWords, Tcl_GetString(words[1])) >= 0;
+	way = layoutCodeOfPrefix(decimateWords, Tcl_GetString(words[1]));
+	ok = way >= 0;
     }
     Tcl_DecrRefCount(list);
     if (!ok) {
@@ -394,6 +395,100 @@ decimateValue(Tcl_Interp *interp, const OptionValues values, FormatOpts *opts)
 		layoutWordList(decimateWords, " or ").c_str(), (char *) NULL);
     }
     opts->decimate = (int32_t) n;
+    opts->decimateWay = way;
+    return TCL_OK;
+}
+
+/*
+ * yuvValue --
+ *	The YUV frame format, when given: a list of its word (matched by
+ *	prefix) and, to read the Y alone, the word y after it. TCL_ERROR
+ *	with the value quoted.
+ */
+
+int
+yuvValue(Tcl_Interp *interp, const OptionValues values, FormatOpts *opts)
+{
+    const char *text = values[OPT_YUV];
+    Tcl_Obj *list;
+    Tcl_Obj **words = NULL;
+    Tcl_Size count = 0;
+    int yuv = -1;
+    bool ok;
+
+    if (text == NULL) {
+	return TCL_OK;
+    }
+    list = Tcl_NewStringObj(text, -1);
+    Tcl_IncrRefCount(list);
+    ok = Tcl_ListObjGetElements(NULL, list, &count, &words) == TCL_OK
+	    && count <= 2;
+    if (ok) {
+	/* An empty value begins every word, as for the other keywords. */
+	yuv = layoutCodeOfPrefix(yuvWords, count > 0
+		? Tcl_GetString(words[0]) : "");
+	ok = yuv >= 0 && (count < 2 || layoutCodeOfPrefix(yuvPartWords,
+		Tcl_GetString(words[1])) >= 0);
+    }
+    Tcl_DecrRefCount(list);
+    if (!ok) {
+	return rawError(interp, VUPRAW_OPTION, "invalid yuv format \"", text,
+		"\": should be ", layoutWordList(yuvWords, ", ").c_str(),
+		", with ", layoutWordList(yuvPartWords, " or ").c_str(),
+		" after it to read the Y alone", (char *) NULL);
+    }
+    opts->yuv = yuv;
+    opts->yuvLuma = count == 2;
+    return TCL_OK;
+}
+
+/*
+ * eachRangeValue --
+ *	The ranges of -eachrange, when given: a list of one to four pairs of
+ *	finite numbers {lo hi}, pair c for channel c and the last for the
+ *	channels after it, as float32 values like -min and -max. TCL_ERROR
+ *	with the value quoted.
+ */
+
+int
+eachRangeValue(Tcl_Interp *interp, const OptionValues values,
+	FormatOpts *opts)
+{
+    const char *text = values[OPT_EACHRANGE];
+    Tcl_Obj *list;
+    Tcl_Obj **pairs = NULL;
+    Tcl_Size count = 0;
+    bool ok;
+
+    if (text == NULL) {
+	return TCL_OK;
+    }
+    list = Tcl_NewStringObj(text, -1);
+    Tcl_IncrRefCount(list);
+    ok = Tcl_ListObjGetElements(NULL, list, &count, &pairs) == TCL_OK
+	    && count >= 1 && count <= 4;
+    for (Tcl_Size c = 0; ok && c < 4; c++) {
+	Tcl_Obj **ends = NULL;
+	Tcl_Size n = 0;
+	double lo, hi;
+
+	ok = Tcl_ListObjGetElements(NULL, pairs[c < count ? c : count - 1],
+		&n, &ends) == TCL_OK && n == 2
+		&& Tcl_GetDoubleFromObj(NULL, ends[0], &lo) == TCL_OK
+		&& Tcl_GetDoubleFromObj(NULL, ends[1], &hi) == TCL_OK
+		&& isfinite(lo) && isfinite(hi);
+	if (ok) {
+	    opts->eachMin[c] = (float) lo;
+	    opts->eachMax[c] = (float) hi;
+	}
+    }
+    Tcl_DecrRefCount(list);
+    if (!ok) {
+	return rawError(interp, VUPRAW_OPTION, "invalid eachrange \"", text,
+		"\": should be a list of 1 to 4 pairs {min max} of finite "
+		"numbers, one per channel", (char *) NULL);
+    }
+    opts->eachGiven = true;
     return TCL_OK;
 }
 
@@ -486,8 +581,8 @@ mayReport(Tcl_Interp *interp)
  *	option/value pairs; the last occurrence of an option wins. Options
  *	not given keep the values of DefaultFormatOpts. The numbers of the
  *	first options convert as atoi and atof do, unchecked; the keyword
- *	values, then offset, index, clip, nancolor, transfer, zscale and
- *	decimate, are checked in that order.
+ *	values, then yuv, offset, index, clip, nancolor, transfer, zscale,
+ *	decimate and eachrange, are checked in that order.
  *	-verbose is off in a safe interpreter without a stdout channel.
  *
  * Results:
@@ -509,12 +604,14 @@ ParseFormatOpts(Tcl_Interp *interp, Tcl_Obj *format, FormatOpts *opts)
 	return TCL_ERROR;
     }
     *opts = DefaultFormatOpts();
-    if (countValues(interp, values, opts) != TCL_OK
+    if (yuvValue(interp, values, opts) != TCL_OK
+	    || countValues(interp, values, opts) != TCL_OK
 	    || clipValue(interp, values, opts) != TCL_OK
 	    || nanColourValue(interp, values, opts) != TCL_OK
 	    || transferOption(interp, values, opts) != TCL_OK
 	    || zscaleOption(interp, values, opts) != TCL_OK
-	    || decimateValue(interp, values, opts) != TCL_OK) {
+	    || decimateValue(interp, values, opts) != TCL_OK
+	    || eachRangeValue(interp, values, opts) != TCL_OK) {
 	return TCL_ERROR;
     }
 
@@ -537,7 +634,7 @@ ParseFormatOpts(Tcl_Interp *interp, Tcl_Obj *format, FormatOpts *opts)
 	    {OPT_INTERLEAVE, &opts->interleave}, {OPT_RANGE, &opts->rangeOf},
 	    {OPT_LUT, &opts->lut}, {OPT_ORDER, &opts->order},
 	    {OPT_MOSAIC, &opts->mosaic}, {OPT_DEMOSAIC, &opts->demosaic},
-	    {OPT_YUV, &opts->yuv}, {OPT_YUVMATRIX, &opts->yuvMatrix},
+	    {OPT_YUVMATRIX, &opts->yuvMatrix},
 	    {OPT_YUVRANGE, &opts->yuvRange}}) {
 	*field = given(option) ? codes[option] : *field;
     }
@@ -563,7 +660,7 @@ ParseFormatOpts(Tcl_Interp *interp, Tcl_Obj *format, FormatOpts *opts)
  *	linear; channels in the order red, green, blue (alpha), no gap
  *	between frames; no zscale; no colour filter,
  *	bilinear demosaicing where one is given; not a YUV frame, and
- *	BT.601 limited range where one is; every row and column.
+ *	colour in BT.601 limited range where one is; every row and column.
  *
  *----------------------------------------------------------------------
  */
@@ -606,9 +703,16 @@ DefaultFormatOpts()
     opts.mosaic = MOSAIC_NONE;
     opts.demosaic = DEMOSAIC_BILINEAR;
     opts.yuv = YUV_NONE;
+    opts.yuvLuma = false;
     opts.yuvMatrix = YUV_BT601;
     opts.yuvRange = YUV_LIMITED;
     opts.decimate = 1;
+    opts.decimateWay = DECIMATE_PICK;
+    opts.eachGiven = false;
+    for (int c = 0; c < 4; c++) {
+	opts.eachMin[c] = 0.0f;
+	opts.eachMax[c] = 0.0f;
+    }
     return opts;
 }
 

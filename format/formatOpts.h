@@ -51,11 +51,30 @@ typedef struct FormatOpts {
 			 * data demosaiced into RGB */
     int32_t demosaic;	/* DEMOSAIC_BILINEAR or DEMOSAIC_GRADIENT */
     int32_t yuv;	/* YUV_NONE, or the YUV frame format of the data */
+    bool yuvLuma;	/* only the frame's Y is read, as grey */
     int32_t yuvMatrix;	/* YUV_BT601, _BT709 or _BT2020 */
     int32_t yuvRange;	/* YUV_LIMITED or YUV_FULL */
     int32_t decimate;	/* the overview's step N: every N-th row and column
 			 * of the region is read; 1 reads all */
+    int32_t decimateWay;	/* DECIMATE_PICK, or DECIMATE_MEAN: each
+				 * overview pixel the mean of its block */
+    bool eachGiven;	/* -eachrange was given: channel c is mapped from
+			 * eachMin[c] to eachMax[c] */
+    float eachMin[4];	/* the lower ends, per channel */
+    float eachMax[4];	/* the upper ends, per channel */
 } FormatOpts;
+
+/*
+ * MapRangeGiven --
+ *	Whether the options give the range samples are mapped from (-min or
+ *	-max not zero, or -eachrange), so that no own range is formed.
+ */
+
+inline bool
+MapRangeGiven(const FormatOpts *opts)
+{
+    return opts->eachGiven || opts->minVal != 0.0f || opts->maxVal != 0.0f;
+}
 
 /*
  * ParseFormatOpts --

@@ -91,14 +91,21 @@ inline constexpr LayoutWord DEMOSAIC_LIST[] = {
     {"bilinear", DEMOSAIC_BILINEAR}, {"gradient", DEMOSAIC_GRADIENT}
 };
 
-/* The YUV frame formats, ffmpeg's names of two after them, and the
- * planar 4:2:2 and 4:4:4 ones after those ("yuv4" stays yuv420p). */
+/* The YUV frame formats, ffmpeg's names of two after them, the planar
+ * 4:2:2 and 4:4:4 ones after those ("yuv4" stays yuv420p), then the
+ * 10-bit forms and ffmpeg's little-endian names of them. */
 inline constexpr LayoutWord YUV_LIST[] = {
     {"i420", YUV_I420}, {"yv12", YUV_YV12}, {"nv12", YUV_NV12},
     {"nv21", YUV_NV21}, {"yuyv", YUV_YUYV}, {"uyvy", YUV_UYVY},
     {"yvyu", YUV_YVYU}, {"yuv420p", YUV_I420}, {"yuy2", YUV_YUYV},
-    {"yuv422p", YUV_YUV422P}, {"yuv444p", YUV_YUV444P}
+    {"yuv422p", YUV_YUV422P}, {"yuv444p", YUV_YUV444P},
+    {"yuv420p10", YUV_YUV420P10}, {"yuv422p10", YUV_YUV422P10},
+    {"yuv444p10", YUV_YUV444P10}, {"p010", YUV_P010},
+    {"yuv420p10le", YUV_YUV420P10}, {"yuv422p10le", YUV_YUV422P10},
+    {"yuv444p10le", YUV_YUV444P10}, {"p010le", YUV_P010}
 };
+/* The word after a format in -yuv that asks for its Y (luma) alone. */
+inline constexpr LayoutWord YUV_PART_LIST[] = {{"y", 1}};
 inline constexpr LayoutWord YUV_MATRIX_LIST[] = {
     {"bt601", YUV_BT601}, {"bt709", YUV_BT709}, {"bt2020", YUV_BT2020}
 };
@@ -106,7 +113,9 @@ inline constexpr LayoutWord YUV_RANGE_LIST[] = {
     {"limited", YUV_LIMITED}, {"full", YUV_FULL}
 };
 /* How an overview makes each of its pixels. */
-inline constexpr LayoutWord DECIMATE_LIST[] = {{"pick", DECIMATE_PICK}};
+inline constexpr LayoutWord DECIMATE_LIST[] = {
+    {"pick", DECIMATE_PICK}, {"mean", DECIMATE_MEAN}
+};
 
 inline constexpr LayoutWords byteOrderWords = {
     BYTE_ORDER_LIST, std::size(BYTE_ORDER_LIST)
@@ -140,6 +149,9 @@ inline constexpr LayoutWords demosaicWords = {
     DEMOSAIC_LIST, std::size(DEMOSAIC_LIST)
 };
 inline constexpr LayoutWords yuvWords = {YUV_LIST, std::size(YUV_LIST)};
+inline constexpr LayoutWords yuvPartWords = {
+    YUV_PART_LIST, std::size(YUV_PART_LIST)
+};
 inline constexpr LayoutWords yuvMatrixWords = {
     YUV_MATRIX_LIST, std::size(YUV_MATRIX_LIST)
 };

@@ -21,7 +21,8 @@ enum { TYPE_RAW10 = 7, TYPE_RAW12 = 8, TYPE_RAW14 = 9, TYPE_PACKED12 = 10 };
 						/* packed samples */
 enum { INTERLEAVE_PIXEL = 0, INTERLEAVE_LINE = 1, INTERLEAVE_PLANE = 2 };
 enum { RANGE_CHANNEL = 0, RANGE_ALL = 1 };	/* own range per channel or shared */
-enum { DECIMATE_PICK = 0 };	/* an overview's way: every N-th sample */
+/* an overview's way: every N-th sample, or the mean of each N x N block */
+enum { DECIMATE_PICK = 0, DECIMATE_MEAN = 1 };
 /* colour map of one-channel data: grey as ever, then the maps' tables */
 enum { LUT_GREY = 0, LUT_INVERT = 1, LUT_VIRIDIS = 2, LUT_MAGMA = 3,
 	LUT_INFERNO = 4, LUT_PLASMA = 5, LUT_CIVIDIS = 6, LUT_COOLWARM = 7,
@@ -36,11 +37,13 @@ enum { ORDER_RGB = 0, ORDER_BGR = 1, ORDER_RGBA = 2, ORDER_BGRA = 3,
 enum { MOSAIC_NONE = 0, MOSAIC_RGGB = 1, MOSAIC_BGGR = 2, MOSAIC_GRBG = 3,
 	MOSAIC_GBRG = 4 };
 enum { DEMOSAIC_BILINEAR = 0, DEMOSAIC_GRADIENT = 1 };	/* interpolation */
-/* a YUV video frame's format (YUV_NONE: the data are not one), its
- * matrix and its range */
+/* a YUV video frame's format (YUV_NONE: the data are not one; the 10-bit
+ * forms in 16-bit little-endian containers last), its matrix and its
+ * range */
 enum { YUV_NONE = -1, YUV_I420 = 0, YUV_YV12 = 1, YUV_NV12 = 2,
 	YUV_NV21 = 3, YUV_YUYV = 4, YUV_UYVY = 5, YUV_YVYU = 6,
-	YUV_YUV422P = 7, YUV_YUV444P = 8 };
+	YUV_YUV422P = 7, YUV_YUV444P = 8, YUV_YUV420P10 = 9,
+	YUV_YUV422P10 = 10, YUV_YUV444P10 = 11, YUV_P010 = 12 };
 enum { YUV_BT601 = 0, YUV_BT709 = 1, YUV_BT2020 = 2 };
 enum { YUV_LIMITED = 0, YUV_FULL = 1 };
 

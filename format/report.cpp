@@ -12,6 +12,7 @@
 
 #include "report.h"
 #include "layoutWords.h"
+#include "yuvLayout.h"
 
 #include <math.h>
 #include <stdio.h>
@@ -136,7 +137,7 @@ printReadLayout(const RawImage *img, const FormatOpts *opts)
     }
     if (opts->yuv != YUV_NONE) {
 	snprintf(line, sizeof(line), "\tYUV frame        : %s, %s, %s\n",
-		layoutWordOf(yuvWords, opts->yuv, "i420"),
+		YuvValueOf(opts->yuv, opts->yuvLuma).c_str(),
 		layoutWordOf(yuvMatrixWords, opts->yuvMatrix, "bt601"),
 		layoutWordOf(yuvRangeWords, opts->yuvRange, "limited"));
 	Tcl_Write(out, line, -1);

@@ -8,40 +8,53 @@
  */
 
 #include "yuvLayout.h"
+#include "layoutWords.h"
 
 namespace {
 
-/* Rows of formats in YUV_ code order. Units: a byte of a full plane, a
- * byte of a chroma plane of half the width, a U V pair of semi-planar
+/* Rows of formats in YUV_ code order. Units: a sample of a full plane, a
+ * sample of a chroma plane of half the width, a U V pair of semi-planar
  * chroma, the four bytes of two pixels of packed 4:2:2. */
 constexpr YuvFormat FORMATS[] = {
     /* i420: Y plane, U plane, V plane */
     {3, {0, 1, 1}, {1, 1, 1}, {0, 1, 1},
-     {{0, 0, 1, 0, 0}, {1, 0, 1, 1, 1}, {2, 0, 1, 1, 1}}, false},
+     {{0, 0, 1, 0, 0}, {1, 0, 1, 1, 1}, {2, 0, 1, 1, 1}}, YUV_SAMPLE_BYTE},
     /* yv12: Y plane, V plane, U plane */
     {3, {0, 1, 1}, {1, 1, 1}, {0, 1, 1},
-     {{0, 0, 1, 0, 0}, {2, 0, 1, 1, 1}, {1, 0, 1, 1, 1}}, false},
+     {{0, 0, 1, 0, 0}, {2, 0, 1, 1, 1}, {1, 0, 1, 1, 1}}, YUV_SAMPLE_BYTE},
     /* nv12: Y plane, U V pairs */
     {2, {0, 1, 0}, {1, 2, 0}, {0, 1, 0},
-     {{0, 0, 1, 0, 0}, {1, 0, 2, 1, 1}, {1, 1, 2, 1, 1}}, false},
+     {{0, 0, 1, 0, 0}, {1, 0, 2, 1, 1}, {1, 1, 2, 1, 1}}, YUV_SAMPLE_BYTE},
     /* nv21: Y plane, V U pairs */
     {2, {0, 1, 0}, {1, 2, 0}, {0, 1, 0},
-     {{0, 0, 1, 0, 0}, {1, 1, 2, 1, 1}, {1, 0, 2, 1, 1}}, false},
+     {{0, 0, 1, 0, 0}, {1, 1, 2, 1, 1}, {1, 0, 2, 1, 1}}, YUV_SAMPLE_BYTE},
     /* yuyv: Y0 U Y1 V */
     {1, {1, 0, 0}, {4, 0, 0}, {0, 0, 0},
-     {{0, 0, 2, 0, 0}, {0, 1, 4, 1, 0}, {0, 3, 4, 1, 0}}, true},
+     {{0, 0, 2, 0, 0}, {0, 1, 4, 1, 0}, {0, 3, 4, 1, 0}}, YUV_SAMPLE_BYTE},
     /* uyvy: U Y0 V Y1 */
     {1, {1, 0, 0}, {4, 0, 0}, {0, 0, 0},
-     {{0, 1, 2, 0, 0}, {0, 0, 4, 1, 0}, {0, 2, 4, 1, 0}}, true},
+     {{0, 1, 2, 0, 0}, {0, 0, 4, 1, 0}, {0, 2, 4, 1, 0}}, YUV_SAMPLE_BYTE},
     /* yvyu: Y0 V Y1 U */
     {1, {1, 0, 0}, {4, 0, 0}, {0, 0, 0},
-     {{0, 0, 2, 0, 0}, {0, 3, 4, 1, 0}, {0, 1, 4, 1, 0}}, true},
+     {{0, 0, 2, 0, 0}, {0, 3, 4, 1, 0}, {0, 1, 4, 1, 0}}, YUV_SAMPLE_BYTE},
     /* yuv422p: Y plane, U and V planes of half the width */
     {3, {0, 1, 1}, {1, 1, 1}, {0, 0, 0},
-     {{0, 0, 1, 0, 0}, {1, 0, 1, 1, 0}, {2, 0, 1, 1, 0}}, false},
+     {{0, 0, 1, 0, 0}, {1, 0, 1, 1, 0}, {2, 0, 1, 1, 0}}, YUV_SAMPLE_BYTE},
     /* yuv444p: three full planes */
     {3, {0, 0, 0}, {1, 1, 1}, {0, 0, 0},
-     {{0, 0, 1, 0, 0}, {1, 0, 1, 0, 0}, {2, 0, 1, 0, 0}}, false},
+     {{0, 0, 1, 0, 0}, {1, 0, 1, 0, 0}, {2, 0, 1, 0, 0}}, YUV_SAMPLE_BYTE},
+    /* yuv420p10: as i420, two bytes a sample */
+    {3, {0, 1, 1}, {2, 2, 2}, {0, 1, 1},
+     {{0, 0, 2, 0, 0}, {1, 0, 2, 1, 1}, {2, 0, 2, 1, 1}}, YUV_SAMPLE_LOW10},
+    /* yuv422p10: as yuv422p, two bytes a sample */
+    {3, {0, 1, 1}, {2, 2, 2}, {0, 0, 0},
+     {{0, 0, 2, 0, 0}, {1, 0, 2, 1, 0}, {2, 0, 2, 1, 0}}, YUV_SAMPLE_LOW10},
+    /* yuv444p10: as yuv444p, two bytes a sample */
+    {3, {0, 0, 0}, {2, 2, 2}, {0, 0, 0},
+     {{0, 0, 2, 0, 0}, {1, 0, 2, 0, 0}, {2, 0, 2, 0, 0}}, YUV_SAMPLE_LOW10},
+    /* p010: as nv12, two bytes a sample, the value in the high 10 bits */
+    {2, {0, 1, 0}, {2, 4, 0}, {0, 1, 0},
+     {{0, 0, 2, 0, 0}, {1, 0, 4, 1, 1}, {1, 2, 4, 1, 1}}, YUV_SAMPLE_HIGH10},
 };
 
 constexpr int64_t SIZE_MAX_ = INT64_MAX / 4;
@@ -69,6 +82,14 @@ YuvFormatOf(int yuv)
 {
     return yuv >= 0 && yuv < (int) (sizeof(FORMATS) / sizeof(FORMATS[0]))
 	    ? &FORMATS[yuv] : &FORMATS[0];
+}
+
+std::string
+YuvValueOf(int yuv, bool luma)
+{
+    std::string value = layoutWordOf(yuvWords, yuv, "i420");
+
+    return luma ? value + " " + YUV_PART_LIST[0].word : value;
 }
 
 YuvFrame

@@ -5,7 +5,8 @@
  *	one table (its planes, and for Y, U and V the plane, first byte,
  *	step and subsampling), from which a frame of W x H pixels gets its
  *	planes' rows and bytes. Chroma sizes round up as ffmpeg's do: a
- *	4:2:0 chroma plane of W x H is ceil(W/2) x ceil(H/2).
+ *	4:2:0 chroma plane of W x H is ceil(W/2) x ceil(H/2), and a packed
+ *	4:2:2 row of an odd width ends in a whole pair.
  *
  * Copyright (c) 2026 The vup::raw developers.
  * See the file "LICENSE" for terms of use and redistribution.
@@ -17,6 +18,12 @@
 #include "rawImage.h"
 
 #include <stdint.h>
+#include <string>
+
+/* How a format's samples are stored: a byte, or a 16-bit little-endian
+ * container of a 10-bit value in its low bits (ffmpeg's yuv420p10le) or
+ * in its high bits (P010). */
+enum { YUV_SAMPLE_BYTE = 0, YUV_SAMPLE_LOW10 = 1, YUV_SAMPLE_HIGH10 = 2 };
 
 /* One of Y, U, V in a format. */
 typedef struct YuvComponent {
@@ -34,7 +41,7 @@ typedef struct YuvFormat {
     int unitBytes[3];		/* bytes of a unit of each plane */
     int rowShift[3];		/* log2 of the pixel rows a plane row spans */
     YuvComponent comp[3];	/* Y, U, V */
-    bool evenWidth;		/* packed 4:2:2: the width must be even */
+    int sample;			/* YUV_SAMPLE_BYTE, _LOW10 or _HIGH10 */
 } YuvFormat;
 
 /* Where a frame's planes lie. */
@@ -48,6 +55,10 @@ typedef struct YuvFrame {
 
 /* The format of a YUV_ code. */
 const YuvFormat *YuvFormatOf(int yuv);
+
+/* The -yuv value of a format, its word followed by " y" where only its
+ * Y is read, as inspect, the metadata and the report name it. */
+std::string YuvValueOf(int yuv, bool luma);
 
 /*
  * YuvFrameOf --

@@ -35,7 +35,8 @@ const char *const values[] = {
     "4611686018427387904", "512", "7", "channel", "all", "a", "c",
     "49.9", "50", "0.001", "49.99999999999999", "bgr", "BGRA", "argb",
     "abgr", "rgba", "i420", "nv21", "yuyv", "uyvy", "yuv420p", "bt709",
-    "bt2020", "full", "limited",
+    "bt2020", "full", "limited", "yuv420p10", "yuv422p10le", "p010",
+    "nv12 y", "yuyv y", "i420 u",
     "raw10", "raw12", "raw14", "packed12", "r", "pa"
 };
 constexpr int N_NAMES = sizeof(optionNames) / sizeof(optionNames[0]);

@@ -82,6 +82,11 @@ seed mosaicNarrow 0 0 {-useheader 0 -width 1 -height 3 -mosaic rggb} $zero abc
 seed yuvShort 0 0 {-useheader 0 -width 5 -height 3 -yuv i420 -yuvmatrix bt2020} $zero [string repeat \x80 20]
 seed yuvPacked 0 0 {-useheader 0 -width 4 -height 2 -yuv uyvy -scanorder BottomUp -index 1 -yuvrange full} $zero [string repeat "\x10\xf0\x80\x7f" 8]
 seed yuvBase64 0 0 {-useheader 0 -width 2 -height 2 -yuv nv21} $zero [binary encode base64 [string repeat \x55 6]]
+# 10-bit frames: an odd-sized P010 region cut short, containers above 1023;
+# the Y alone of an odd-width packed frame through a colour map.
+seed yuv10Short 0 0 {-useheader 0 -width 5 -height 3 -yuv p010 -yuvrange full} {1 1 3 2 0 0} [string repeat \xff\xff 20]
+seed yuv10Over 0 0 {-useheader 0 -width 3 -height 2 -yuv yuv422p10le -scanorder BottomUp} $zero [string repeat \xff\x7f 12]
+seed yuvLuma 0 0 {-useheader 0 -width 5 -height 2 -yuv {yuyv y} -lut viridis} $zero [string repeat \x10\xf0\x80\x7f 6]
 
 # Packed rows of odd widths: a header's RAW12 cut inside its last group,
 # header-less RAW10 and 12-bit packed with a region and a gap.

@@ -10,6 +10,7 @@
  */
 
 #include "rawRead.h"
+#include "blockMeans.h"
 #include "mosaicRead.h"
 #include "putRegion.h"
 #include "ownRange.h"
@@ -82,6 +83,7 @@ describe(const ReadPlan *plan, const ReadPlan *shown, const FormatOpts *opts,
     outcome->transfer = opts->transfer;
     outcome->transferParam = opts->transferParam;
     outcome->yuv = opts->yuv;
+    outcome->yuvLuma = opts->yuvLuma;
     outcome->yuvMatrix = opts->yuvMatrix;
     outcome->yuvRange = opts->yuvRange;
 
@@ -160,13 +162,16 @@ CommonRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
     }
 
     /* A mosaic's picked or averaged samples are no mosaic, nor are a
-     * YUV frame's its planes' samples; packed samples have no strides. */
-    const bool packed = SampleTypeOf(plan.img.pixelType).packing != PACK_NONE;
+     * YUV frame's its planes' samples; packed samples have no strides to
+     * pick by, but average as their unpacked rows. */
+    const bool packed = SampleTypeOf(plan.img.pixelType).packing != PACK_NONE
+	    && plan.meanBlock == 1;
 
     if (opts->decimate > 1 && (mosaic || opts->yuv != YUV_NONE || packed)) {
 	return rawError(interp, VUPRAW_OPTION, "an overview (-decimate) of ",
 		mosaic ? "a mosaic is not read: give -decimate 1 or -mosaic none"
-		: packed ? "packed samples is not read: give -decimate 1"
+		: packed ? "packed samples is not read by picking: give "
+		"-decimate 1 or {N mean}"
 		: "a YUV frame is not read: give -decimate 1", (char *) NULL);
     }
 
@@ -175,9 +180,11 @@ CommonRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
     RowSource source;
     ChannelRange range;
     bool complete;
-    /* What is mapped and put: the data's rows, or a mosaic's RGB pixels. */
-    ReadPlan rgb;
-    const ReadPlan *shown = mosaic ? &rgb : &plan;
+    /* What is mapped and put: the data's rows, a mosaic's RGB pixels, or
+     * an averaging overview's means. */
+    const bool mean = plan.meanBlock > 1;
+    ReadPlan made;
+    const ReadPlan *shown = mosaic || mean ? &made : &plan;
     const RawImage *img = &shown->img;
 
     if (opts->yuv != YUV_NONE) {
@@ -194,8 +201,10 @@ CommonRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
     }
 
     if ((mosaic ? DemosaicRegion(interp, handle, name, &plan, opts, settings,
-	    &workers, &rgb, &source) : OpenRowSource(interp, handle, name,
-	    &plan, settings, &workers, &source)) != TCL_OK
+	    &workers, &made, &source) : mean ? AverageRegion(interp, handle,
+	    name, &plan, settings, &workers, &made, &source)
+	    : OpenRowSource(interp, handle, name, &plan, settings, &workers,
+	    &source)) != TCL_OK
 	    || FirstPass(interp, &source, shown->stats, &range, &complete)
 	    != TCL_OK) {
 	return TCL_ERROR;

@@ -263,13 +263,16 @@ struct MosaicMaker {
     Workers *workers;
 };
 
-void
-makeRows(void *clientData, int64_t first, int64_t count, unsigned char *dest)
+int
+makeRows(void *clientData, Tcl_Interp *, int64_t first, int64_t count,
+	unsigned char *dest, int64_t *made)
 {
     const MosaicMaker *m = (const MosaicMaker *) clientData;
 
     Demosaic(m->workers, &m->area, *m->type, m->mosaic, m->method, first,
 	    count, dest);
+    *made = count;
+    return TCL_OK;
 }
 
 void

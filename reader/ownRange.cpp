@@ -220,7 +220,7 @@ bool
 OwnRangeApplies(const FormatOpts *opts, int pixelType)
 {
     return SampleTypeOf(pixelType).map != MAP_AS_STORED && !opts->nomap
-	    && opts->minVal == 0.0f && opts->maxVal == 0.0f;
+	    && !MapRangeGiven(opts);
 }
 
 /*

@@ -53,6 +53,7 @@ typedef struct ReadOutcome {
     int transfer;		/* the curve after the range, and its */
     double transferParam;	/* parameter (NAN for curves without) */
     int yuv;			/* the YUV frame format, or YUV_NONE */
+    bool yuvLuma;		/* only its Y was read, as grey */
     int yuvMatrix, yuvRange;	/* its matrix and range */
 } ReadOutcome;
 

@@ -194,6 +194,28 @@ decimateStrides(ReadPlan *plan, int64_t n)
 }
 
 /*
+ * placeRegion --
+ *	Makes the region of an image of H rows the w x h pixels at (x, y):
+ *	its first stored row, where its top row's first sample lies and the
+ *	step to the row below it.
+ */
+
+static void
+placeRegion(ReadPlan *plan, int64_t H, int64_t x, int64_t y, int64_t w,
+	int64_t h)
+{
+    plan->srcX = x;
+    plan->srcY = y;
+    plan->width = w;
+    plan->height = h;
+    plan->firstStored = plan->topDown ? y : H - y - h;
+    plan->regionRowStep = plan->topDown ? plan->strides.rowStep
+	    : -plan->strides.rowStep;
+    plan->regionAt = (plan->topDown ? y : H - 1 - y)
+	    * plan->strides.rowStep + x * plan->strides.pixelStep;
+}
+
+/*
  * clipRegion --
  *	Clips the region to the W x H image and checks that it fits a photo
  *	at its destination with N samples a pixel. Leaves plan->height 0 when
@@ -218,15 +240,7 @@ clipRegion(Tcl_Interp *interp, int64_t W, int64_t H, int64_t N, int destX,
 	return rawError(interp, VUPRAW_SIZE, "raw image region of ", size,
 		" pixels is too large for a photo", (char *) NULL);
     }
-    plan->srcX = srcX;
-    plan->srcY = srcY;
-    plan->width = w;
-    plan->height = h;
-    plan->firstStored = plan->topDown ? srcY : H - srcY - h;
-    plan->regionRowStep = plan->topDown ? plan->strides.rowStep
-	    : -plan->strides.rowStep;
-    plan->regionAt = (plan->topDown ? srcY : H - 1 - srcY)
-	    * plan->strides.rowStep + srcX * plan->strides.pixelStep;
+    placeRegion(plan, H, srcX, srcY, w, h);
     plan->destX = destX;
     plan->destY = destY;
     return TCL_OK;
@@ -285,35 +299,26 @@ planFrame(Tcl_Interp *interp, DataHandle *handle, const FormatOpts *opts,
 
 /*
  * planYuv --
- *	A YUV frame read as 8-bit RGB: three byte channels in the photo, the
- *	frame's bytes those of its planes. Packed 4:2:2 needs an even width.
- *	TCL_ERROR with a message where it has not.
+ *	A YUV frame read as 8-bit RGB, or as 8-bit grey where its Y alone
+ *	is asked for: byte channels in the photo, the frame's bytes those of
+ *	its planes.
  */
 
-static int
-planYuv(Tcl_Interp *interp, const FormatOpts *opts, ReadPlan *plan)
+static void
+planYuv(const FormatOpts *opts, ReadPlan *plan)
 {
     RawImage *img = &plan->img;
     const YuvFrame frame = YuvFrameOf(opts->yuv, img->width, img->height);
 
-    if (frame.format->evenWidth && img->width % 2 != 0) {
-	char width[16];
-
-	snprintf(width, sizeof(width), "%d", (int) img->width);
-	return rawError(interp, VUPRAW_OPTION, "yuv format \"",
-		layoutWordOf(yuvWords, opts->yuv, "yuyv"),
-		"\" needs an even width, not ", width, (char *) NULL);
-    }
-    img->nChans = 3;
+    img->nChans = opts->yuvLuma ? 1 : 3;
     img->pixelType = TYPE_BYTE;
     plan->sampleBytes = 1;
-    plan->rowBytes = 3 * (int64_t) img->width;
+    plan->rowBytes = img->nChans * (int64_t) img->width;
     planStrides(plan, INTERLEAVE_PIXEL, ORDER_RGB, opts->frameGap);
     plan->frameBytes = frame.bytes;
     plan->strides.frameStep = frame.bytes < INT64_MAX - opts->frameGap
 	    ? frame.bytes + opts->frameGap : INT64_MAX;
     plan->pixelRows = false;
-    return TCL_OK;
 }
 
 /*
@@ -350,6 +355,7 @@ PlanRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
     }
     plan->width = plan->height = 0;
     plan->decimate = 1;
+    plan->meanBlock = 1;
     plan->fullWidth = plan->fullHeight = 0;
     plan->skip = 0;
     plan->frames = -1;
@@ -397,21 +403,38 @@ PlanRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
     plan->sampleBytes = SampleBytes(img->pixelType);
     plan->rowBytes = W * N * plan->sampleBytes;
     planStrides(plan, opts->interleave, opts->order, opts->frameGap);
-    if (opts->yuv != YUV_NONE && planYuv(interp, opts, plan) != TCL_OK) {
-	return TCL_ERROR;
+    if (opts->yuv != YUV_NONE) {
+	planYuv(opts, plan);
     }
-    plan->decimate = opts->decimate;
+    const bool mean = opts->decimate > 1
+	    && opts->decimateWay == DECIMATE_MEAN;
+    const int64_t n = opts->decimate;
+
+    plan->decimate = mean ? 1 : n;
+    plan->meanBlock = mean ? n : 1;
     plan->fullWidth = W;
     plan->fullHeight = H;
 
-    /* A YUV frame and packed samples are refused an overview by the read. */
-    if (opts->decimate > 1 && opts->yuv == YUV_NONE
+    /* A YUV frame and packed samples are refused picking by the read. */
+    if (!mean && n > 1 && opts->yuv == YUV_NONE
 	    && SampleTypeOf(img->pixelType).packing == PACK_NONE) {
-	decimateStrides(plan, opts->decimate);
+	decimateStrides(plan, n);
     }
-    if (clipRegion(interp, img->width, img->height, img->nChans, destX,
-	    destY, width, height, srcX, srcY, plan) != TCL_OK) {
+
+    /* An averaging overview's region is given in its pixels and read as
+     * the frame's blocks under it. */
+    if (clipRegion(interp, mean ? (W + n - 1) / n : img->width, mean
+	    ? (H + n - 1) / n : img->height, img->nChans, destX, destY, width,
+	    height, srcX, srcY, plan) != TCL_OK) {
 	return TCL_ERROR;
+    }
+    if (mean && plan->height > 0) {
+	const int64_t x = plan->srcX * n, y = plan->srcY * n;
+	const int64_t right = (plan->srcX + plan->width) * n;
+	const int64_t bottom = (plan->srcY + plan->height) * n;
+
+	placeRegion(plan, H, x, y, (right < W ? right : W) - x,
+		(bottom < H ? bottom : H) - y);
     }
     if (plan->height == 0 || planFrame(interp, handle, opts, plan) != TCL_OK) {
 	return plan->height == 0 ? TCL_OK : TCL_ERROR;
@@ -437,7 +460,7 @@ PlanRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
     }
 
     /* Statistics are gathered only where they are shown or used. */
-    const bool rangeGiven = opts->minVal != 0.0f || opts->maxVal != 0.0f;
+    const bool rangeGiven = MapRangeGiven(opts);
 
     plan->reportStats = opts->verbose && !opts->nomap;
     plan->stats = !opts->nomap && opts->yuv == YUV_NONE

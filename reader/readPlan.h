@@ -41,6 +41,11 @@ typedef struct ReadPlan {
 				 * its size is the overview's */
     int64_t decimate;		/* the overview's step N: its pixel (x, y)
 				 * is the frame's (N x, N y); 1 none */
+    int64_t meanBlock;		/* an averaging overview's N: its pixel
+				 * (x, y) the mean of the frame's N x N
+				 * block at (N x, N y); the plan (region
+				 * too) is then the frame's, which the read
+				 * averages (blockMeans.h); 1 none */
     int64_t fullWidth, fullHeight;	/* the frame's size */
     int sampleBytes;		/* bytes of a stored sample */
     int64_t rowBytes;		/* bytes of a pixel row (and of a stored

@@ -146,12 +146,17 @@ fillChunk(Tcl_Interp *interp, RowSource *source, int64_t first,
 	const int64_t rows = first >= H ? 0 : H - first < count ? H - first
 		: count;
 
-	source->maker(source->makerData, first, rows, source->buffer.bytes);
+	int64_t made = 0;
+
+	if (source->maker(source->makerData, interp, first, rows,
+		source->buffer.bytes, &made) != TCL_OK) {
+	    return TCL_ERROR;
+	}
 	source->rows = source->buffer.bytes;
-	source->rowsThere = rows;
-	source->ended = false;
+	source->rowsThere = made;
+	source->ended = made < rows;
 	if (range != NULL) {
-	    passRows(source, source->rows, rows, false, range);
+	    passRows(source, source->rows, made, false, range);
 	}
 	return TCL_OK;
     }

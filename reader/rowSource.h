@@ -53,10 +53,11 @@ typedef struct RowRun {
 struct RowSource;
 
 /* Makes count pixel rows of a source's plan from first into dest (rows
- * made in memory, such as a mosaic's RGB pixels); runs on the calling
- * thread and may use the read's workers. */
-typedef void (RowMaker)(void *clientData, int64_t first, int64_t count,
-	unsigned char *dest);
+ * made in memory, such as a mosaic's RGB pixels), *made of them (fewer
+ * where the data end); runs on the calling thread and may use the read's
+ * workers. TCL_OK, or TCL_ERROR with the message of a failed read. */
+typedef int (RowMaker)(void *clientData, Tcl_Interp *interp, int64_t first,
+	int64_t count, unsigned char *dest, int64_t *made);
 
 /*
  * CloseRowSource --

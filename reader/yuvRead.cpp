@@ -3,8 +3,9 @@
  *
  *	A YUV frame's region: the plane rows it needs read at once (a plain
  *	file at its offsets, other data held whole), then its bands made RGB
- *	rows on every thread into a ring while the calling thread puts each
- *	band as soon as it is made, taking bands itself while it waits.
+ *	(or grey) rows on every thread into a ring while the calling thread
+ *	puts each band as soon as it is made, taking bands itself while it
+ *	waits.
  *
  * Copyright (c) 2026 The vup::raw developers.
  * See the file "LICENSE" for terms of use and redistribution.
@@ -15,6 +16,7 @@
 #include "yuvColour.h"
 #include "../format/errors.h"
 #include "../format/yuvLayout.h"
+#include "../tonemap/colourMaps.h"
 
 #include <string.h>
 
@@ -45,6 +47,9 @@ struct YuvPuts {
     const ReadPlan *plan;
     const YuvFrame *frame;
     const YuvTables *tables;
+    const ColourPass *colour;	/* the map of a grey Y, or NULL */
+    bool luma;			/* the Y alone, as grey */
+    int channels;		/* bytes of a pixel put: 1 grey, 3 RGB */
     const unsigned char *planeRow0[3];	/* each plane's first row held */
     int64_t planeRowFirst[3];		/* its row in the plane */
     int64_t there;		/* stored rows from the region's first that
@@ -73,9 +78,9 @@ rowsOf(const YuvPuts *f, int64_t u)
 
 /*
  * makeBand --
- *	Band u's RGB rows into its slot of the ring, in the region's order
- *	(bottom-up: its last stored row on top); rows that did not arrive
- *	black. No Tcl.
+ *	Band u's RGB (or grey) rows into its slot of the ring, in the
+ *	region's order (bottom-up: its last stored row on top); rows that
+ *	did not arrive black. No Tcl.
  */
 
 void
@@ -83,7 +88,7 @@ makeBand(const YuvPuts *f, int64_t u)
 {
     const ReadPlan *plan = f->plan;
     const YuvFormat *fmt = f->frame->format;
-    const int64_t pitch = 3 * plan->width, rows = rowsOf(f, u);
+    const int64_t pitch = f->channels * plan->width, rows = rowsOf(f, u);
     unsigned char *slot = f->ringBytes + (u % f->ring) * f->bandRows * pitch;
 
     for (int64_t i = 0; i < rows; i++) {
@@ -97,7 +102,7 @@ makeBand(const YuvPuts *f, int64_t u)
 	}
 	YuvRow row;
 
-	for (int c = 0; c < 3; c++) {
+	for (int c = 0; c < (f->luma ? 1 : 3); c++) {
 	    const YuvComponent &k = fmt->comp[c];
 
 	    row.row[c] = f->planeRow0[k.plane] + ((s >> fmt->rowShift[k.plane])
@@ -106,7 +111,15 @@ makeBand(const YuvPuts *f, int64_t u)
 	    row.step[c] = k.step;
 	    row.xShift[c] = k.xShift;
 	}
-	YuvRowToRgb(f->tables, &row, plan->srcX, plan->width, out);
+	if (!f->luma) {
+	    YuvRowToRgb(f->tables, &row, plan->srcX, plan->width, out);
+	} else if (f->colour == NULL) {
+	    YuvRowToGrey(f->tables, &row, plan->srcX, plan->width, out);
+	} else {
+	    YuvRowToGrey(f->tables, &row, plan->srcX, plan->width,
+		    out + 2 * plan->width);
+	    ColourRow(f->colour, out, plan->width, NULL, TYPE_BYTE);
+	}
     }
 }
 
@@ -144,15 +157,17 @@ putBand(YuvPuts *f, int64_t u)
     const int64_t y = plan->topDown ? s0 : plan->height - s0 - rows;
     Tk_PhotoImageBlock block;
 
-    block.pixelPtr = f->ringBytes + (u % f->ring) * f->bandRows * 3
+    const int n = f->channels;
+
+    block.pixelPtr = f->ringBytes + (u % f->ring) * f->bandRows * n
 	    * plan->width;
     block.width = (int) plan->width;
     block.height = (int) rows;
-    block.pitch = (int) (3 * plan->width);
-    block.pixelSize = 3;
+    block.pitch = (int) (n * plan->width);
+    block.pixelSize = n;
     block.offset[0] = 0;
-    block.offset[1] = 1;
-    block.offset[2] = 2;
+    block.offset[1] = n > 1 ? 1 : 0;
+    block.offset[2] = n > 1 ? 2 : 0;
     block.offset[3] = 0;
     return PutPhotoBlock(f->interp, f->photo, &block, (int) plan->destX,
 	    (int) (plan->destY + y), (int) plan->width, (int) rows, 0);
@@ -210,10 +225,11 @@ planeRowsOf(const YuvFrame *frame, int p, int64_t s0, int64_t rows,
 
 /*
  * holdPlanes --
- *	The plane rows the region needs, in memory: read at their offsets
- *	from a plain file, or the frame read forward whole from other data;
- *	f->there the region's rows all of whose plane rows arrived. TCL_OK,
- *	or TCL_ERROR with the message of a failed read or of memory.
+ *	The plane rows the region needs (of the Y plane alone for a grey
+ *	read), in memory: read at their offsets from a plain file, or the
+ *	frame read forward whole from other data; f->there the region's rows
+ *	all of whose plane rows arrived. TCL_OK, or TCL_ERROR with the
+ *	message of a failed read or of memory.
  */
 
 int
@@ -222,7 +238,8 @@ holdPlanes(Tcl_Interp *interp, const char *name, ByteSource *source,
 {
     const ReadPlan *plan = f->plan;
     const YuvFrame *frame = f->frame;
-    const int planes = frame->format->planes;
+    const int planes = f->luma ? frame->format->comp[0].plane + 1
+	    : frame->format->planes;
     int64_t first[3] = {0, 0, 0}, count[3] = {0, 0, 0}, want = 0;
     int error = 0;
 
@@ -296,20 +313,30 @@ PutYuvRegion(Tcl_Interp *interp, DataHandle *handle, const char *name,
 {
     const YuvFrame frame = YuvFrameOf(opts->yuv, plan->img.width,
 	    plan->img.height);
-    const int64_t pitch = 3 * plan->width;
+    const bool coloured = opts->yuvLuma && opts->lut != LUT_GREY;
+    const int channels = opts->yuvLuma && !coloured ? 1 : 3;
+    const int64_t pitch = channels * plan->width;
     const int threads = workers != NULL ? workers->threads : 1;
     YuvBuffers buf;
     YuvTables tables;
+    ColourPass colour;
     ByteSource source = OpenByteSource(handle, plan->skip,
 	    settings->positional);
     YuvPuts f;
 
-    FillYuvTables(opts->yuvMatrix, opts->yuvRange, &tables);
+    FillYuvTables(opts->yuvMatrix, opts->yuvRange, frame.format->sample,
+	    &tables);
+    if (coloured) {
+	FillColourPass(opts->lut, NULL, TYPE_BYTE, &colour);
+    }
     f.interp = interp;
     f.photo = photo;
     f.plan = plan;
     f.frame = &frame;
     f.tables = &tables;
+    f.colour = coloured ? &colour : NULL;
+    f.luma = opts->yuvLuma;
+    f.channels = channels;
     if (ExpandPhoto(interp, photo, (int) (plan->destX + plan->width),
 	    (int) (plan->destY + plan->height)) == TCL_ERROR
 	    || holdPlanes(interp, name, &source, &f, &buf) != TCL_OK) {

@@ -20,8 +20,9 @@
 /*
  * PutYuvRegion --
  *	Puts the plan's region of the YUV frame (opts->yuv, matrix and
- *	range) into the photo: a row of which some byte did not arrive is
- *	black. TCL_OK, or TCL_ERROR with the message of a failed read, of
+ *	range) into the photo, as RGB, or as grey (through the colour map of
+ *	opts->lut) where its Y alone is asked for: a row of which some byte
+ *	did not arrive is black. TCL_OK, or TCL_ERROR with the message of a failed read, of
  *	memory that cannot be had or of Tk.
  */
 

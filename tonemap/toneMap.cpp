@@ -88,9 +88,10 @@ FoldRange(ChannelRange *range, const ChannelRange *part, int nChans)
  * SetMapRange --
  *
  *	Fixes the range each channel is mapped from: 0..255 with nomap; the
- *	options' -min..-max when either is non-zero (-0.0 counts as zero, a
- *	NaN as non-zero); otherwise the gathered statistics stay. Both are
- *	float32 values, which every type's precision holds.
+ *	pairs of -eachrange where given; the options' -min..-max when either
+ *	is non-zero (-0.0 counts as zero, a NaN as non-zero); otherwise the
+ *	gathered statistics stay. All are float32 values, which every type's
+ *	precision holds.
  *
  * Results:
  *	True when the gathered statistics stay the range.
@@ -110,6 +111,11 @@ SetMapRange(const FormatOpts *opts, int nChans, ChannelRange *range)
 	for (int c = 0; c < n; c++) {
 	    range->min[c] = 0.0;
 	    range->max[c] = 255.0;
+	}
+    } else if (opts->eachGiven) {
+	for (int c = 0; c < n; c++) {
+	    range->min[c] = (double) opts->eachMin[c];
+	    range->max[c] = (double) opts->eachMax[c];
 	}
     } else if (opts->minVal != 0.0f || opts->maxVal != 0.0f) {
 	for (int c = 0; c < n; c++) {

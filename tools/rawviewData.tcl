@@ -14,7 +14,8 @@
 namespace eval ::rawview {
     # opened: the open file, as inspect described it. path, header (1
     #    when it has one), headerLen (its bytes), size, width, height,
-    #    nchan, type, byteorder, scanorder, offset, interleave, index (the
+    #    nchan, type, byteorder, scanorder, offset, interleave (and the
+    #    other layoutFields), index (the
     #    frame shown, from 0), frames (whole frames the file holds),
     #    frameBytes, info (inspect's dict), chan (kept open for stored
     #    values); stack, the files of a folder shown as frames, one each
@@ -23,7 +24,8 @@ namespace eval ::rawview {
     variable opened
     array set opened {path {} chan {} header 1 headerLen 0 width 0 height 0
 	nchan 1 type short byteorder Intel scanorder TopDown offset 0
-	interleave pixel index 0 frames 0 frameBytes 0 info {} size 0 stack {} inFile 0}
+	interleave pixel index 0 frames 0 frameBytes 0 info {} size 0 stack {} inFile 0
+	order rgb framegap 0 mosaic none demosaic bilinear yuv {} yuvmatrix bt601 yuvrange limited}
     # mapping: the tone mapping in force. mode is own, given or nomap;
     #    range (channel or all) and clip (percent) shape the own range;
     #    invert 1 swaps the ends of the range mapped from (one range for
@@ -120,13 +122,14 @@ proc ::rawview::stackRecord {files layout index {first {}}} {
 
 # rawview::asStored --
 #	1 when the 8-bit samples of a file record go to the photo as stored:
-#	under no mapping, or under the own range (which for 8-bit data is
+#	always for YUV frames (the format maps them by no range); else under
+#	no mapping, or under the own range (which for 8-bit data is
 #	0 to 255 unless clipped) with gamma 1, not inverted.
 proc ::rawview::asStored {rec} {
     variable mapping
-    expr {[dict get $rec type] eq "byte" && !$mapping(invert)
+    expr {[dict get $rec type] eq "byte" && ([yuvFrames $rec] || (!$mapping(invert)
 	&& ($mapping(mode) eq "nomap" || ($mapping(mode) eq "own" && $mapping(clip) == 0
-	    && $mapping(gamma) == 1))}
+	    && $mapping(gamma) == 1))))}
 }
 
 # rawview::widened --
@@ -178,7 +181,7 @@ proc ::rawview::formatList {{rec {}}} {
 # rawview::wideFormat --
 #	The format list that reads the 16-bit copy of a record's frame.
 proc ::rawview::wideFormat {rec} {
-    set wide [dict merge $rec [dict create type short byteorder [hostOrder] offset 0]]
+    set wide [dict merge $rec [dict create type short byteorder [hostOrder] offset 0 framegap 0]]
     concat [layoutFormat $wide] -uuencode 0
 }
 
@@ -188,8 +191,7 @@ proc ::rawview::wideFormat {rec} {
 #	UTF-16 unit of the same value, in one pass of Tcl's encodings.
 proc ::rawview::wideData {rec} {
     variable wideFrame
-    set start [expr {[dict get $rec headerLen] + [dict get $rec offset]
-	+ wide([dict get $rec inFile]) * [dict get $rec frameBytes]}]
+    set start [frameStart $rec]
     set key [list [dict get $rec path] $start [dict get $rec frameBytes] [file mtime [dict get $rec path]]]
     if {[lindex $wideFrame 0] ne $key} {
 	set f [open [dict get $rec path] rb]

@@ -11,8 +11,7 @@
 # See the file "LICENSE" for terms of use and redistribution.
 
 namespace eval ::rawview {
-    # form: the form's fields (width, height, nchan, type, byteorder,
-    #    scanorder, offset, interleave, frame), path (the file), known
+    # form: the form's fields (the layoutFields and frame), path (the file), known
     #    (the layouts known for it: {layout note} each), cands (the
     #    guessed layouts), sizeNote (what the size says), ok (1 Open, 0
     #    Cancel, {} while open) and pending (the scheduled preview).
@@ -21,6 +20,9 @@ namespace eval ::rawview {
     variable formCands 6		;# guessed layouts listed at most
     variable thumbSize 64		;# a candidate's preview fits this square
     variable previewSize 240		;# the form's own preview fits this
+    # The fields chosen from words, shown in users' words.
+    variable formWords {type byteorder scanorder interleave yuv yuvmatrix yuvrange order
+	mosaic demosaic}
 }
 
 # rawview::askLayout --
@@ -31,23 +33,26 @@ namespace eval ::rawview {
 #	cancelled; the layout is remembered for the file and its extension.
 proc ::rawview::askLayout {path} {
     variable form
-    array set form [defaultForm]
+    variable formWords
+    variable layoutFields
+    array set form [normalLayout [defaultForm]]
     array set form [list path $path ok {} frame 0 known [knownLayouts $path] \
 	cands [candidates $path]]
     if {[llength $form(known)]} {
-	array set form [lindex $form(known) 0 0]
+	array set form [normalLayout [lindex $form(known) 0 0]]
     } elseif {[llength $form(cands)]} {
-	array set form [layoutPart [lindex $form(cands) 0]]
+	array set form [normalLayout [layoutPart [lindex $form(cands) 0]]]
     }
     buildForm $path
-    set fields {width height nchan type byteorder scanorder offset interleave frame}
+    set fields [concat [dict keys $layoutFields] frame]
     foreach key $fields {
 	trace add variable form($key) write ::rawview::schedulePreview
     }
-    foreach key {type byteorder scanorder interleave} {
+    foreach key $formWords {
 	trace add variable form($key) write ::rawview::formWordShown
 	formWordShown form $key write
     }
+    formStates
     formPreview
     focus .form.width
     grab .form
@@ -55,7 +60,7 @@ proc ::rawview::askLayout {path} {
     foreach key $fields {
 	trace remove variable form($key) write ::rawview::schedulePreview
     }
-    foreach key {type byteorder scanorder interleave} {
+    foreach key $formWords {
 	trace remove variable form($key) write ::rawview::formWordShown
     }
     after cancel $form(pending)
@@ -71,13 +76,23 @@ proc ::rawview::askLayout {path} {
     if {!$form(ok)} {
 	return {}
     }
-    set layout {}
-    foreach key [lrange $fields 0 end-1] {
-	dict set layout $key [string trim $form($key)]
-    }
+    set layout [formLayout]
     rememberLayout $path $layout
     dict set layout frame [string trim $form(frame)]
     return $layout
+}
+
+# rawview::formLayout --
+#	The layout in the form's fields: those that do not apply at their
+#	defaults, the later fields only where they are not (compactLayout).
+proc ::rawview::formLayout {} {
+    variable form
+    variable layoutFields
+    set layout {}
+    foreach key [dict keys $layoutFields] {
+	dict set layout $key [string trim $form($key)]
+    }
+    compactLayout [normalLayout $layout]
 }
 
 # rawview::buildForm --
@@ -94,27 +109,37 @@ proc ::rawview::buildForm {path} {
     grid $t.intro - - -sticky w -padx 8 -pady {8 4}
     candidateList $t.cands
     set f [ttk::frame $t.fields]
-    foreach {key label widget values} {
-	width Width entry {} height Height entry {} nchan Channels combo {1 3 4}
-	type {Pixel type} readonly type byteorder {Byte order} readonly byteorder
-	scanorder {Scan order} readonly scanorder offset {Offset (bytes)} entry {}
-	interleave Interleave readonly interleave frame Frame spin {}} {
+    set row 0
+    foreach {key label widget col} {
+	width Width entry 0 height Height entry 0 nchan Channels combo 0
+	type {Pixel type} readonly 0 byteorder {Byte order} readonly 0
+	scanorder {Scan order} readonly 0 offset {Offset (bytes)} entry 0
+	interleave Interleave readonly 0 frame Frame spin 0
+	yuv {YUV video} readonly 2 yuvmatrix {YUV matrix} readonly 2
+	yuvrange {YUV range} readonly 2 order {Channel order} readonly 2
+	mosaic {Colour mosaic} readonly 2 demosaic Demosaic readonly 2
+	framegap {Gap between frames (bytes)} entry 2} {
 	ttk::label $f.l$key -text $label
 	switch -- $widget {
 	    entry {ttk::entry $t.$key -textvariable ::rawview::form($key) -width 10}
-	    combo {ttk::combobox $t.$key -textvariable ::rawview::form($key) -values $values -width 8}
+	    combo {ttk::combobox $t.$key -textvariable ::rawview::form($key) -values [layoutWords $key] -width 8}
 	    readonly {
 		# In users' words; the field keeps the format's word.
 		ttk::combobox $t.$key -textvariable ::rawview::formText($key) \
-		    -values [lmap word [layoutWords $values] {wordText $values $word}] \
-		    -width 16 -state readonly
+		    -values [lmap word [layoutWords $key] {wordText $key $word}] \
+		    -width 18 -state readonly
 		bind $t.$key <<ComboboxSelected>> [list ::rawview::formWordChosen $key]
-		tip $t.$key "[dict get $::rawview::layoutFields $key]: [join [layoutWords $values] {, }]"
+		tip $t.$key "[dict get $::rawview::layoutFields $key]: [join [lmap w [layoutWords $key] {
+		    expr {$w eq "" ? "none" : $w}}] {, }]"
 	    }
 	    spin {ttk::spinbox $t.$key -textvariable ::rawview::form($key) -from 0 -to 0 -width 8}
 	}
-	grid $f.l$key $t.$key -in $f -sticky w -padx 4 -pady 1
+	set r [expr {$col == 0 ? $row : $row - 9}]
+	grid $f.l$key $t.$key -in $f -row $r -column $col -sticky w -padx 4 -pady 1
+	incr row
     }
+    tip $t.framegap "-framegap: the bytes after each frame before the next one begins (a frame header or time stamp)"
+    tip $t.offset "-offset: the bytes before the first frame"
     ttk::label $t.preview -image [image create photo rawviewPreview] -anchor center
     grid $t.cands $f $t.preview -sticky nw -padx 8
     ttk::label $t.size -textvariable ::rawview::form(sizeNote) -justify left
@@ -131,11 +156,33 @@ proc ::rawview::buildForm {path} {
     wm protocol $t WM_DELETE_WINDOW [list $t.b.cancel invoke]
 }
 
+# rawview::formStates --
+#	Enables the form's fields that apply to the layout in them: a YUV
+#	frame has its own channels, type, byte order and interleave, and no
+#	order or mosaic; packed samples have no byte order; the order needs
+#	three or four channels, a mosaic one channel, the demosaic a mosaic.
+proc ::rawview::formStates {args} {
+    variable form
+    if {![winfo exists .form]} {
+	return
+    }
+    set yuv [expr {$form(yuv) ne ""}]
+    set packed [dict exists [sampleTable $form(type)] pack]
+    set n [string trim $form(nchan)]
+    foreach {key on} [list nchan !$yuv type !$yuv byteorder [expr {!$yuv && !$packed}] \
+	    interleave [expr {!$yuv && $n != 1}] order [expr {!$yuv && $n in {3 4}}] \
+	    mosaic [expr {!$yuv && $n == 1}] demosaic [expr {!$yuv && $form(mosaic) ne "none"}] \
+	    yuvmatrix $yuv yuvrange $yuv] {
+	.form.$key state [expr {[expr $on] ? "!disabled" : "disabled"}]
+    }
+}
+
 # rawview::formWordShown, formWordChosen --
 #	The combobox of a word field shows the users' text of form(key);
 #	a text chosen there sets the field to its word.
 proc ::rawview::formWordShown {name key op} {
     set ::rawview::formText($key) [wordText $key $::rawview::form($key)]
+    formStates
 }
 proc ::rawview::formWordChosen {key} {
     set ::rawview::form($key) [textWord $key $::rawview::formText($key)]
@@ -183,7 +230,7 @@ proc ::rawview::chooseCandidate {which i} {
     if {$which eq "known"} {
 	set layout [lindex $layout 0]
     }
-    array set form [layoutPart $layout]
+    array set form [normalLayout [layoutPart $layout]]
     set form(frame) 0
 }
 
@@ -255,10 +302,8 @@ proc ::rawview::formPreview {} {
     if {![winfo exists .form] || ![formValid]} {
 	return
     }
-    set layout {}
-    foreach key {width height nchan type byteorder scanorder offset interleave} {
-	dict set layout $key [string trim $form($key)]
-    }
+    formStates
+    set layout [formLayout]
     set problem [photoProblem $form(width) $form(height)]
     if {$problem ne ""} {
 	# Not even asked of the library: Tk cannot hold such a photo.
@@ -297,9 +342,10 @@ proc ::rawview::formValid {} {
 	set form(sizeNote) "Channels must be a whole number."
 	return 0
     }
-    foreach key {offset frame} {
+    foreach key {offset framegap frame} {
 	if {![string is wideinteger -strict [string trim $form($key)]] || $form($key) < 0} {
-	    set form(sizeNote) "[string totitle $key] must be a whole number, 0 or above."
+	    set form(sizeNote) "[dict get {offset Offset framegap {The gap between frames}
+		frame Frame} $key] must be a whole number, 0 or above."
 	    return 0
 	}
     }

@@ -11,33 +11,69 @@
 # See the file "LICENSE" for terms of use and redistribution.
 
 namespace eval ::rawview {
-    # The layout fields of a header-less file, in -form's order, with the
-    # format option of each; offset and interleave may be left out.
+    # The layout fields of a header-less file, with the format option of
+    # each: the six of -form first, then those that may be left out.
     variable layoutFields {width -width height -height nchan -nchan type -pixeltype
-	byteorder -byteorder scanorder -scanorder offset -offset interleave -interleave}
-}
-
-# rawview::layoutWords --
-#	The words a layout takes, per field, as the format names them.
-proc ::rawview::layoutWords {field} {
-    dict get {nchan {1 3 4} type {byte short float int16 int32 uint32 float64}
-	byteorder {Intel Motorola} scanorder {TopDown BottomUp}
-	interleave {pixel line plane}} $field
+	byteorder -byteorder scanorder -scanorder offset -offset interleave -interleave
+	order -order framegap -framegap mosaic -mosaic demosaic -demosaic yuv -yuv
+	yuvmatrix -yuvmatrix yuvrange -yuvrange}
+    # The fields that may be left out, with the value that means so (yuv
+    # {}: no YUV frames). A layout kept before they came reads the same.
+    variable layoutDefaults {offset 0 interleave pixel order rgb framegap 0 mosaic none
+	demosaic bilinear yuv {} yuvmatrix bt601 yuvrange limited}
+    # The words the package gave per field (packageWords), asked once.
+    variable packageWordCache {}
 }
 
 # rawview::wordTexts --
-#	What users call the words of a layout field (type, byteorder,
-#	scanorder, interleave): a dict word -> text. The one table of them.
+#	What users call the words of a layout field: a dict word -> text, in
+#	the order the form offers them. The one table of them; the words the
+#	package names itself but this table lacks show as they stand.
 proc ::rawview::wordTexts {field} {
     dict get {
-	type {byte {8-bit unsigned} short {16-bit unsigned} int16 {16-bit signed}
-	    int32 {32-bit signed} uint32 {32-bit unsigned} float {32-bit float}
-	    float64 {64-bit float} uint8 {8-bit unsigned} uint16 {16-bit unsigned}
+	nchan {1 1 3 3 4 4}
+	type {byte {8-bit unsigned} short {16-bit unsigned} float {32-bit float}
+	    int16 {16-bit signed} int32 {32-bit signed} uint32 {32-bit unsigned}
+	    float64 {64-bit float} raw10 {10-bit packed (MIPI RAW10)}
+	    raw12 {12-bit packed (MIPI RAW12)} raw14 {14-bit packed (MIPI RAW14)}
+	    packed12 {12-bit packed (ImageJ)} uint8 {8-bit unsigned} uint16 {16-bit unsigned}
 	    float32 {32-bit float}}
 	byteorder {Intel little-endian Motorola big-endian}
 	scanorder {TopDown {top row first} BottomUp {bottom row first}}
 	interleave {pixel {by pixel} line {by row} plane {by plane}}
+	order {rgb {red, green, blue} bgr {blue, green, red} rgba {red, green, blue, alpha}
+	    bgra {blue, green, red, alpha} argb {alpha, red, green, blue}
+	    abgr {alpha, blue, green, red}}
+	mosaic {none {no colour mosaic} rggb {Bayer RGGB} bggr {Bayer BGGR}
+	    grbg {Bayer GRBG} gbrg {Bayer GBRG}}
+	demosaic {bilinear bilinear gradient {gradient-corrected}}
+	yuv {{} {not YUV} i420 {I420 (yuv420p)} yv12 YV12 nv12 NV12 nv21 NV21
+	    yuyv {YUYV (yuy2)} uyvy UYVY yvyu YVYU yuv422p {planar 4:2:2}
+	    yuv444p {planar 4:4:4} yuv420p {I420 (yuv420p)} yuy2 {YUYV (yuy2)}}
+	yuvmatrix {bt601 BT.601 bt709 BT.709 bt2020 BT.2020}
+	yuvrange {limited {limited (16-235)} full {full (0-255)}}
     } $field
+}
+
+# rawview::layoutWords --
+#	The words a layout field takes, each once by its first name: as the
+#	package names them where it is loaded, else (the command line is
+#	checked before it is) as wordTexts has them.
+proc ::rawview::layoutWords {field} {
+    variable layoutFields
+    if {$field eq "nchan" || [package provide vup::raw] eq ""} {
+	return [dict keys [wordTexts $field]]
+    }
+    # The words of the table first, in its order; then the others.
+    set words [packageWords [dict get $layoutFields $field]]
+    set known [lmap word [dict keys [wordTexts $field]] {
+	if {$word ni $words && $word ne ""} continue
+	set word
+    }]
+    concat $known [lmap word $words {
+	if {$word in $known} continue
+	set word
+    }]
 }
 
 # rawview::wordText, textWord --
@@ -56,6 +92,35 @@ proc ::rawview::textWord {field text} {
     return $text
 }
 
+# rawview::packageWords --
+#	The words the package takes for option: those its message of a
+#	wrong value lists, each once by the name inspect gives it (uint8 is
+#	byte, yuy2 is yuyv). Asked once.
+proc ::rawview::packageWords {option} {
+    variable packageWordCache
+    if {[dict exists $packageWordCache $option]} {
+	return [dict get $packageWordCache $option]
+    }
+    catch {::vup::raw::inspect -data {} -format [list raw -useheader 0 $option \x7f]} msg
+    # "... should be a, b or c", perhaps with more said after ", with".
+    regexp -nocase {should be (.*)$} $msg -> list
+    regsub {, with .*$} $list {} list
+    set keys {-pixeltype pixeltype -yuv yuv}
+    set key [expr {[dict exists $keys $option] ? [dict get $keys $option] : ""}]
+    set words {}
+    foreach word [split [string map {" or " ,} [string map {", " ,} $list]] ,] {
+	if {$key ne "" && ![catch {::vup::raw::inspect -data {} \
+		-format [list raw -useheader 0 $option $word]} info] && [dict exists $info $key]} {
+	    set word [dict get $info $key]
+	}
+	if {$word ni $words} {
+	    lappend words $word
+	}
+    }
+    dict set packageWordCache $option $words
+    return $words
+}
+
 # rawview::photoProblem --
 #	Why a photo of width by height pixels cannot be made ({} when it
 #	can): Tk's photos hold less than 2 GiB of pixels, 4 bytes each.
@@ -68,10 +133,42 @@ proc ::rawview::photoProblem {width height} {
 	$width $height [expr {$bytes / double(2**30)}]
 }
 
+# rawview::sampleTable --
+#	How the viewer reads a stored sample of a pixel type: a dict of
+#	bytes (of a sample), conv (the binary scan conversions, Intel's
+#	then Motorola's), bits (of floats, to name NaN and Inf) or, for
+#	packed samples, pack {mipi bits samples bytes} (CSI-2 groups of
+#	samples in bytes) or {bits bits} (one big-endian bit stream). {}
+#	for a type it does not know.
+proc ::rawview::sampleTable {type} {
+    set table {
+	byte {bytes 1 conv {cu cu}} uint8 {bytes 1 conv {cu cu}}
+	short {bytes 2 conv {su Su}} uint16 {bytes 2 conv {su Su}}
+	int16 {bytes 2 conv {s S}} int32 {bytes 4 conv {i I}} uint32 {bytes 4 conv {iu Iu}}
+	float {bytes 4 conv {r R} bits {iu Iu}} float32 {bytes 4 conv {r R} bits {iu Iu}}
+	float64 {bytes 8 conv {q Q} bits {wu Wu}}
+	raw10 {pack {mipi 10 4 5}} raw12 {pack {mipi 12 2 3}} raw14 {pack {mipi 14 4 7}}
+	packed12 {pack {bits 12}}
+    }
+    expr {[dict exists $table $type] ? [dict get $table $type] : {}}
+}
+
 # rawview::sampleSize --
-#	Bytes per sample of a pixel type.
+#	Bytes per stored sample of a pixel type that is not packed.
 proc ::rawview::sampleSize {type} {
-    dict get {byte 1 short 2 int16 2 float 4 int32 4 uint32 4 float64 8} $type
+    dict get [sampleTable $type] bytes
+}
+
+# rawview::isFloat --
+#	1 when a pixel type holds floats.
+proc ::rawview::isFloat {type} {
+    dict exists [sampleTable $type] bits
+}
+
+# rawview::yuvFrames --
+#	1 when a layout (or file record) is of YUV frames.
+proc ::rawview::yuvFrames {layout} {
+    expr {[dict exists $layout yuv] && [dict get $layout yuv] ne ""}
 }
 
 # rawview::hostOrder --
@@ -96,17 +193,134 @@ proc ::rawview::checkPath {path} {
 
 # rawview::layoutFormat --
 #	The format list that describes a header-less file of layout (a dict
-#	of the layoutFields; offset 0 and interleave pixel when left out).
+#	of the layoutFields; a field left out, or at its default, is not
+#	given; the demosaic and the YUV matrix and range only with a mosaic
+#	or YUV frames).
 proc ::rawview::layoutFormat {layout} {
     variable layoutFields
+    variable layoutDefaults
     set fmt {raw -useheader 0}
+    set layout [dict merge $layoutDefaults $layout]
     foreach {key opt} $layoutFields {
-	if {[dict exists $layout $key] && !($key eq "offset" && [dict get $layout $key] == 0)
-		&& !($key eq "interleave" && [dict get $layout $key] eq "pixel")} {
-	    lappend fmt $opt [dict get $layout $key]
+	set v [dict get $layout $key]
+	if {([dict exists $layoutDefaults $key] && $v eq [dict get $layoutDefaults $key])
+		|| ($key eq "demosaic" && [dict get $layout mosaic] eq "none")
+		|| ($key in {yuvmatrix yuvrange} && [dict get $layout yuv] eq "")} {
+	    continue
 	}
+	lappend fmt $opt $v
     }
     return $fmt
+}
+
+# rawview::compactLayout --
+#	A layout without the fields that came after offset and interleave
+#	where they keep their defaults: a layout of the older fields is
+#	written and compared as it always was.
+proc ::rawview::compactLayout {layout} {
+    variable layoutDefaults
+    dict for {key value} $layoutDefaults {
+	if {$key ni {offset interleave} && [dict exists $layout $key]
+		&& [dict get $layout $key] eq $value} {
+	    dict unset layout $key
+	}
+    }
+    return $layout
+}
+
+# rawview::normalLayout --
+#	A layout with the fields that do not apply at their defaults: a
+#	YUV frame has three 8-bit channels by pixel of no order or mosaic,
+#	the demosaic needs a mosaic, the YUV matrix and range YUV frames.
+proc ::rawview::normalLayout {layout} {
+    variable layoutDefaults
+    dict for {key value} $layoutDefaults {
+	if {![dict exists $layout $key]} {
+	    dict set layout $key $value
+	}
+    }
+    if {[yuvFrames $layout]} {
+	dict set layout nchan 3
+	dict set layout type byte
+	foreach key {interleave order mosaic} {
+	    dict set layout $key [dict get $layoutDefaults $key]
+	}
+    } else {
+	dict set layout yuvmatrix [dict get $layoutDefaults yuvmatrix]
+	dict set layout yuvrange [dict get $layoutDefaults yuvrange]
+    }
+    if {[dict get $layout mosaic] eq "none"} {
+	dict set layout demosaic [dict get $layoutDefaults demosaic]
+    }
+    return $layout
+}
+
+# rawview::parseForm --
+#	The layout of -form's value: width height channels pixeltype
+#	byteorder scanorder, then offset and interleave if needed, then
+#	option and value pairs of the later fields (-framegap 64 -order
+#	bgr). Fails with a message that names the part that is wrong.
+proc ::rawview::parseForm {form} {
+    variable layoutFields
+    set usage "should be six words: width height channels pixeltype byteorder scanorder, then offset and interleave if needed, then -order, -framegap, -mosaic, -demosaic, -yuv, -yuvmatrix or -yuvrange with a value"
+    if {[catch {llength $form} n]} {
+	error $usage
+    }
+    # The words before the first option (a dash and a letter).
+    set opts [lsearch -regexp $form {^-[a-z]}]
+    set words [expr {$opts < 0 ? $form : [lrange $form 0 [expr {$opts - 1}]]}]
+    set pairs [expr {$opts < 0 ? {} : [lrange $form $opts end]}]
+    set n [llength $words]
+    if {$n < 6 || $n > 8 || [llength $pairs] % 2} {
+	error $usage
+    }
+    set layout {}
+    foreach key {width height nchan type byteorder scanorder offset interleave} \
+	    value [concat $words [lrange {0 pixel} [expr {$n - 6}] end]] {
+	dict set layout $key $value
+    }
+    set later [lrange $layoutFields 16 end]
+    foreach {opt value} $pairs {
+	set at [lsearch -exact $later $opt]
+	if {$at < 0 || $at % 2 == 0} {
+	    error "\"$opt\": $usage"
+	}
+	dict set layout [lindex $later [expr {$at - 1}]] $value
+    }
+    foreach key {width height} {
+	set v [dict get $layout $key]
+	if {![string is integer -strict $v] || $v <= 0} {
+	    error "$key \"$v\": should be a whole number above 0"
+	}
+    }
+    foreach key {offset framegap} {
+	if {[dict exists $layout $key]} {
+	    set v [dict get $layout $key]
+	    if {![string is wideinteger -strict $v] || $v < 0} {
+		error "$key \"$v\": should be a whole number, 0 or above"
+	    }
+	}
+    }
+    foreach {key name} {nchan channels type {pixel type} byteorder {byte order}
+	    scanorder {scan order} interleave interleave order order mosaic mosaic
+	    demosaic demosaic yuv yuv yuvmatrix yuvmatrix yuvrange yuvrange} {
+	if {![dict exists $layout $key]} {
+	    continue
+	}
+	set words [lsearch -all -inline -not -exact [layoutWords $key] {}]
+	set value [dict get $layout $key]
+	# Where the package is loaded, what it reads; else the table's words.
+	if {$key eq "nchan" || [package provide vup::raw] eq ""} {
+	    set bad [expr {$value ni [dict keys [wordTexts $key]]}]
+	} else {
+	    set bad [catch {::vup::raw::inspect -data {} -format [list raw -useheader 0 \
+		[dict get $layoutFields $key] $value]}]
+	}
+	if {$bad || $value eq ""} {
+	    error "$name \"[dict get $layout $key]\": should be [join [lrange $words 0 end-1] {, }] or [lindex $words end]"
+	}
+    }
+    compactLayout [normalLayout $layout]
 }
 
 # rawview::inspectFile --
@@ -138,12 +352,18 @@ proc ::rawview::layoutPart {d} {
 }
 
 # rawview::layoutOf --
-#	The layout (a dict of the layoutFields) of what inspect said.
+#	The layout (a dict of every one of the layoutFields) of what inspect
+#	said, or of a guess's candidate: the fields either leaves out at
+#	their defaults.
 proc ::rawview::layoutOf {info} {
+    variable layoutDefaults
     set layout {}
     foreach {key from} {width width height height nchan channels type pixeltype
-	    byteorder byteorder scanorder scanorder offset offset interleave interleave} {
+	    byteorder byteorder scanorder scanorder} {
 	dict set layout $key [dict get $info $from]
+    }
+    dict for {key value} $layoutDefaults {
+	dict set layout $key [expr {[dict exists $info $key] ? [dict get $info $key] : $value}]
     }
     return $layout
 }
@@ -155,12 +375,7 @@ proc ::rawview::layoutOf {info} {
 #	states it (key stated) and the bytes after its frames (surplus).
 proc ::rawview::candidates {path} {
     lmap g [::vup::raw::guess -file $path] {
-	dict create width [dict get $g width] height [dict get $g height] \
-	    nchan [dict get $g channels] type [dict get $g pixeltype] \
-	    byteorder [dict get $g byteorder] scanorder [dict get $g scanorder] \
-	    offset [dict get $g offset] interleave [dict get $g interleave] \
-	    frames [dict get $g frames] score [dict get $g score] \
-	    stated [dict get $g stated] surplus [dict get $g surplus]
+	dict merge [layoutOf $g] [dict filter $g key frames score stated surplus]
     }
 }
 
@@ -179,15 +394,41 @@ proc ::rawview::statedText {layout} {
 
 # rawview::layoutText --
 #	A layout in a line, in users' words: "40×30, 1 channel, 16-bit
-#	unsigned, little-endian, offset 512".
+#	unsigned, little-endian, offset 512"; a YUV one by its format,
+#	matrix and range.
 proc ::rawview::layoutText {layout} {
-    set n [dict get $layout nchan]
-    set text "[dict get $layout width]\u00d7[dict get $layout height], $n channel[expr {$n == 1 ? {} : {s}}], [wordText type [dict get $layout type]], [wordText byteorder [dict get $layout byteorder]]"
-    if {[dict exists $layout offset] && [dict get $layout offset] != 0} {
+    variable layoutDefaults
+    set layout [dict merge $layoutDefaults $layout]
+    set text "[dict get $layout width]\u00d7[dict get $layout height], "
+    if {[dict get $layout yuv] ne ""} {
+	append text "YUV [wordText yuv [dict get $layout yuv]],\
+		[wordText yuvmatrix [dict get $layout yuvmatrix]] [wordText yuvrange [dict get $layout yuvrange]]"
+    } else {
+	set n [dict get $layout nchan]
+	append text "$n channel[expr {$n == 1 ? {} : {s}}], [wordText type [dict get $layout type]]"
+	if {![dict exists [sampleTable [dict get $layout type]] pack]} {
+	    append text ", [wordText byteorder [dict get $layout byteorder]]"
+	}
+    }
+    if {[dict get $layout offset] != 0} {
 	append text ", offset [dict get $layout offset]"
     }
-    if {[dict exists $layout interleave] && [dict get $layout interleave] ne "pixel"} {
-	append text ", [wordText interleave [dict get $layout interleave]]"
+    if {[dict get $layout yuv] eq "" && [dict get $layout nchan] > 1} {
+	if {[dict get $layout interleave] ne "pixel"} {
+	    append text ", [wordText interleave [dict get $layout interleave]]"
+	}
+	if {[string range [dict get $layout order] 0 2] ne "rgb"} {
+	    append text ", stored [wordText order [dict get $layout order]]"
+	}
+    }
+    if {[dict get $layout mosaic] ne "none"} {
+	append text ", [wordText mosaic [dict get $layout mosaic]]"
+	if {[dict get $layout demosaic] ne "bilinear"} {
+	    append text " ([wordText demosaic [dict get $layout demosaic]])"
+	}
+    }
+    if {[dict get $layout framegap] != 0} {
+	append text ", [dict get $layout framegap] bytes between frames"
     }
     if {[dict exists $layout frames] && [dict get $layout frames] > 1} {
 	append text ", [dict get $layout frames] frames"

@@ -73,8 +73,12 @@ proc ::rawview::computeHistogram {} {
 	lappend fmt -range $mapping(range)
     }
     set n $opened(nchan)
-    set info [::vup::raw::inspect -file $opened(path) -format $fmt -statistics 1 \
-	-histogram $histBins]
+    if {[yuvFrames [array get opened]]} {
+	set info [yuvStatistics $fmt]
+    } else {
+	set info [::vup::raw::inspect -file $opened(path) -format $fmt -statistics 1 \
+	    -histogram $histBins]
+    }
     array unset histogram
     foreach key {min max} {
 	set histogram($key) [perChannel $info $key $n]
@@ -106,6 +110,33 @@ proc ::rawview::computeHistogram {} {
 	set histogram($key) [dict get $info $key]
     }
     set histogram(clipped) {}
+}
+
+# rawview::yuvStatistics --
+#	What inspect says of the open file's YUV frame read with fmt, with
+#	the statistics of the RGB samples the frame converts to (inspect
+#	takes none of the frame itself): the frame read into a photo and
+#	its bytes asked.
+proc ::rawview::yuvStatistics {fmt} {
+    variable opened
+    variable histBins
+    set info [::vup::raw::inspect -file $opened(path) -format $fmt]
+    set p [image create photo]
+    try {
+	$p read $opened(path) -format $fmt -shrink
+	set rgb [::vup::raw::inspect -data [$p data -format {raw -nchan 3}] -statistics 1 \
+	    -histogram $histBins]
+    } finally {
+	image delete $p
+    }
+    # Pixels past the end of the data are black, not counted.
+    set missing [expr {(wide($opened(height)) - [dict get $info rows]) * $opened(width)}]
+    if {$missing > 0} {
+	dict set rgb histogram [lmap bins [dict get $rgb histogram] {
+	    lset bins 0 [expr {max(0, [lindex $bins 0] - $missing)}]
+	}]
+    }
+    dict merge $info [dict filter $rgb key min max nan inf range histogram]
 }
 
 # rawview::mappedRange --

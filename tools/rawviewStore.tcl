@@ -239,7 +239,7 @@ namespace eval ::rawview {
 proc ::rawview::keepResult {kind region measured} {
     variable results
     variable opened
-    set names [expr {$opened(nchan) == 1 ? {Y} : [lrange {R G B A} 0 [expr {$opened(nchan) - 1}]]}]
+    set names [channelNames]
     if {$kind eq "line"} {
 	set measured [lineStats [dict get $measured values]]
     } else {
@@ -327,7 +327,7 @@ proc ::rawview::resultsCsv {} {
 #	along the line, its pixel and the stored value of each channel.
 proc ::rawview::profileCsv {profile} {
     variable opened
-    set names [expr {$opened(nchan) == 1 ? {Y} : [lrange {R G B A} 0 [expr {$opened(nchan) - 1}]]}]
+    set names [channelNames]
     set lines [list [join [list i x y {*}$names] ,]]
     set values [dict get $profile values]
     set i 0
@@ -364,10 +364,26 @@ proc ::rawview::regionData {c0 r0 c1 r1} {
     }
     set w [expr {$c1 - $c0 + 1}]
     set n $opened(nchan)
+    if {[yuvFrames [array get opened]]} {
+	error "the stored samples of a YUV frame are not saved as raw data: save the picture"
+    }
+    set head "Magic=RAW\nWidth=$w\nHeight=[expr {$r1 - $r0 + 1}]\nNumChan=$n\n"
+    if {[dict exists [sampleTable $opened(type)] pack]} {
+	# Packed samples are saved unpacked, as 16-bit samples.
+	set data "${head}ByteOrder=Intel\nScanOrder=TopDown\nPixelType=short\n"
+	for {set r $r0} {$r <= $r1} {incr r} {
+	    set pixels [storedPixels $c0 $r $w]
+	    if {[llength $pixels] < $w} {
+		error "the rectangle reaches past the end of the data (row $r)"
+	    }
+	    append data [binary format s* [concat {*}$pixels]]
+	}
+	return $data
+    }
     set s [sampleSize $opened(type)]
-    set data "Magic=RAW\nWidth=$w\nHeight=[expr {$r1 - $r0 + 1}]\nNumChan=$n\nByteOrder=$opened(byteorder)\nScanOrder=TopDown\nPixelType=$opened(type)\n"
+    set data "${head}ByteOrder=$opened(byteorder)\nScanOrder=TopDown\nPixelType=$opened(type)\n"
     for {set r $r0} {$r <= $r1} {incr r} {
-	if {$opened(interleave) eq "pixel" || $n == 1} {
+	if {($opened(interleave) eq "pixel" && [storedChannel 2] == 2) || $n == 1} {
 	    # The row's samples lie together as they are to be written.
 	    append data [storedBytes [lindex [samplePlace 0 $c0 $r] 0] [expr {$w * $n * $s}] $r]
 	    continue

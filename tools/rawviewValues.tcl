@@ -14,24 +14,60 @@
 # rawview::storedPixels --
 #	The stored samples of count pixels of image row row, from column
 #	col on, every step-th column: a list of pixels, each a list of one
-#	value per channel (integers, floats as doubles, non-finite floats
-#	as NaN, Inf or -Inf). Pixels outside the image or past the end of
-#	the data are left out. Every stored value the viewer shows comes
-#	through here.
+#	value per channel in the photo's order (red, green, blue, alpha
+#	whatever the stored order; Y, U and V of a YUV frame; integers,
+#	floats as doubles, non-finite floats as NaN, Inf or -Inf). Pixels
+#	outside the image or past the end of the data are left out, and so
+#	is every pixel of a type the viewer cannot read. Every stored value
+#	the viewer shows comes through here.
 proc ::rawview::storedPixels {col row count {step 1}} {
     variable opened
     if {$opened(chan) eq "" || $row < 0 || $row >= $opened(height) || $col < 0} {
 	return {}
     }
     set count [expr {min($count, ($opened(width) - $col + $step - 1) / $step)}]
-    if {$count <= 0} {
+    set table [sampleTable $opened(type)]
+    if {$count <= 0 || $table eq ""} {
 	return {}
     }
-    set n $opened(nchan)
-    set s [sampleSize $opened(type)]
-    lassign [sampleConv $opened(type) $opened(byteorder)] conv bitsConv
+    if {$opened(yuv) ne ""} {
+	set chans [yuvChannels $col $row $count $step]
+    } elseif {[dict exists $table pack]} {
+	set chans [list [packedSamples [dict get $table pack] $col $row $count $step]]
+    } else {
+	set chans [plainChannels $table $col $row $count $step]
+    }
+    # Pixels for which every channel has its sample.
+    set have [tcl::mathfunc::min {*}[lmap v $chans {llength $v}]]
+    set pixels {}
+    for {set i 0} {$i < $have} {incr i} {
+	lappend pixels [lmap v $chans {lindex $v $i}]
+    }
+    return $pixels
+}
+
+# rawview::channelNames --
+#	The names of the stored values storedPixels gives a pixel: Y (one
+#	channel), R G B (A), or Y U V of a YUV frame.
+proc ::rawview::channelNames {} {
+    variable opened
+    if {[yuvFrames [array get opened]]} {
+	return {Y U V}
+    }
+    expr {$opened(nchan) == 1 ? {Y} : [lrange {R G B A} 0 [expr {$opened(nchan) - 1}]]}
+}
+
+# rawview::plainChannels --
+#	Per channel (in the photo's order) the samples of whole bytes that
+#	storedPixels asks for, as far as the data hold them.
+proc ::rawview::plainChannels {table col row count step} {
+    variable opened
+    set s [dict get $table bytes]
+    set i [expr {$opened(byteorder) eq "Intel" ? 0 : 1}]
+    set conv [lindex [dict get $table conv] $i]
+    set bitsConv [expr {[dict exists $table bits] ? [lindex [dict get $table bits] $i] : ""}]
     set chans {}
-    for {set c 0} {$c < $n} {incr c} {
+    for {set c 0} {$c < $opened(nchan)} {incr c} {
 	lassign [samplePlace $c $col $row] start stride
 	seek $opened(chan) $start
 	set bytes [read $opened(chan) [expr {(($count - 1) * $step) * $stride + $s}]]
@@ -45,13 +81,7 @@ proc ::rawview::storedPixels {col row count {step 1}} {
 	}
 	lappend chans $values
     }
-    # Pixels for which every channel has its sample.
-    set have [tcl::mathfunc::min {*}[lmap v $chans {llength $v}]]
-    set pixels {}
-    for {set i 0} {$i < $have} {incr i} {
-	lappend pixels [lmap v $chans {lindex $v $i}]
-    }
-    return $pixels
+    return $chans
 }
 
 # rawview::everyKth --
@@ -67,17 +97,49 @@ proc ::rawview::everyKth {list k} {
     return $out
 }
 
+# rawview::frameStart --
+#	The byte of the file where the frame shown of a file record begins:
+#	after the header and offset, frame k past k frames and their gaps.
+proc ::rawview::frameStart {rec} {
+    set gap [expr {[dict exists $rec framegap] ? [dict get $rec framegap] : 0}]
+    expr {[dict get $rec headerLen] + [dict get $rec offset]
+	+ wide([dict get $rec inFile]) * ([dict get $rec frameBytes] + $gap)}
+}
+
+# rawview::storedRow --
+#	The row of the frame shown as stored where image row row is shown.
+proc ::rawview::storedRow {row} {
+    variable opened
+    expr {$opened(scanorder) eq "BottomUp" ? $opened(height) - 1 - $row : $row}
+}
+
+# rawview::storedChannel --
+#	Where channel c of the photo (red, green, blue, alpha) stands among
+#	the stored channels of a pixel, by the record's -order.
+proc ::rawview::storedChannel {c} {
+    variable opened
+    set order [string tolower $opened(order)]
+    if {$opened(nchan) < 3} {
+	return $c
+    }
+    if {$opened(nchan) == 4 && [string length $order] == 3} {
+	append order a
+    }
+    string first [string index rgba $c] $order
+}
+
 # rawview::samplePlace --
-#	Where channel c of image pixel (col, row) of the frame shown is
-#	stored: {byte stride}, stride the bytes to the same channel of the
-#	next pixel of the row.
+#	Where channel c (of the photo's order) of image pixel (col, row) of
+#	the frame shown is stored: {byte stride}, stride the bytes to the
+#	same channel of the next pixel of the row.
 proc ::rawview::samplePlace {c col row} {
     variable opened
     set n $opened(nchan)
     set w $opened(width)
     set s [sampleSize $opened(type)]
-    set stored [expr {$opened(scanorder) eq "BottomUp" ? $opened(height) - 1 - $row : $row}]
-    set frame [expr {$opened(headerLen) + $opened(offset) + wide($opened(inFile)) * $opened(frameBytes)}]
+    set c [storedChannel $c]
+    set stored [storedRow $row]
+    set frame [frameStart [array get opened]]
     switch -- $opened(interleave) {
 	line {
 	    set at [expr {(wide($stored) * $n + $c) * $w + $col}]
@@ -94,20 +156,143 @@ proc ::rawview::samplePlace {c col row} {
     }
 }
 
-# rawview::sampleConv --
-#	The binary scan conversions of one sample of a pixel type and byte
-#	order: {value bits}, bits only for floats (to name NaN and Inf).
-proc ::rawview::sampleConv {type byteorder} {
-    set i [expr {$byteorder eq "Intel"}]
-    switch -- $type {
-	byte {list cu {}}
-	short {list [expr {$i ? "su" : "Su"}] {}}
-	int16 {list [expr {$i ? "s" : "S"}] {}}
-	int32 {list [expr {$i ? "i" : "I"}] {}}
-	uint32 {list [expr {$i ? "iu" : "Iu"}] {}}
-	float {list [expr {$i ? "r" : "R"}] [expr {$i ? "iu" : "Iu"}]}
-	float64 {list [expr {$i ? "q" : "Q"}] [expr {$i ? "wu" : "Wu"}]}
+# rawview::packedSamples --
+#	The packed samples storedPixels asks for (one channel), unpacked
+#	as pack (of sampleTable) lays them: CSI-2 groups hold the high
+#	bytes of their samples, then the low bits, the first sample's
+#	lowest; a bit stream holds each sample's bits, highest first.
+#	Rows follow one another, frameBytes / height bytes each.
+proc ::rawview::packedSamples {pack col row count step} {
+    variable opened
+    lassign $pack how bits per bytes
+    set rowBytes [expr {$opened(frameBytes) / $opened(height)}]
+    set rowAt [expr {[frameStart [array get opened]] + wide([storedRow $row]) * $rowBytes}]
+    set last [expr {$col + ($count - 1) * $step}]
+    # The row's bytes from the first sample's group to the last's.
+    if {$how eq "mipi"} {
+	set first [expr {$col / $per * $bytes}]
+	set end [expr {($last / $per + 1) * $bytes}]
+    } else {
+	set first [expr {$col * $bits / 8}]
+	set end [expr {($last * $bits + $bits + 7) / 8}]
     }
+    seek $opened(chan) [expr {$rowAt + $first}]
+    binary scan [read $opened(chan) [expr {$end - $first}]] cu* b
+    set low [expr {$bits - 8}]
+    set values {}
+    for {set x $col} {$x <= $last} {incr x $step} {
+	if {$how eq "mipi"} {
+	    set g [expr {$x / $per * $bytes - $first}]
+	    set i [expr {$x % $per}]
+	    if {$g + $bytes > [llength $b]} {
+		break
+	    }
+	    # The low parts, least significant byte first.
+	    set lows 0
+	    for {set k [expr {$bytes - 1}]} {$k >= $per} {incr k -1} {
+		set lows [expr {($lows << 8) | [lindex $b [expr {$g + $k}]]}]
+	    }
+	    lappend values [expr {([lindex $b [expr {$g + $i}]] << $low)
+		| (($lows >> ($low * $i)) & ((1 << $low) - 1))}]
+	} else {
+	    set at [expr {$x * $bits}]
+	    set k [expr {$at / 8 - $first}]
+	    set need [expr {($at + $bits + 7) / 8 - $first}]
+	    if {$need > [llength $b]} {
+		break
+	    }
+	    set v 0
+	    for {set j $k} {$j < $need} {incr j} {
+		set v [expr {($v << 8) | [lindex $b $j]}]
+	    }
+	    lappend values [expr {($v >> ((8 - ($at + $bits) % 8) % 8)) & ((1 << $bits) - 1)}]
+	}
+    }
+    return $values
+}
+
+# rawview::yuvPlaces --
+#	How a YUV format lies: {planar sx sy UV|VU} (three planes, chroma
+#	of blocks of sx by sy pixels), {semi 2 2 UV|VU} (a Y plane and one
+#	of chroma pairs), or {packed Y0 U Y1 V} (the byte of each in a pair
+#	of pixels of one row). {} for a format the viewer does not know.
+proc ::rawview::yuvPlaces {format} {
+    set table {
+	i420 {planar 2 2 UV} yv12 {planar 2 2 VU} yuv422p {planar 2 1 UV}
+	yuv444p {planar 1 1 UV} nv12 {semi 2 2 UV} nv21 {semi 2 2 VU}
+	yuyv {packed 0 1 2 3} uyvy {packed 1 0 3 2} yvyu {packed 0 3 2 1}
+    }
+    expr {[dict exists $table $format] ? [dict get $table $format] : {}}
+}
+
+# rawview::yuvChannels --
+#	The Y, U and V samples storedPixels asks for of a YUV frame, each
+#	pixel with the chroma of its block; a list of the three channels.
+proc ::rawview::yuvChannels {col row count step} {
+    variable opened
+    set places [yuvPlaces $opened(yuv)]
+    if {$places eq ""} {
+	return {{} {} {}}
+    }
+    set w $opened(width)
+    set h $opened(height)
+    set sr [storedRow $row]
+    set frame [frameStart [array get opened]]
+    set last [expr {$col + ($count - 1) * $step}]
+    lassign $places kind
+    if {$kind eq "packed"} {
+	lassign $places - y0 u y1 v
+	set b [storedRun [expr {$frame + wide($sr) * 2 * $w}] [expr {2 * $w}]]
+	set chans {{} {} {}}
+	for {set x $col} {$x <= $last} {incr x $step} {
+	    set pair [expr {$x / 2 * 4}]
+	    set at [lmap k [list [expr {$x % 2 ? $y1 : $y0}] $u $v] {expr {$pair + $k}}]
+	    if {[lindex $at 0] >= [llength $b] || [lindex $at 1] >= [llength $b] || [lindex $at 2] >= [llength $b]} {
+		break
+	    }
+	    foreach c {0 1 2} k $at {
+		lset chans $c end+1 [lindex $b $k]
+	    }
+	}
+	return $chans
+    }
+    lassign $places - sx sy which
+    set cw [expr {($w + $sx - 1) / $sx}]
+    set ch [expr {($h + $sy - 1) / $sy}]
+    set ys [storedRun [expr {$frame + wide($sr) * $w}] $w]
+    set chroma [expr {$frame + wide($w) * $h}]
+    set cr [expr {$sr / $sy}]
+    if {$kind eq "semi"} {
+	set pairs [storedRun [expr {$chroma + wide($cr) * 2 * $cw}] [expr {2 * $cw}]]
+	set first [expr {$which eq "UV" ? 0 : 1}]
+	set us [everyKth [lrange $pairs $first end] 2]
+	set vs [everyKth [lrange $pairs [expr {1 - $first}] end] 2]
+    } else {
+	set one [storedRun [expr {$chroma + wide($cr) * $cw}] $cw]
+	set two [storedRun [expr {$chroma + wide($cw) * $ch + wide($cr) * $cw}] $cw]
+	lassign [expr {$which eq "UV" ? [list $one $two] : [list $two $one]}] us vs
+    }
+    set chans {{} {} {}}
+    for {set x $col} {$x <= $last} {incr x $step} {
+	set k [expr {$x / $sx}]
+	if {$x >= [llength $ys] || $k >= [llength $us] || $k >= [llength $vs]} {
+	    break
+	}
+	foreach c {0 1 2} v [list [lindex $ys $x] [lindex $us $k] [lindex $vs $k]] {
+	    lset chans $c end+1 $v
+	}
+    }
+    return $chans
+}
+
+# rawview::storedRun --
+#	The bytes (as numbers) of the open file from byte start on, count
+#	at most: fewer where the data end.
+proc ::rawview::storedRun {start count} {
+    variable opened
+    seek $opened(chan) $start
+    binary scan [read $opened(chan) $count] cu* b
+    return $b
 }
 
 # rawview::namedFloats --
@@ -151,13 +336,13 @@ proc ::rawview::floatText {v} {
 proc ::rawview::sampleAt {col row} {
     variable opened
     set pix [lindex [storedPixels $col $row 1] 0]
-    if {$opened(type) ni {float float64}} {
+    if {![isFloat $opened(type)]} {
 	return $pix
     }
     lmap v $pix {
 	if {$v in {NaN Inf -Inf}} {
 	    set v
-	} elseif {$opened(type) eq "float"} {
+	} elseif {[sampleSize $opened(type)] == 4} {
 	    floatText $v
 	} else {
 	    string cat $v

@@ -244,7 +244,7 @@ proc ::rawview::sliderMoved {key value} {
     } elseif {$key eq "clip"} {
 	setMapping -later clip [fmtNumber [expr {round($value * 10) / 10.0}]] mode own
     } else {
-	set v [expr {$opened(type) in {float float64} ? [fmtNumber $value] : round($value)}]
+	set v [expr {[isFloat $opened(type)] ? [fmtNumber $value] : round($value)}]
 	setMapping -later $key $v mode given
     }
 }

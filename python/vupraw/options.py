@@ -40,10 +40,11 @@ OPTIONS: Dict[str, str] = {
     'zscale': 'bool: the range from the zscale limits (optionally followed by its six parameters)',
     'mosaic': "str: colour filter of one-channel sensor data, 'rggb', 'bggr', 'grbg', 'gbrg' or 'none'",
     'demosaic': "str: 'bilinear' or 'gradient', how a mosaic's missing colours are made",
-    'yuv': "str: YUV video frame format, 'i420', 'yv12', 'nv12', 'nv21', 'yuyv', 'uyvy', 'yvyu', 'yuv422p' or 'yuv444p' (or 'yuv420p', 'yuy2')",
+    'yuv': "str: YUV video frame format, 'i420', 'yv12', 'nv12', 'nv21', 'yuyv', 'uyvy', 'yvyu', 'yuv422p', 'yuv444p', 'yuv420p10', 'yuv422p10', 'yuv444p10' or 'p010' (or 'yuv420p', 'yuy2', ffmpeg's ...le names); 'nv12 y' reads the Y alone",
     'yuvmatrix': "str: matrix of a YUV frame, 'bt601', 'bt709' or 'bt2020'",
     'yuvrange': "str: range of a YUV frame, 'limited' or 'full'",
     'decimate': 'int: an overview of every N-th row and column (1: every one)',
+    'eachrange': "str: the range of each channel, {min max} pairs such as '{0 4095} {10 3000} {0 65535}', in place of min/max and the own range",
 }
 
 # A word that Tcl reads back as itself in a list without quoting.

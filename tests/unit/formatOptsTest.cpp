@@ -47,7 +47,7 @@ const std::string optionList = "-verbose, -width, -height, -nchan, "
 	"-byteorder, -scanorder, -pixeltype, -min, -max, -gamma, -useheader, "
 	"-nomap, -uuencode, -offset, -index, -interleave, -range, -clip, -lut, "
 	"-nancolor, -transfer, -order, -framegap, -zscale, -mosaic, -demosaic, "
-	"-yuv, -yuvmatrix, -yuvrange, or -decimate";
+	"-yuv, -yuvmatrix, -yuvrange, -decimate, or -eachrange";
 
 const std::string pixelTypes = "float, short, byte, int16, int32, uint32, "
 	"float64, uint8, uint16, float32, raw10, raw12, raw14 or packed12";
