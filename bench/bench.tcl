@@ -216,12 +216,14 @@ proc printTable {} {
 # --- thread counts by size -------------------------------------------------
 
 # threadTable --
-#	Reads at 1 to 4 threads and at the default count (what a read picks:
-#	one thread below 1 Mpx) for square sizes from 256^2 up to twice
-#	--size (at most 8192^2): a 16-bit grey and a 16-bit RGB file into a
-#	new photo and a float grey file re-read into an existing photo, each
-#	with its own range. Each run of a size times reads of 4 Mpx or more. Appends to
-#	::threadRows {case size t1 t2 t3 t4 tDefault}.
+#	Reads at exactly 1 to 4 threads (helpers forced at every size), at 2 to
+#	4 threads asked (VUPRAW_THREADS: a ceiling, the read taking as many as
+#	its work pays for) and at the default count, for square sizes from
+#	256^2 up to twice --size (at most 8192^2): a 16-bit grey, a 16-bit RGB
+#	and an 8-bit RGB file into a new photo and a float grey file re-read
+#	into an existing photo, each with its own range. Each run of a size
+#	times reads of 4 Mpx or more. Appends to ::threadRows {case size t1 t2
+#	t3 t4 a2 a3 a4 tDefault}.
 proc threadTable {} {
     global N
     set sizes {}
@@ -234,14 +236,16 @@ proc threadTable {} {
 	vupbench::make [path tg16.raw] $s $s 1 short header
 	vupbench::make [path tgf.raw] $s $s 1 float header
 	vupbench::make [path trgb16.raw] $s $s 3 short header
+	vupbench::make [path trgb8.raw] $s $s 3 byte header
 	set q [image create photo -file [path tgf.raw] -format raw]
 	foreach {case file how} {
 	    "16-bit grey, new photo" tg16.raw new
 	    "16-bit RGB, new photo" trgb16.raw new
+	    "8-bit RGB, new photo" trgb8.raw new
 	    "float grey, re-read" tgf.raw re
 	} {
 	    set cases {}
-	    foreach n {1 2 3 4 default} {
+	    foreach n {1 2 3 4 a2 a3 a4 default} {
 		set use [expr {$n eq "default" ? {threadsAt ""} : "threadsAt $n"}]
 		if {$how eq "new"} {
 		    lappend cases tc$n "$use; set p \[image create photo -file [path $file] -format raw\]" \
@@ -251,45 +255,48 @@ proc threadTable {} {
 		}
 	    }
 	    measureTogether $cases $loops
-	    lappend ::threadRows [list $case $s $::tc1 $::tc2 $::tc3 $::tc4 $::tcdefault]
+	    lappend ::threadRows [list $case $s $::tc1 $::tc2 $::tc3 $::tc4 $::tca2 $::tca3 \
+		$::tca4 $::tcdefault]
 	}
 	image delete $q
-	file delete [path tg16.raw] [path tgf.raw] [path trgb16.raw]
+	file delete [path tg16.raw] [path tgf.raw] [path trgb16.raw] [path trgb8.raw]
     }
 }
 
 # threadsAt --
-#	Like threads, but a count above 1 holds at every size (the reads
-#	otherwise take one thread below 1 Mpx: VUPRAW_THREADS_MIN_PIXELS).
+#	The thread count of the reads that follow: "" the default; n exactly n
+#	threads at every size (VUPRAW_THREADS_MIN_PIXELS=0 forces helpers on
+#	small reads); "an" n asked, a ceiling the read may stay below.
 proc threadsAt {n} {
-    if {$n eq "" || $n == 1} {
-	unset -nocomplain ::env(VUPRAW_THREADS_MIN_PIXELS)
-    } else {
+    if {[string is integer -strict $n] && $n > 1} {
 	set ::env(VUPRAW_THREADS_MIN_PIXELS) 0
+    } else {
+	unset -nocomplain ::env(VUPRAW_THREADS_MIN_PIXELS)
     }
-    threads $n
+    threads [string trimleft $n a]
 }
 
 # printThreadTable --
-#	The rows of threadTable: ms per read at each count, the fastest
-#	count, the default's time over the fastest one's and the slowest
-#	count's over one thread's, each held against 1.05.
+#	The rows of threadTable: ms per read at each exact count, at each
+#	asked count and by default, the fastest exact count, the default's
+#	time over the fastest one's and the slowest asked count's over one
+#	thread's, each held against 1.05.
 proc printThreadTable {} {
     if {![info exists ::threadRows]} {
 	return
     }
-    set fmt "%-24s %7s %8s %8s %8s %8s %8s  %4s %12s %-5s %8s %-5s"
+    set fmt "%-24s %7s %7s %7s %7s %7s | %7s %7s %7s | %7s  %4s %12s %-5s %8s %-5s"
     puts ""
-    puts "threads by size, ms per read (default: the count a read picks; best: the fastest of 1 to 4):"
-    puts [format $fmt case size 1 2 3 4 default best default/best holds worst/1 holds]
-    puts [string repeat - 120]
+    puts "threads by size, ms per read: exactly 1 to 4 threads | 2 to 4 asked (a ceiling: the read takes what its work pays for) | by default; best: the fastest exact count:"
+    puts [format $fmt case size 1 2 3 4 ask2 ask3 ask4 default best default/best holds worst/1 holds]
+    puts [string repeat - 144]
     foreach row $::threadRows {
-	lassign $row case s t1 t2 t3 t4 tDefault
+	lassign $row case s t1 t2 t3 t4 a2 a3 a4 tDefault
 	set times [list $t1 $t2 $t3 $t4]
 	set best [tcl::mathfunc::min {*}$times]
 	set toBest [expr {$tDefault / $best}]
-	set worst [expr {[tcl::mathfunc::max {*}$times] / $t1}]
-	puts [format $fmt $case ${s}^2 {*}[lmap t [list {*}$times $tDefault] {
+	set worst [expr {[tcl::mathfunc::max $a2 $a3 $a4] / $t1}]
+	puts [format $fmt $case ${s}^2 {*}[lmap t [list {*}$times $a2 $a3 $a4 $tDefault] {
 	    format %.2f [expr {$t * 1000}]
 	}] [expr {[lsearch -exact $times $best] + 1}] [format %.2f $toBest] \
 	    [expr {$toBest <= 1.05 ? "yes" : "NO"}] [format %.2f $worst] \
@@ -312,11 +319,11 @@ proc threads {n} {
     vupbench::loadSettings
 }
 threads ""
-# As the reads choose: up to 4, none besides the caller's on one processor
-# (workers/workers.h).
+# The default ceiling: up to 4, none besides the caller's on one processor
+# (workers/workers.h); a read takes as many of them as its work pays for.
 set defaultThreads [expr {[vupbench::cpus] < 2 ? 1 : min([vupbench::cpus], 4)}]
-set dflt "default ($defaultThreads threads)"
-puts "processors: [vupbench::cpus], default threads $defaultThreads"
+set dflt "default (up to $defaultThreads threads)"
+puts "processors: [vupbench::cpus], default threads: up to $defaultThreads"
 
 puts "reading 8-bit and 16-bit RGB into new photos"
 if {$opt(--set) eq "all"} {
@@ -689,7 +696,8 @@ if {[file executable $timeProg]} {
 # --- scales and colour maps ---------------------------------------------
 # One-channel 16-bit and float frames read through a colour map and the
 # transfer curves, each against the read it adds to: the grey read, and
-# the gamma read (a table for 16-bit, per sample for float).
+# the gamma read (a table for 16-bit, per sample for float); histogram
+# equalisation adds a pass that counts the samples.
 
 vupbench::make [path scaleF.raw] $N $N 1 float header
 set g16 [path grey16-$N.raw]
@@ -703,12 +711,16 @@ measureTogether [list \
     tScaleFGamma "set p \[image create photo -file $gF -format {raw -gamma 2.2}\]" dropPhoto \
     tScaleFLog "set p \[image create photo -file $gF -format {raw -transfer log}\]" dropPhoto \
     tScaleFAsinh "set p \[image create photo -file $gF -format {raw -transfer asinh}\]" dropPhoto \
+    tScaleEq "set p \[image create photo -file $g16 -format {raw -transfer histeq}\]" dropPhoto \
+    tScaleFEq "set p \[image create photo -file $gF -format {raw -transfer histeq}\]" dropPhoto \
     tScaleZ "set p \[image create photo -file $g16 -format {raw -zscale 1}\]" dropPhoto]
 result "16-bit grey, -lut viridis" $tScaleLut "16-bit grey" $tScaleGrey 1.1
 result "16-bit grey, -transfer log" $tScaleLog "16-bit grey, -gamma 2.2" $tScaleGamma 1.1
 result "16-bit grey, -transfer asinh" $tScaleAsinh "16-bit grey, -gamma 2.2" $tScaleGamma 1.1
 result "float grey, -transfer log" $tScaleFLog "float grey, -gamma 2.2" $tScaleFGamma 1.3
 result "float grey, -transfer asinh" $tScaleFAsinh "float grey, -gamma 2.2" $tScaleFGamma 1.3
+result "16-bit grey, -transfer histeq" $tScaleEq "16-bit grey, -gamma 2.2" $tScaleGamma 1.3
+result "float grey, -transfer histeq" $tScaleFEq "float grey, -gamma 2.2" $tScaleFGamma 1.5
 infoRow "16-bit grey, -zscale 1" $tScaleZ "16-bit grey" $tScaleGrey \
     "zscale limits add [ms [expr {$tScaleZ - $tScaleGrey}]] ms (target: under 5 ms)"
 file delete $gF

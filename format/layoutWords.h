@@ -80,7 +80,8 @@ inline constexpr LayoutWord LUT_LIST[] = {
 inline constexpr LayoutWord TRANSFER_LIST[] = {
     {"linear", TRANSFER_LINEAR}, {"log", TRANSFER_LOG},
     {"sqrt", TRANSFER_SQRT}, {"squared", TRANSFER_SQUARED},
-    {"asinh", TRANSFER_ASINH}, {"power", TRANSFER_POWER}
+    {"asinh", TRANSFER_ASINH}, {"power", TRANSFER_POWER},
+    {"histeq", TRANSFER_HISTEQ}
 };
 /* The colour filters, then the word that asks for none. */
 inline constexpr LayoutWord MOSAIC_LIST[] = {

@@ -27,9 +27,11 @@ enum { DECIMATE_PICK = 0, DECIMATE_MEAN = 1 };
 enum { LUT_GREY = 0, LUT_INVERT = 1, LUT_VIRIDIS = 2, LUT_MAGMA = 3,
 	LUT_INFERNO = 4, LUT_PLASMA = 5, LUT_CIVIDIS = 6, LUT_COOLWARM = 7,
 	LUT_TWILIGHT = 8 };
-/* the curve between the range and the byte */
+/* the curve between the range and the byte (histeq: the samples' own
+ * distribution, counted per read) */
 enum { TRANSFER_LINEAR = 0, TRANSFER_LOG = 1, TRANSFER_SQRT = 2,
-	TRANSFER_SQUARED = 3, TRANSFER_ASINH = 4, TRANSFER_POWER = 5 };
+	TRANSFER_SQUARED = 3, TRANSFER_ASINH = 4, TRANSFER_POWER = 5,
+	TRANSFER_HISTEQ = 6 };
 enum { ORDER_RGB = 0, ORDER_BGR = 1, ORDER_RGBA = 2, ORDER_BGRA = 3,
        ORDER_ARGB = 4, ORDER_ABGR = 5 };	/* stored order of the channels */
 /* colour filter of one-channel sensor data: the colours of the top row's

@@ -37,8 +37,11 @@ enum MapRoad {
 				 * float rules */
     MAP_NORMALIZED_TABLE,	/* 16-bit: one byte table per channel, each
 				 * entry normalised as MAP_NORMALIZED does */
-    MAP_NORMALIZED		/* normalised onto 0..1 in double, rounded to
+    MAP_NORMALIZED,		/* normalised onto 0..1 in double, rounded to
 				 * float32, then the float rules */
+    MAP_BINNED			/* a map's, never a type's: samples wider
+				 * than 16 bits equalised, the byte of their
+				 * bin (tonemap/histEq.h) */
 };
 
 /*

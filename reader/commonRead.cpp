@@ -13,6 +13,7 @@
 #include "blockMeans.h"
 #include "mosaicRead.h"
 #include "putRegion.h"
+#include "histEqPass.h"
 #include "ownRange.h"
 #include "readPlan.h"
 #include "rowSource.h"
@@ -175,8 +176,13 @@ CommonRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
 		: "a YUV frame is not read: give -decimate 1", (char *) NULL);
     }
 
-    Workers workers(ThreadsForRead((int64_t) plan.img.width * plan.img.height,
-	    settings->threads, settings->threadsMinPixels));
+    /* Demosaiced, averaged and YUV reads take the ceiling from 1 Mpx on;
+     * the others are limited below once their row source is open. */
+    Workers workers(mosaic || opts->yuv != YUV_NONE || plan.meanBlock > 1
+	    || settings->threadsMinPixels >= 0
+	    ? ThreadsForRead((int64_t) plan.img.width * plan.img.height,
+	    settings->threads, settings->threadsMinPixels)
+	    : MAX_THREADS);
     RowSource source;
     ChannelRange range;
     bool complete;
@@ -204,8 +210,19 @@ CommonRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
 	    &workers, &made, &source) : mean ? AverageRegion(interp, handle,
 	    name, &plan, settings, &workers, &made, &source)
 	    : OpenRowSource(interp, handle, name, &plan, settings, &workers,
-	    &source)) != TCL_OK
-	    || FirstPass(interp, &source, shown->stats, &range, &complete)
+	    &source)) != TCL_OK) {
+	return TCL_ERROR;
+    }
+
+    /* The count asked (or the default) is a ceiling: a read uses the
+     * threads its work pays for, unless a test asks for helpers from a
+     * size on (VUPRAW_THREADS_MIN_PIXELS). */
+    if (!mosaic && !mean && settings->threadsMinPixels < 0) {
+	const ReadWork work = WorkOfRows(&source);
+
+	LimitThreads(&workers, ThreadsOfWork(&work, settings->threads));
+    }
+    if (FirstPass(interp, &source, shown->stats, &range, &complete)
 	    != TCL_OK) {
 	return TCL_ERROR;
     }
@@ -227,10 +244,18 @@ CommonRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
     const bool fromStatistics = SetMapRange(opts, img->nChans, &range);
 
     SampleMapGuard mapGuard;
+    EqCounts eq;
 
     if (img->pixelType != TYPE_BYTE) {
-	const Transfer transfer = MakeTransfer(opts->transfer,
-		opts->transferParam);
+	Transfer transfer = MakeTransfer(opts->transfer, opts->transferParam);
+
+	/* histeq counts the samples over the range just fixed. */
+	if (opts->transfer == TRANSFER_HISTEQ) {
+	    if (CountForHistEq(interp, &source, opts, &range, &eq) != TCL_OK) {
+		return TCL_ERROR;
+	    }
+	    transfer.counts = &eq;
+	}
 
 	mapGuard.map = PrepareSampleMap(img->pixelType, img->nChans, &range,
 		opts->gamma, settings->avx2, &transfer);

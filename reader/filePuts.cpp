@@ -32,6 +32,10 @@ namespace {
  * between its read and its map. */
 constexpr int64_t TASK_BYTES = 128 << 10;
 
+/* Bytes of 8-bit rows the ring of bands holds at most (at least two
+ * bands per thread and two more). */
+constexpr int64_t RING_BYTES = 2 << 20;
+
 /* Longest stored row read by tasks: one row is a task's block. */
 constexpr int64_t TASK_ROW_MAX = 1 << 20;
 
@@ -48,6 +52,10 @@ struct TaskResult {
 struct FilePuts {
     RegionPut *put;
     RowSource *source;
+    const RowRun *held;		/* the region's stored rows in memory (from
+				 * stored row heldFirst), or NULL: tasks read
+				 * them from the file */
+    int64_t heldFirst;
     int64_t unitRows;		/* rows per band put */
     int64_t units;		/* bands of the region */
     int64_t taskRows;		/* rows per task */
@@ -60,7 +68,10 @@ struct FilePuts {
     unsigned char *own = NULL;	/* the ring's own buffer, if any */
     int status = TCL_OK;	/* the caller's outcome (its thread only) */
     std::mutex lock;		/* guards everything below */
-    std::condition_variable progress;	/* a task done, a band put */
+    std::condition_variable bandDone;	/* the band the caller waits for */
+    std::condition_variable room;	/* bands put: helpers may go on */
+    bool callerWaits = false;	/* the caller sleeps on bandDone */
+    int helpersWait = 0;	/* helpers sleeping on room */
     int64_t nextTask = 0;	/* the first task not taken */
     int64_t putUnit = 0;	/* the band the caller puts next */
     bool abort = false;		/* the caller stopped: take no more */
@@ -169,6 +180,17 @@ runTask(FilePuts *f, int64_t t, int part, TaskResult *res)
 
     rows = rows < unitEnd ? rows : unitEnd;
 
+    const int64_t s = plan->firstStored + r0, i = r0 - u * f->unitRows;
+    unsigned char *top = ringRow(f, u, plan->topDown ? i : i + rows - 1);
+
+    if (f->held != NULL) {
+	/* MakeBandRows makes the rows the data lack: the task is whole. */
+	*res = TaskResult{rows, 0, -1, 0};
+	MakeBandRows(p, NULL, f->held, f->heldFirst, plan->topDown ? s
+		: s + rows - 1, rows, top);
+	return;
+    }
+
     unsigned char *own = f->scratch + part * f->blockBytes;
     const unsigned char *block = readTaskRows(f, r0, rows, own, res);
 
@@ -181,32 +203,36 @@ runTask(FilePuts *f, int64_t t, int part, TaskResult *res)
 
     /* The task's top row: its first stored row, bottom-up its last. */
     const RowRun run = {block, res->rows, res->partial};
-    const int64_t s = plan->firstStored + r0, i = r0 - u * f->unitRows;
 
     MakeBandRows(p, NULL, &run, s, plan->topDown ? s : s + rows - 1, rows,
-	    ringRow(f, u, plan->topDown ? i : i + rows - 1));
+	    top);
+}
+
+/* The tasks of the region. */
+int64_t
+totalTasks(const FilePuts *f)
+{
+    return (f->units - 1) * f->unitTasks + tasksOf(f, f->units - 1);
 }
 
 /*
  * takeAndRun --
  *	With the lock held: takes the next task when it falls in the ring's
- *	window, runs it without the lock and counts it done. False when no
- *	task could be taken.
+ *	window, runs it without the lock and counts it done, waking the
+ *	caller only when it completes the band the caller sleeps on. False
+ *	when no task could be taken.
  */
 
 bool
 takeAndRun(FilePuts *f, std::unique_lock<std::mutex> &hold, int part)
 {
-    const int64_t total = (f->units - 1) * f->unitTasks
-	    + tasksOf(f, f->units - 1);
-
-    if (f->abort || f->nextTask >= total
+    if (f->abort || f->nextTask >= totalTasks(f)
 	    || f->nextTask / f->unitTasks >= f->putUnit + f->ring) {
 	return false;
     }
 
     int64_t t = f->nextTask++;
-    int64_t slot = (t / f->unitTasks) % f->ring;
+    int64_t u = t / f->unitTasks, slot = u % f->ring;
     TaskResult res;
 
     hold.unlock();
@@ -214,7 +240,10 @@ takeAndRun(FilePuts *f, std::unique_lock<std::mutex> &hold, int part)
     hold.lock();
     f->result[slot * f->unitTasks + t % f->unitTasks] = res;
     f->unitDone[slot]++;
-    f->progress.notify_all();
+    if (f->callerWaits && u == f->putUnit
+	    && f->unitDone[slot] == tasksOf(f, u)) {
+	f->bandDone.notify_one();
+    }
     return true;
 }
 
@@ -291,7 +320,9 @@ callerPart(FilePuts *f)
 
 	while (f->unitDone[slot] < tasksOf(f, u)) {
 	    if (!takeAndRun(f, hold, 0)) {
-		f->progress.wait(hold);
+		f->callerWaits = true;
+		f->bandDone.wait(hold);
+		f->callerWaits = false;
 	    }
 	}
 	hold.unlock();
@@ -299,10 +330,21 @@ callerPart(FilePuts *f)
 	hold.lock();
 	f->unitDone[slot] = 0;
 	f->putUnit = u + 1;
-	f->progress.notify_all();
+
+	/* Sleeping helpers wake once half the ring is free again (or the
+	 * tasks left fit), not at every band. */
+	const int64_t taken = f->nextTask / f->unitTasks;
+	const int64_t open = f->putUnit + f->ring - taken;
+
+	if (f->helpersWait > 0 && (2 * open >= f->ring
+		|| taken + open >= f->units)) {
+	    f->room.notify_all();
+	}
     }
     f->abort = true;
-    f->progress.notify_all();
+    if (f->helpersWait > 0) {
+	f->room.notify_all();
+    }
     if (end.readEnd >= 0) {
 	f->source->readEnd = end.readEnd;
     }
@@ -320,12 +362,12 @@ filePart(void *clientData, int part, int64_t, int64_t)
     }
 
     std::unique_lock<std::mutex> hold(f->lock);
-    const int64_t total = (f->units - 1) * f->unitTasks
-	    + tasksOf(f, f->units - 1);
 
-    while (!f->abort && f->nextTask < total) {
+    while (!f->abort && f->nextTask < totalTasks(f)) {
 	if (!takeAndRun(f, hold, part)) {
-	    f->progress.wait(hold);
+	    f->helpersWait++;
+	    f->room.wait(hold);
+	    f->helpersWait--;
 	}
     }
 }
@@ -333,9 +375,11 @@ filePart(void *clientData, int part, int64_t, int64_t)
 /*
  * planRing --
  *	Cuts the threads' blocks (twice the stored rows of a task for line
- *	and plane rows, which are made pixel rows beside them) and a ring of
- *	bands out of the source's chunk buffer, or out of a buffer of their
- *	own where it holds fewer than two bands (a small chunk). False when
+ *	and plane rows, which are made pixel rows beside them; none for rows
+ *	in memory) and a ring of bands out of the source's chunk buffer, or
+ *	out of a buffer of their own where it holds fewer than two bands (a
+ *	small chunk) or holds the rows. The ring takes up to RING_BYTES, so
+ *	that sleeping helpers are woken for half of it at a time. False when
  *	memory cannot be had.
  */
 
@@ -344,7 +388,8 @@ planRing(FilePuts *f, int threads)
 {
     const RegionPut *p = f->put;
     const ReadPlan *plan = p->plan;
-    const int64_t bufferBytes = f->source->chunkRows * plan->rowBytes;
+    const int64_t bufferBytes = f->held != NULL ? 0
+	    : f->source->chunkRows * plan->rowBytes;
     const int64_t readBytes = StoredBlockBytes(plan, 1);
     int64_t taskRows = TASK_BYTES / (readBytes > plan->rowBytes ? readBytes
 	    : plan->rowBytes);
@@ -356,13 +401,15 @@ planRing(FilePuts *f, int threads)
     f->taskRows = taskRows < f->unitRows ? taskRows : f->unitRows;
     f->unitTasks = (f->unitRows + f->taskRows - 1) / f->taskRows;
 
-    f->blockBytes = f->taskRows * plan->rowBytes + (plan->pixelRows ? 0
-	    : storedPart(plan, f->taskRows));
+    f->blockBytes = f->held != NULL ? 0 : f->taskRows * plan->rowBytes
+	    + (plan->pixelRows ? 0 : storedPart(plan, f->taskRows));
 
     const int64_t scratchBytes = threads * f->blockBytes;
     const int64_t unitBytes = f->unitRows * p->outPitch;
+    const int64_t least = 2 * (int64_t) threads + 2;
+    const int64_t most = RING_BYTES / unitBytes > least
+	    ? RING_BYTES / unitBytes : least;
     int64_t ring = (bufferBytes - scratchBytes) / unitBytes;
-    const int64_t most = 2 * (int64_t) threads + 2;
 
     f->scratch = f->source->buffer.bytes;
     if (ring < 2) {
@@ -398,20 +445,57 @@ FilePutsFit(const RegionPut *p, const RowSource *source)
 	    && plan->rowBytes <= TASK_ROW_MAX && source->buffer.bytes != NULL;
 }
 
+namespace {
+
+/*
+ * runPuts --
+ *	The pass of the region's puts: its ring planned, the caller putting
+ *	and every thread making bands. TCL_OK, or TCL_ERROR with a message.
+ */
+
+int
+runPuts(FilePuts *f)
+{
+    RegionPut *p = f->put;
+    const int threads = threadsOf(p);
+
+    if (ZeroRowOf(p) == NULL || !planRing(f, threads)) {
+	return rowMemoryError(p->interp);
+    }
+    f->unitDone.assign((size_t) f->ring, 0);
+    f->result.assign((size_t) (f->ring * f->unitTasks), TaskResult{0, 0, -1,
+	    0});
+    RunParts(p->workers, threads, filePart, f);
+    return f->status;
+}
+
+} // namespace
+
 int
 PutFileRegion(RegionPut *p, RowSource *source)
 {
     FilePuts f;
-    const int threads = threadsOf(p);
 
     f.put = p;
     f.source = source;
-    if (ZeroRowOf(p) == NULL || !planRing(&f, threads)) {
-	return rowMemoryError(p->interp);
-    }
-    f.unitDone.assign((size_t) f.ring, 0);
-    f.result.assign((size_t) (f.ring * f.unitTasks), TaskResult{0, 0, -1, 0});
-    RunParts(p->workers, threads, filePart, &f);
+    f.held = NULL;
+    f.heldFirst = 0;
+
+    int status = runPuts(&f);
+
     source->first = -1;
-    return f.status;
+    return status;
+}
+
+int
+PutHeldRegion(RegionPut *p, RowSource *source, const RowRun *run,
+	int64_t first)
+{
+    FilePuts f;
+
+    f.put = p;
+    f.source = source;
+    f.held = run;
+    f.heldFirst = first;
+    return runPuts(&f);
 }

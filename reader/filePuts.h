@@ -40,4 +40,16 @@ bool FilePutsFit(const RegionPut *p, const RowSource *source);
 
 int PutFileRegion(RegionPut *p, RowSource *source);
 
+/*
+ * PutHeldRegion --
+ *	Puts the region whose stored rows are all in run (from stored row
+ *	first: the chunk the source fetched last) as PutFileRegion does,
+ *	the workers mapping bands into the ring while the caller puts them:
+ *	one hand-off for the region instead of one per band. TCL_OK, or
+ *	TCL_ERROR when a put or the ring's memory fails.
+ */
+
+int PutHeldRegion(RegionPut *p, RowSource *source, const RowRun *run,
+	int64_t first);
+
 #endif /* VUPRAW_FILEPUTS_H */

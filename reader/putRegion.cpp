@@ -147,12 +147,23 @@ PutRegion(Tcl_Interp *interp, Tk_PhotoHandle photo, const ReadPlan *plan,
     if (put.bandBytes == NULL) {
 	return rowMemoryError(interp);
     }
+    /* A region of one chunk with helpers: its bands mapped beside the
+     * puts, not one hand-off per band. */
+    const bool direct = plan->img.pixelType == TYPE_BYTE && colour == NULL
+	    && plan->topDown;
+    const bool helped = workers != NULL && workers->threads > 1;
+
     for (int64_t s = plan->firstStored; s < end; s += source->chunkRows) {
 	int64_t n = end - s < source->chunkRows ? end - s : source->chunkRows;
 	RowRun run;
 
-	if (FetchRows(interp, source, s, n, &run) != TCL_OK
-		|| putChunk(&put, s, n, &run) != TCL_OK) {
+	if (FetchRows(interp, source, s, n, &run) != TCL_OK) {
+	    return TCL_ERROR;
+	}
+	if (helped && !direct && n == plan->height) {
+	    return PutHeldRegion(&put, source, &run, s);
+	}
+	if (putChunk(&put, s, n, &run) != TCL_OK) {
 	    return TCL_ERROR;
 	}
     }

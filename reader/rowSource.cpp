@@ -22,6 +22,10 @@ namespace {
 /* Largest chunk the settings may ask for. */
 constexpr int64_t MAX_CHUNK_BYTES = 64 << 20;
 
+/* Most bytes of a frame held as one chunk so that its range pass and its
+ * puts read it once (bench/README.md: read once). */
+constexpr int64_t ONCE_BYTES = 8 << 20;
+
 /*
  * chunkRowsFor --
  *	Stored rows per chunk: about chunkBytes (of pixel rows, or of the
@@ -40,7 +44,7 @@ chunkRowsFor(const ReadPlan *plan, int64_t chunkBytes, int64_t known)
     int64_t band = BandRows(plan->img.nChans * plan->width, plan->height);
 
     rows = rows < 1 ? 1 : rows;
-    rows = rows > band ? rows - rows % band : rows;
+    rows = rows > band && rows < plan->img.height ? rows - rows % band : rows;
     if (known >= 0 && known / rowBytes + 1 < rows) {
 	rows = known / rowBytes + 1;
     }
@@ -66,6 +70,12 @@ chooseWay(RowSource *source, DataHandle *handle, const Settings *settings)
     int64_t chunkBytes = settings->chunkBytes < 1 ? CHUNK_BYTES
 	    : settings->chunkBytes;
 
+    /* A frame of up to ONCE_BYTES whose range is its own is one chunk:
+     * read once, for the range and for the puts. */
+    if (settings->chunkBytes < 1 && plan->stats && plan->pixelRows
+	    && plan->rowBytes > 0 && H <= ONCE_BYTES / plan->rowBytes) {
+	chunkBytes = plan->rowBytes * H;
+    }
     chunkBytes = chunkBytes > MAX_CHUNK_BYTES ? MAX_CHUNK_BYTES : chunkBytes;
     source->bytes = OpenByteSource(handle, plan->skip, settings->positional);
 
@@ -363,6 +373,29 @@ ServeMadeRows(Tcl_Interp *interp, RowSource *source, const ReadPlan *plan,
 	return RasterMemoryError(interp, source->chunkRows * plan->rowBytes);
     }
     return TCL_OK;
+}
+
+ReadWork
+WorkOfRows(const RowSource *source)
+{
+    const ReadPlan *plan = source->plan;
+    const double H = (double) plan->img.height, N = plan->img.nChans;
+    const double stored = (double) StoredBlockBytes(plan, 1);
+    const bool once = source->holding || (plan->stats
+	    && source->chunkRows >= plan->img.height);
+    const double bytes = stored * ((plan->stats ? H : 0.0)
+	    + (once ? 0.0 : (double) plan->height));
+    ReadWork work;
+
+    work.sharedBytes = source->bytes.positional ? bytes : 0.0;
+    work.callerBytes = source->bytes.positional ? 0.0 : source->holding
+	    ? stored * H : bytes;
+    work.countedSamples = plan->stats ? H * (double) plan->img.width * N
+	    : 0.0;
+    work.mappedSamples = (double) plan->height * (double) plan->width * N;
+    work.sampleBytes = plan->sampleBytes;
+    work.pixels = (double) plan->height * (double) plan->width;
+    return work;
 }
 
 /*

@@ -124,6 +124,17 @@ int ServeMadeRows(Tcl_Interp *interp, RowSource *source, const ReadPlan *plan,
 	RowMaker *maker, void *data, void (*freeMaker)(void *));
 
 /*
+ * WorkOfRows --
+ *	What the read of the source's plan does (ReadWork), by the way the
+ *	source reads: a plain file's rows at their offsets on the workers
+ *	(once where the first pass leaves the image in its one chunk, else
+ *	for the statistics and again for the puts), other data through the
+ *	handle on the calling thread.
+ */
+
+ReadWork WorkOfRows(const RowSource *source);
+
+/*
  * FirstPass --
  *	The pass before any row is mapped: with stats, the channels'
  *	extremes of all rows into range (StartRange first), *complete

@@ -8,6 +8,7 @@
  * See the file "LICENSE" for terms of use and redistribution.
  */
 
+#include "histEq.h"
 #include "sampleMapRecord.h"
 
 /*
@@ -30,10 +31,16 @@ PrepareSampleMap(int pixelType, int nChans, const ChannelRange *range,
 	float gamma, bool avx2, const Transfer *transfer)
 {
     const SampleType &type = SampleTypeOf(pixelType);
-    const bool curved = transfer != NULL && transfer->kind != TRANSFER_LINEAR;
+    /* Equalised samples take tables made from their counts: 16-bit ones
+     * on their own road, wider ones by bin. */
+    const bool equalised = transfer != NULL
+	    && transfer->kind == TRANSFER_HISTEQ && transfer->counts != NULL;
+    const bool curved = transfer != NULL
+	    && transfer->kind != TRANSFER_LINEAR
+	    && transfer->kind != TRANSFER_HISTEQ;
     /* A curve needs the normalised value of each float sample. */
-    const MapRoad road = curved && type.map == MAP_FLOAT ? MAP_NORMALIZED
-	    : type.map;
+    const MapRoad road = equalised ? (type.bytes == 2 ? type.map : MAP_BINNED)
+	    : curved && type.map == MAP_FLOAT ? MAP_NORMALIZED : type.map;
 
     if (type.map == MAP_AS_STORED || nChans < 1 || nChans > 4) {
 	return NULL;
@@ -53,7 +60,10 @@ PrepareSampleMap(int pixelType, int nChans, const ChannelRange *range,
 	lo[c] = (float) range->min[c];
 	hi[c] = (float) range->max[c];
     }
-    switch (road) {
+    switch (equalised ? MAP_BINNED : road) {
+    case MAP_BINNED:
+	ready = PrepareEqMap(map, transfer->counts);
+	break;
     case MAP_SHORT_TABLE:
 	ready = PrepareShortTables(map, lo, hi);
 	break;
@@ -92,6 +102,9 @@ MapSampleRow(const SampleMap *map, const void *row, int64_t count,
 	break;
     case MAP_FLOAT:
 	MapFloatRow(map, (const float *) row, count, out);
+	break;
+    case MAP_BINNED:
+	MapBinnedRow(map, row, count, out);
 	break;
     default:
 	MapNormalizedRow(map, row, count, out);

@@ -50,7 +50,9 @@ struct SampleMap {
     unsigned char *tables;	/* block holding the short tables */
     uint16_t *buckets;		/* float buckets, or NULL: no shortcut */
     bool avx2;			/* float rows go through the AVX2 loops */
-    double min[4], max[4];	/* MAP_NORMALIZED: each channel's range */
+    double min[4], max[4];	/* MAP_NORMALIZED, MAP_BINNED: each
+				 * channel's range */
+    double binScale[4];		/* MAP_BINNED: bins per unit of sample */
     SampleMap *unitMap;		/* MAP_NORMALIZED: the float map of 0..1
 				 * the normalised samples go through */
     Transfer transfer;		/* the curve after the range (linear: none);
@@ -95,6 +97,16 @@ bool PrepareNormalizedMap(SampleMap *map, const double lo[4],
 	const double hi[4]);
 
 /*
+ * PrepareEqMap --
+ *	The tables of an equalised map (-transfer histeq) from the counts of
+ *	its samples: 16-bit ones into the short tables, wider ones into one
+ *	table of cell bytes per channel (MAP_BINNED). False when memory
+ *	cannot be had.
+ */
+
+bool PrepareEqMap(SampleMap *map, const struct EqCounts *eq);
+
+/*
  * TransferByte --
  *	The byte of a normalised sample v of a MAP_NORMALIZED map with a
  *	curve, by the per-sample arithmetic: the curve, then the float map
@@ -125,6 +137,15 @@ void MapShortRow(const SampleMap *map, const uint16_t *row, int64_t count,
 void MapFloatRow(const SampleMap *map, const float *row, int64_t count,
 	unsigned char *out);
 void MapNormalizedRow(const SampleMap *map, const void *row, int64_t count,
+	unsigned char *out);
+
+/*
+ * MapBinnedRow --
+ *	The rows of MAP_BINNED: each sample's cell (eqCell) looked up in its
+ *	channel's table.
+ */
+
+void MapBinnedRow(const SampleMap *map, const void *row, int64_t count,
 	unsigned char *out);
 
 /*

@@ -89,7 +89,9 @@ typedef struct SampleMap SampleMap;
  *	the options' gamma, with its gamma table (that of 1.0 for a refused
  *	gamma), on the road the type's row names; with a transfer other than
  *	linear its curve comes between the range and the gamma (float
- *	samples then normalised in double as float64 ones are). avx2 lets float rows take
+ *	samples then normalised in double as float64 ones are); histeq
+ *	takes the tables its counts give (histEq.h), and is linear without
+ *	them. avx2 lets float rows take
  *	the AVX2 loops where the processor has them. Returns NULL when
  *	memory cannot be had (no message), and for a type put as stored or
  *	a channel count outside 1 to 4.

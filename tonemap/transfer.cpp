@@ -13,7 +13,7 @@
 Transfer
 MakeTransfer(int kind, double a)
 {
-    Transfer t = {kind, a, 1.0};
+    Transfer t = {kind, a, 1.0, NULL};
 
     if (kind == TRANSFER_LOG) {
 	t.norm = 1.0 / log(a + 1.0);

@@ -23,6 +23,8 @@ typedef struct Transfer {
     int kind;			/* a TRANSFER_ code; TRANSFER_LINEAR: none */
     double a;			/* its parameter (log, asinh, power) */
     double norm;		/* log: 1 / log(a + 1); asinh: 1 / asinh(1 / a) */
+    const struct EqCounts *counts;	/* histeq: the read's samples
+				 * counted (histEq.h); NULL: linear */
 } Transfer;
 
 /*
@@ -37,7 +39,8 @@ Transfer MakeTransfer(int kind, double a);
  * transferValue --
  *	v (0..1, or a NaN, which stays one) through the curve: v for linear,
  *	log(a v + 1) / log(a + 1), sqrt(v), v², asinh(v / a) / asinh(1 / a),
- *	v^a; in double, clamped to 0..1, rounded to a float.
+ *	v^a; in double, clamped to 0..1, rounded to a float. histeq is no
+ *	curve of v alone (its tables come from the counts): v here.
  */
 
 inline float

@@ -27,11 +27,14 @@ namespace eval ::rawview {
 	interleave pixel index 0 frames 0 frameBytes 0 info {} size 0 stack {} inFile 0
 	order rgb framegap 0 mosaic none demosaic bilinear yuv {} yuvmatrix bt601 yuvrange limited}
     # mapping: the tone mapping in force. mode is own, given or nomap;
-    #    range (channel or all) and clip (percent) shape the own range;
-    #    invert 1 swaps the ends of the range mapped from (one range for
-    #    all channels then).
+    #    range (channel or all), clip (percent) and zscale (1: IRAF's
+    #    limits) shape the own range; invert 1 swaps the ends of the range
+    #    mapped from (one range for all channels then); transfer the curve
+    #    ({word ?parameter?}), lut the colour map of one channel, nancolor
+    #    the colour of NaN samples ({} for none).
     variable mapping
-    array set mapping {mode own gamma 1.0 min 0 max 0 range channel clip 0 invert 0}
+    array set mapping {mode own gamma 1.0 min 0 max 0 range channel clip 0 invert 0
+	zscale 0 transfer linear lut grey nancolor {}}
     # lastRead: ms, the time the last read took.
     variable lastRead
     array set lastRead {ms 0}
@@ -129,7 +132,7 @@ proc ::rawview::asStored {rec} {
     variable mapping
     expr {[dict get $rec type] eq "byte" && ([yuvFrames $rec] || (!$mapping(invert)
 	&& ($mapping(mode) eq "nomap" || ($mapping(mode) eq "own" && $mapping(clip) == 0
-	    && $mapping(gamma) == 1))))}
+	    && $mapping(gamma) == 1 && !$mapping(zscale) && $mapping(transfer) eq "linear"))))}
 }
 
 # rawview::widened --
@@ -152,11 +155,12 @@ proc ::rawview::formatList {{rec {}}} {
 	set rec [array get opened]
     }
     if {[asStored $rec]} {
-	return [concat [layoutList $rec] -nomap 1]
+	return [concat [layoutList $rec] -nomap 1 [colourOptions $rec]]
     }
     set byte [expr {[dict get $rec type] eq "byte"}]
     set fmt [expr {$byte ? [wideFormat $rec] : [layoutList $rec]}]
-    if {$mapping(invert) || ($byte && $mapping(mode) eq "own" && $mapping(clip) == 0)} {
+    if {$mapping(invert) || ($byte && $mapping(mode) eq "own" && $mapping(clip) == 0
+	    && !$mapping(zscale))} {
 	# The ends the format cannot work out by itself.
 	lassign [lindex [mappedRange] 0] lo hi
 	lappend fmt -min $lo -max $hi
@@ -171,10 +175,13 @@ proc ::rawview::formatList {{rec {}}} {
 		if {$mapping(clip) != 0} {
 		    lappend fmt -clip $mapping(clip)
 		}
+		if {$mapping(zscale)} {
+		    lappend fmt -zscale 1
+		}
 	    }
 	}
     }
-    lappend fmt -gamma $mapping(gamma)
+    lappend fmt {*}[scaleOptions] {*}[colourOptions $rec] -gamma $mapping(gamma)
     return $fmt
 }
 

@@ -35,16 +35,16 @@ proc ::rawview::askLayout {path} {
     variable form
     variable formWords
     variable layoutFields
-    array set form [normalLayout [defaultForm]]
+    fillForm [defaultForm]
     array set form [list path $path ok {} frame 0 known [knownLayouts $path] \
 	cands [candidates $path]]
     if {[llength $form(known)]} {
-	array set form [normalLayout [lindex $form(known) 0 0]]
+	fillForm [lindex $form(known) 0 0]
     } elseif {[llength $form(cands)]} {
-	array set form [normalLayout [layoutPart [lindex $form(cands) 0]]]
+	fillForm [layoutPart [lindex $form(cands) 0]]
     }
     buildForm $path
-    set fields [concat [dict keys $layoutFields] frame]
+    set fields [concat [dict keys $layoutFields] frame luma]
     foreach key $fields {
 	trace add variable form($key) write ::rawview::schedulePreview
     }
@@ -82,6 +82,17 @@ proc ::rawview::askLayout {path} {
     return $layout
 }
 
+# rawview::fillForm --
+#	Puts layout into the form's fields: the fields it leaves out at
+#	their defaults, a YUV format and whether its Y alone is read apart.
+proc ::rawview::fillForm {layout} {
+    variable form
+    set layout [normalLayout $layout]
+    set form(luma) [expr {[lindex [dict get $layout yuv] 1] eq "y"}]
+    dict set layout yuv [lindex [dict get $layout yuv] 0]
+    array set form $layout
+}
+
 # rawview::formLayout --
 #	The layout in the form's fields: those that do not apply at their
 #	defaults, the later fields only where they are not (compactLayout).
@@ -91,6 +102,9 @@ proc ::rawview::formLayout {} {
     set layout {}
     foreach key [dict keys $layoutFields] {
 	dict set layout $key [string trim $form($key)]
+    }
+    if {$form(yuv) ne "" && $form(luma)} {
+	dict set layout yuv [list $form(yuv) y]
     }
     compactLayout [normalLayout $layout]
 }
@@ -110,15 +124,15 @@ proc ::rawview::buildForm {path} {
     candidateList $t.cands
     set f [ttk::frame $t.fields]
     set row 0
-    foreach {key label widget col} {
-	width Width entry 0 height Height entry 0 nchan Channels combo 0
-	type {Pixel type} readonly 0 byteorder {Byte order} readonly 0
-	scanorder {Scan order} readonly 0 offset {Offset (bytes)} entry 0
-	interleave Interleave readonly 0 frame Frame spin 0
-	yuv {YUV video} readonly 2 yuvmatrix {YUV matrix} readonly 2
-	yuvrange {YUV range} readonly 2 order {Channel order} readonly 2
-	mosaic {Colour mosaic} readonly 2 demosaic Demosaic readonly 2
-	framegap {Gap between frames (bytes)} entry 2} {
+    foreach {key label widget} {
+	width Width entry height Height entry nchan Channels combo
+	type {Pixel type} readonly byteorder {Byte order} readonly
+	scanorder {Scan order} readonly offset {Offset (bytes)} entry
+	interleave Interleave readonly frame Frame spin
+	yuv {YUV video} readonly luma {} check yuvmatrix {YUV matrix} readonly
+	yuvrange {YUV range} readonly order {Channel order} readonly
+	mosaic {Colour mosaic} readonly demosaic Demosaic readonly
+	framegap {Frame gap (bytes)} entry} {
 	ttk::label $f.l$key -text $label
 	switch -- $widget {
 	    entry {ttk::entry $t.$key -textvariable ::rawview::form($key) -width 10}
@@ -133,11 +147,14 @@ proc ::rawview::buildForm {path} {
 		    expr {$w eq "" ? "none" : $w}}] {, }]"
 	    }
 	    spin {ttk::spinbox $t.$key -textvariable ::rawview::form($key) -from 0 -to 0 -width 8}
+	    check {ttk::checkbutton $t.$key -text "its Y alone, in grey" -variable ::rawview::form($key)}
 	}
-	set r [expr {$col == 0 ? $row : $row - 9}]
-	grid $f.l$key $t.$key -in $f -row $r -column $col -sticky w -padx 4 -pady 1
+	# The fields that may be left as they are stand apart, below.
+	set pady [expr {$key eq "yuv" ? {10 1} : 1}]
+	grid $f.l$key $t.$key -in $f -sticky w -padx 4 -pady $pady
 	incr row
     }
+    tip $t.luma "-yuv {format y}: the Y (luma) alone, as one channel of grey"
     tip $t.framegap "-framegap: the bytes after each frame before the next one begins (a frame header or time stamp)"
     tip $t.offset "-offset: the bytes before the first frame"
     ttk::label $t.preview -image [image create photo rawviewPreview] -anchor center
@@ -172,7 +189,7 @@ proc ::rawview::formStates {args} {
     foreach {key on} [list nchan !$yuv type !$yuv byteorder [expr {!$yuv && !$packed}] \
 	    interleave [expr {!$yuv && $n != 1}] order [expr {!$yuv && $n in {3 4}}] \
 	    mosaic [expr {!$yuv && $n == 1}] demosaic [expr {!$yuv && $form(mosaic) ne "none"}] \
-	    yuvmatrix $yuv yuvrange $yuv] {
+	    yuvmatrix $yuv yuvrange $yuv luma $yuv] {
 	.form.$key state [expr {[expr $on] ? "!disabled" : "disabled"}]
     }
 }
@@ -230,7 +247,7 @@ proc ::rawview::chooseCandidate {which i} {
     if {$which eq "known"} {
 	set layout [lindex $layout 0]
     }
-    array set form [normalLayout [layoutPart $layout]]
+    fillForm [layoutPart $layout]
     set form(frame) 0
 }
 

@@ -26,7 +26,8 @@ namespace eval ::rawview {
 }
 
 # rawview::wordTexts --
-#	What users call the words of a layout field: a dict word -> text, in
+#	What users call the words of a layout field (and of the mapping's
+#	transfer and lut): a dict word -> text, in
 #	the order the form offers them. The one table of them; the words the
 #	package names itself but this table lacks show as they stand.
 proc ::rawview::wordTexts {field} {
@@ -34,8 +35,8 @@ proc ::rawview::wordTexts {field} {
 	nchan {1 1 3 3 4 4}
 	type {byte {8-bit unsigned} short {16-bit unsigned} float {32-bit float}
 	    int16 {16-bit signed} int32 {32-bit signed} uint32 {32-bit unsigned}
-	    float64 {64-bit float} raw10 {10-bit packed (MIPI RAW10)}
-	    raw12 {12-bit packed (MIPI RAW12)} raw14 {14-bit packed (MIPI RAW14)}
+	    float64 {64-bit float} raw10 {10-bit packed (MIPI)}
+	    raw12 {12-bit packed (MIPI)} raw14 {14-bit packed (MIPI)}
 	    packed12 {12-bit packed (ImageJ)} uint8 {8-bit unsigned} uint16 {16-bit unsigned}
 	    float32 {32-bit float}}
 	byteorder {Intel little-endian Motorola big-endian}
@@ -49,9 +50,17 @@ proc ::rawview::wordTexts {field} {
 	demosaic {bilinear bilinear gradient {gradient-corrected}}
 	yuv {{} {not YUV} i420 {I420 (yuv420p)} yv12 YV12 nv12 NV12 nv21 NV21
 	    yuyv {YUYV (yuy2)} uyvy UYVY yvyu YVYU yuv422p {planar 4:2:2}
-	    yuv444p {planar 4:4:4} yuv420p {I420 (yuv420p)} yuy2 {YUYV (yuy2)}}
+	    yuv444p {planar 4:4:4} yuv420p10 {10-bit planar 4:2:0} yuv422p10 {10-bit planar 4:2:2}
+	    yuv444p10 {10-bit planar 4:4:4} p010 {P010 (10-bit NV12)} yuv420p {I420 (yuv420p)}
+	    yuy2 {YUYV (yuy2)} yuv420p10le {10-bit planar 4:2:0} yuv422p10le {10-bit planar 4:2:2}
+	    yuv444p10le {10-bit planar 4:4:4} p010le {P010 (10-bit NV12)}}
 	yuvmatrix {bt601 BT.601 bt709 BT.709 bt2020 BT.2020}
 	yuvrange {limited {limited (16-235)} full {full (0-255)}}
+	transfer {linear linear log logarithmic sqrt {square root} squared squared
+	    asinh asinh power power histeq {histogram equalised}}
+	lut {grey grey invert {inverted grey} viridis viridis magma magma inferno inferno
+	    plasma plasma cividis cividis coolwarm {coolwarm (diverging)}
+	    twilight {twilight (cyclic)} gray grey}
     } $field
 }
 
@@ -65,7 +74,8 @@ proc ::rawview::layoutWords {field} {
 	return [dict keys [wordTexts $field]]
     }
     # The words of the table first, in its order; then the others.
-    set words [packageWords [dict get $layoutFields $field]]
+    set option [expr {[dict exists $layoutFields $field] ? [dict get $layoutFields $field] : "-$field"}]
+    set words [packageWords $option]
     set known [lmap word [dict keys [wordTexts $field]] {
 	if {$word ni $words && $word ne ""} continue
 	set word
@@ -74,6 +84,19 @@ proc ::rawview::layoutWords {field} {
 	if {$word in $known} continue
 	set word
     }]
+}
+
+# rawview::distinctWords --
+#	The words of layoutWords field that have texts of their own: an
+#	alias (gray, of grey) is left out.
+proc ::rawview::distinctWords {field} {
+    set seen {}
+    lmap word [layoutWords $field] {
+	set text [wordText $field $word]
+	if {$text in $seen} continue
+	lappend seen $text
+	set word
+    }
 }
 
 # rawview::wordText, textWord --
@@ -240,7 +263,7 @@ proc ::rawview::normalLayout {layout} {
 	}
     }
     if {[yuvFrames $layout]} {
-	dict set layout nchan 3
+	dict set layout nchan [expr {[lindex [dict get $layout yuv] 1] eq "y" ? 1 : 3}]
 	dict set layout type byte
 	foreach key {interleave order mosaic} {
 	    dict set layout $key [dict get $layoutDefaults $key]
@@ -309,6 +332,10 @@ proc ::rawview::parseForm {form} {
 	}
 	set words [lsearch -all -inline -not -exact [layoutWords $key] {}]
 	set value [dict get $layout $key]
+	# A YUV format may be followed by y: its Y alone.
+	if {$key eq "yuv" && [llength $value] == 2 && [lindex $value 1] eq "y"} {
+	    set value [lindex $value 0]
+	}
 	# Where the package is loaded, what it reads; else the table's words.
 	if {$key eq "nchan" || [package provide vup::raw] eq ""} {
 	    set bad [expr {$value ni [dict keys [wordTexts $key]]}]
@@ -401,8 +428,11 @@ proc ::rawview::layoutText {layout} {
     set layout [dict merge $layoutDefaults $layout]
     set text "[dict get $layout width]\u00d7[dict get $layout height], "
     if {[dict get $layout yuv] ne ""} {
-	append text "YUV [wordText yuv [dict get $layout yuv]],\
+	append text "YUV [wordText yuv [lindex [dict get $layout yuv] 0]],\
 		[wordText yuvmatrix [dict get $layout yuvmatrix]] [wordText yuvrange [dict get $layout yuvrange]]"
+	if {[lindex [dict get $layout yuv] 1] eq "y"} {
+	    append text ", its Y alone"
+	}
     } else {
 	set n [dict get $layout nchan]
 	append text "$n channel[expr {$n == 1 ? {} : {s}}], [wordText type [dict get $layout type]]"

@@ -132,7 +132,7 @@ proc ::rawview::statsText {stats} {
 	append text "\n[dict get $stats nonFinite] NaN or infinite samples left out"
     }
     append text [format "\n%-2s %9s %9s %9s %9s" ch min max mean sd]
-    set names [expr {$opened(nchan) == 1 ? {Y} : {R G B A}}]
+    set names [channelNames]
     foreach name $names lo [dict get $stats min] hi [dict get $stats max] \
 	    mean [dict get $stats mean] sd [dict get $stats sd] {
 	if {$lo eq "" && $mean eq ""} {
@@ -257,7 +257,7 @@ proc ::rawview::drawProfile {} {
     # Which curve is which channel, at the top right.
     if {$opened(nchan) > 1} {
 	set x [expr {$width - $right - 6}]
-	foreach name [lreverse [lrange {R G B A} 0 [expr {$opened(nchan) - 1}]]] \
+	foreach name [lreverse [channelNames]] \
 		colour [lreverse [channelColours $opened(nchan)]] {
 	    set id [$c create text $x [expr {$top + 4}] -anchor ne -text $name -fill $colour \
 		-font TkHeadingFont -tags legend]

@@ -3,7 +3,7 @@
 #	The statistics of the frame shown, as ::vup::raw::inspect gathers
 #	them with the read's own pipeline: per channel the minimum, maximum
 #	and the counts of NaN and infinite samples, the histogram, and the
-#	range the read maps from.
+#	range the read maps from; and the curve and colours it maps with.
 #
 #	Part of rawview: sourced by tools/rawview.
 #
@@ -124,7 +124,8 @@ proc ::rawview::yuvStatistics {fmt} {
     set p [image create photo]
     try {
 	$p read $opened(path) -format $fmt -shrink
-	set rgb [::vup::raw::inspect -data [$p data -format {raw -nchan 3}] -statistics 1 \
+	set n [expr {$opened(nchan) == 1 ? 1 : 3}]
+	set rgb [::vup::raw::inspect -data [$p data -format [list raw -nchan $n]] -statistics 1 \
 	    -histogram $histBins]
     } finally {
 	image delete $p
@@ -184,13 +185,13 @@ proc ::rawview::baseRange {mode} {
 	}
     }
     set byte [expr {$opened(type) eq "byte"}]
-    if {$mapping(clip) == 0} {
+    if {$mapping(clip) == 0 && !$mapping(zscale)} {
 	return [expr {$byte ? [lrepeat $n {0 255}] : $histogram(spans)}]
     }
     # The clipped range costs a pass of its own: kept for the frame.
-    set key [list $mapping(clip) $mapping(range)]
+    set key [list $mapping(clip) $mapping(range) $mapping(zscale)]
     if {[lindex $histogram(clipped) 0] ne $key} {
-	set opts [list -range $mapping(range) -clip $mapping(clip)]
+	set opts [list -range $mapping(range) -clip $mapping(clip) -zscale $mapping(zscale)]
 	if {$byte} {
 	    set info [::vup::raw::inspect -data [wideData [array get opened]] \
 		-format [concat [wideFormat [array get opened]] $opts] -statistics 1]
@@ -201,6 +202,79 @@ proc ::rawview::baseRange {mode} {
 	set histogram(clipped) [list $key [perChannel $info range $n]]
     }
     lindex $histogram(clipped) 1
+}
+
+# rawview::scaleOptions --
+#	The format options of the mapping's curve: -transfer where it is not
+#	linear.
+proc ::rawview::scaleOptions {} {
+    variable mapping
+    expr {$mapping(transfer) eq "linear" ? {} : [list -transfer $mapping(transfer)]}
+}
+
+# rawview::setTransfer, setLut, setNanColor, setZscale --
+#	Change the curve ({word ?parameter?}), the colour map, the colour of
+#	NaN samples ({} for none) and whether the own range is zscale's.
+proc ::rawview::setTransfer {curve} {
+    setMapping transfer $curve
+}
+proc ::rawview::setLut {lut} {
+    setMapping lut $lut
+}
+proc ::rawview::setNanColor {colour} {
+    setMapping nancolor $colour
+}
+proc ::rawview::setZscale {on} {
+    setMapping zscale [expr {!!$on}] mode own
+}
+
+# rawview::transferProblem --
+#	Why curve is no value of -transfer ({} when it is one): the
+#	package's message.
+proc ::rawview::transferProblem {curve} {
+    if {[catch {::vup::raw::inspect -data {} -format [list raw -useheader 0 -transfer $curve]} msg]} {
+	return $msg
+    }
+    return {}
+}
+
+# rawview::transferParams --
+#	The curves of -transfer that take a parameter, as the package's
+#	message of a wrong curve names them ("... with a number above 0
+#	after log, asinh (optional) or power").
+proc ::rawview::transferParams {} {
+    catch {::vup::raw::inspect -data {} -format {raw -useheader 0 -transfer \x7f}} msg
+    if {![regexp {after (.*)$} $msg -> list]} {
+	return {}
+    }
+    regsub -all { \([^)]*\)} $list {} list
+    split [string map {" or " , ", " ,} $list] ,
+}
+
+# rawview::lutApplies, nanApplies --
+#	1 when a file record's samples can be shown in a colour map (one
+#	channel, no mosaic: the Y alone of YUV frames too), and when they can hold NaN (floats of
+#	one channel).
+proc ::rawview::lutApplies {rec} {
+    expr {[dict get $rec nchan] == 1 && [dict get $rec mosaic] eq "none"}
+}
+proc ::rawview::nanApplies {rec} {
+    expr {[lutApplies $rec] && [isFloat [dict get $rec type]]}
+}
+
+# rawview::colourOptions --
+#	The format options of the mapping's colours for a file record: the
+#	map and the NaN colour, where they apply.
+proc ::rawview::colourOptions {rec} {
+    variable mapping
+    set opts {}
+    if {$mapping(lut) ne "grey" && [lutApplies $rec]} {
+	lappend opts -lut $mapping(lut)
+    }
+    if {$mapping(nancolor) ne "" && [nanApplies $rec]} {
+	lappend opts -nancolor $mapping(nancolor)
+    }
+    return $opts
 }
 
 # rawview::rangeText --

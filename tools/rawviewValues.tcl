@@ -52,7 +52,7 @@ proc ::rawview::storedPixels {col row count {step 1}} {
 proc ::rawview::channelNames {} {
     variable opened
     if {[yuvFrames [array get opened]]} {
-	return {Y U V}
+	return [expr {[lumaOnly [array get opened]] ? {Y} : {Y U V}}]
     }
     expr {$opened(nchan) == 1 ? {Y} : [lrange {R G B A} 0 [expr {$opened(nchan) - 1}]]}
 }
@@ -212,17 +212,27 @@ proc ::rawview::packedSamples {pack col row count step} {
 }
 
 # rawview::yuvPlaces --
-#	How a YUV format lies: {planar sx sy UV|VU} (three planes, chroma
-#	of blocks of sx by sy pixels), {semi 2 2 UV|VU} (a Y plane and one
-#	of chroma pairs), or {packed Y0 U Y1 V} (the byte of each in a pair
-#	of pixels of one row). {} for a format the viewer does not know.
+#	How a YUV format lies: {planar sx sy UV|VU bytes} (three planes,
+#	chroma of blocks of sx by sy pixels), {semi 2 2 UV|VU bytes} (a Y
+#	plane and one of chroma pairs), or {packed Y0 U Y1 V} (the byte of
+#	each in a pair of pixels of one row); bytes of a sample, 2 for the
+#	10-bit formats (little-endian). {} for a format the viewer does not
+#	know.
 proc ::rawview::yuvPlaces {format} {
     set table {
-	i420 {planar 2 2 UV} yv12 {planar 2 2 VU} yuv422p {planar 2 1 UV}
-	yuv444p {planar 1 1 UV} nv12 {semi 2 2 UV} nv21 {semi 2 2 VU}
+	i420 {planar 2 2 UV 1} yv12 {planar 2 2 VU 1} yuv422p {planar 2 1 UV 1}
+	yuv444p {planar 1 1 UV 1} nv12 {semi 2 2 UV 1} nv21 {semi 2 2 VU 1}
 	yuyv {packed 0 1 2 3} uyvy {packed 1 0 3 2} yvyu {packed 0 3 2 1}
+	yuv420p10 {planar 2 2 UV 2} yuv422p10 {planar 2 1 UV 2} yuv444p10 {planar 1 1 UV 2}
+	p010 {semi 2 2 UV 2}
     }
     expr {[dict exists $table $format] ? [dict get $table $format] : {}}
+}
+
+# rawview::lumaOnly --
+#	1 when a file record reads the Y of its YUV frames alone ({format y}).
+proc ::rawview::lumaOnly {rec} {
+    expr {[yuvFrames $rec] && [lindex [dict get $rec yuv] 1] eq "y"}
 }
 
 # rawview::yuvChannels --
@@ -230,7 +240,7 @@ proc ::rawview::yuvPlaces {format} {
 #	pixel with the chroma of its block; a list of the three channels.
 proc ::rawview::yuvChannels {col row count step} {
     variable opened
-    set places [yuvPlaces $opened(yuv)]
+    set places [yuvPlaces [lindex $opened(yuv) 0]]
     if {$places eq ""} {
 	return {{} {} {}}
     }
@@ -242,12 +252,12 @@ proc ::rawview::yuvChannels {col row count step} {
     lassign $places kind
     if {$kind eq "packed"} {
 	lassign $places - y0 u y1 v
-	set b [storedRun [expr {$frame + wide($sr) * 2 * $w}] [expr {2 * $w}]]
+	set b [storedRun [expr {$frame + wide($sr) * 2 * $w}] [expr {2 * $w}] 1]
 	set chans {{} {} {}}
 	for {set x $col} {$x <= $last} {incr x $step} {
 	    set pair [expr {$x / 2 * 4}]
 	    set at [lmap k [list [expr {$x % 2 ? $y1 : $y0}] $u $v] {expr {$pair + $k}}]
-	    if {[lindex $at 0] >= [llength $b] || [lindex $at 1] >= [llength $b] || [lindex $at 2] >= [llength $b]} {
+	    if {[tcl::mathfunc::max {*}$at] >= [llength $b]} {
 		break
 	    }
 	    foreach c {0 1 2} k $at {
@@ -256,20 +266,20 @@ proc ::rawview::yuvChannels {col row count step} {
 	}
 	return $chans
     }
-    lassign $places - sx sy which
+    lassign $places - sx sy which s
     set cw [expr {($w + $sx - 1) / $sx}]
     set ch [expr {($h + $sy - 1) / $sy}]
-    set ys [storedRun [expr {$frame + wide($sr) * $w}] $w]
-    set chroma [expr {$frame + wide($w) * $h}]
+    set ys [storedRun [expr {$frame + wide($sr) * $w * $s}] $w $s]
+    set chroma [expr {$frame + wide($w) * $h * $s}]
     set cr [expr {$sr / $sy}]
     if {$kind eq "semi"} {
-	set pairs [storedRun [expr {$chroma + wide($cr) * 2 * $cw}] [expr {2 * $cw}]]
+	set pairs [storedRun [expr {$chroma + wide($cr) * 2 * $cw * $s}] [expr {2 * $cw}] $s]
 	set first [expr {$which eq "UV" ? 0 : 1}]
 	set us [everyKth [lrange $pairs $first end] 2]
 	set vs [everyKth [lrange $pairs [expr {1 - $first}] end] 2]
     } else {
-	set one [storedRun [expr {$chroma + wide($cr) * $cw}] $cw]
-	set two [storedRun [expr {$chroma + wide($cw) * $ch + wide($cr) * $cw}] $cw]
+	set one [storedRun [expr {$chroma + wide($cr) * $cw * $s}] $cw $s]
+	set two [storedRun [expr {$chroma + (wide($cw) * $ch + wide($cr) * $cw) * $s}] $cw $s]
 	lassign [expr {$which eq "UV" ? [list $one $two] : [list $two $one]}] us vs
     }
     set chans {{} {} {}}
@@ -282,16 +292,18 @@ proc ::rawview::yuvChannels {col row count step} {
 	    lset chans $c end+1 $v
 	}
     }
-    return $chans
+    # The Y alone: one channel.
+    expr {[lumaOnly [array get opened]] ? [lrange $chans 0 0] : $chans}
 }
 
 # rawview::storedRun --
-#	The bytes (as numbers) of the open file from byte start on, count
-#	at most: fewer where the data end.
-proc ::rawview::storedRun {start count} {
+#	The samples (as numbers) of the open file from byte start on, count
+#	at most, of bytes each (1, or 2 little-endian): fewer where the data
+#	end.
+proc ::rawview::storedRun {start count {bytes 1}} {
     variable opened
     seek $opened(chan) $start
-    binary scan [read $opened(chan) $count] cu* b
+    binary scan [read $opened(chan) [expr {$count * $bytes}]] [expr {$bytes == 2 ? "su" : "cu"}]* b
     return $b
 }
 

@@ -110,12 +110,8 @@ CpuCount()
 }
 
 int
-ThreadsForRead(int64_t pixels, int64_t asked, int64_t leastPixels)
+ThreadsCeiling(int64_t asked)
 {
-    if (pixels < (leastPixels >= 0 ? leastPixels
-	    : (int64_t) THREADS_MIN_PIXELS)) {
-	return 1;
-    }
     if (asked >= 1 && asked <= MAX_THREADS) {
 	return (int) asked;
     }
@@ -126,6 +122,86 @@ ThreadsForRead(int64_t pixels, int64_t asked, int64_t leastPixels)
 	return 1;
     }
     return cpus < DEFAULT_MAX_THREADS ? cpus : DEFAULT_MAX_THREADS;
+}
+
+int
+ThreadsForRead(int64_t pixels, int64_t asked, int64_t leastPixels)
+{
+    if (pixels < (leastPixels >= 0 ? leastPixels
+	    : (int64_t) THREADS_MIN_PIXELS)) {
+	return 1;
+    }
+    return ThreadsCeiling(asked);
+}
+
+namespace {
+
+/* Nanoseconds of the work of a read on one thread of this machine's kind
+ * (bench/README.md: the thread count by the work): a byte read from the
+ * page cache, a sample's statistics, a pixel put, and a helper's start,
+ * hand-offs and end, which small reads do not earn back. */
+constexpr double READ_NS = 0.08;
+constexpr double COUNT_NS = 0.1;
+constexpr double PUT_NS = 1.0;
+constexpr double HELPER_NS = 100e3;
+
+/* Nanoseconds of a sample's map by its bytes (1: a copy into a band). */
+double
+mapNs(int sampleBytes)
+{
+    return sampleBytes <= 1 ? 0.05 : sampleBytes == 2 ? 0.14
+	    : sampleBytes <= 4 ? 0.3 : 0.4;
+}
+
+} // namespace
+
+int
+ThreadsForWork(const ReadWork *work, int ceiling)
+{
+    const double caller = PUT_NS * work->pixels
+	    + READ_NS * work->callerBytes;
+    const double mapped = mapNs(work->sampleBytes)
+	    * work->mappedSamples;
+    /* One thread puts byte samples straight from the rows read. */
+    const double copies = work->sampleBytes <= 1 ? mapped : 0.0;
+    const double shared = READ_NS * work->sharedBytes
+	    + COUNT_NS * work->countedSamples + mapped - copies;
+    double spent[MAX_THREADS + 1];
+    double least = 0.0;
+
+    ceiling = ceiling < 1 ? 1 : ceiling > MAX_THREADS ? MAX_THREADS
+	    : ceiling;
+    for (int t = 1; t <= ceiling; t++) {
+	spent[t] = caller + (t == 1 ? shared : (shared + copies) / t
+		+ HELPER_NS * (t - 1));
+	least = t == 1 || spent[t] < least ? spent[t] : least;
+    }
+    for (int t = 1; t < ceiling; t++) {
+	if (spent[t] <= least * 1.02) {
+	    return t;
+	}
+    }
+    return ceiling;
+}
+
+int
+ThreadsOfWork(const ReadWork *work, int64_t asked)
+{
+    if (asked >= 1 && asked <= MAX_THREADS) {
+	return ThreadsForWork(work, (int) asked);
+    }
+
+    /* Fewer processors only lower the count. */
+    const int most = ThreadsForWork(work, DEFAULT_MAX_THREADS);
+
+    return most > 1 ? ThreadsForWork(work, ThreadsCeiling(asked)) : 1;
+}
+
+void
+LimitThreads(Workers *w, int count)
+{
+    count = count < 1 ? 1 : count;
+    w->threads = count < w->threads ? count : w->threads;
 }
 
 /*

@@ -29,9 +29,28 @@ enum { DEFAULT_MAX_THREADS = 4 };
  * helper would only take turns with the caller (bench/README.md). */
 enum { DEFAULT_MIN_CPUS = 2 };
 
-/* Reads of fewer pixels than this run on the calling thread alone: below
- * it, waking the helpers costs about what they save (bench/README.md). */
+/* Reads of fewer pixels than this run on the calling thread alone where
+ * the count is not chosen from the work (ThreadsForWork): below it,
+ * waking the helpers costs about what they save (bench/README.md). */
 enum { THREADS_MIN_PIXELS = 1024 * 1024 };
+
+/*
+ * ReadWork --
+ *	What a read's passes do, for the count of its threads: the work the
+ *	workers share (reads at offsets, statistics, maps) and the work only
+ *	the calling thread does (puts, reads through the channel). Counts in
+ *	double: a header may claim more than 64 bits hold.
+ */
+
+typedef struct ReadWork {
+    double sharedBytes;		/* bytes read at their offsets, all passes */
+    double countedSamples;	/* samples whose statistics are gathered */
+    double mappedSamples;	/* samples mapped (byte samples: copied
+				 * into bands, which one thread skips) */
+    int sampleBytes;		/* bytes of a mapped sample */
+    double callerBytes;		/* bytes the calling thread reads itself */
+    double pixels;		/* pixels the calling thread puts */
+} ReadWork;
 
 /*
  * A part of a pass: items begin..end (end excluded) of the pass's range,
@@ -87,6 +106,42 @@ int CpuCount();
  */
 
 int ThreadsForRead(int64_t pixels, int64_t asked, int64_t leastPixels);
+
+/*
+ * ThreadsCeiling --
+ *	The most threads a read may use: asked when it is from 1 to
+ *	MAX_THREADS, else min(CpuCount(), DEFAULT_MAX_THREADS), or 1 on fewer
+ *	than DEFAULT_MIN_CPUS processors.
+ */
+
+int ThreadsCeiling(int64_t asked);
+
+/*
+ * ThreadsForWork --
+ *	The threads, from 1 to ceiling, that the work pays for: the count
+ *	whose estimated time (the caller's part, the shared part over the
+ *	threads, a fixed cost per helper for its start and hand-offs) is
+ *	least, the smallest of those within 2 % of it.
+ */
+
+int ThreadsForWork(const ReadWork *work, int ceiling);
+
+/*
+ * ThreadsOfWork --
+ *	ThreadsForWork under the ceiling of ThreadsCeiling(asked), asking
+ *	for the processors (a file read on some systems) only where the work
+ *	pays for a helper.
+ */
+
+int ThreadsOfWork(const ReadWork *work, int64_t asked);
+
+/*
+ * LimitThreads --
+ *	Lets the workers use no more than count threads (at least 1); before
+ *	their first pass only.
+ */
+
+void LimitThreads(Workers *workers, int count);
 
 /*
  * PartStart --

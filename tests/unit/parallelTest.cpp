@@ -151,6 +151,103 @@ TEST(Workers, ThreadCountFromTheSettings)
     }
 }
 
+/*
+ * benchWork --
+ *	The work of a read of a square side² of the bench's kind from a
+ *	plain file: n channels of sampleBytes, with its own range (a first
+ *	pass that reads every row; the puts read them again unless the image
+ *	is one chunk of 8 MiB) or without.
+ */
+
+ReadWork
+benchWork(int64_t side, int n, int sampleBytes, bool ownRange)
+{
+    const double bytes = (double) (side * side * n * sampleBytes);
+    const bool once = ownRange && bytes <= (8 << 20);
+    ReadWork w;
+
+    w.sharedBytes = (ownRange ? bytes : 0) + (once ? 0 : bytes);
+    w.countedSamples = ownRange ? (double) (side * side * n) : 0;
+    w.mappedSamples = (double) (side * side * n);
+    w.sampleBytes = sampleBytes;
+    w.callerBytes = 0;
+    w.pixels = (double) (side * side);
+    return w;
+}
+
+TEST(Workers, ThreadCountFromTheWork)
+{
+    /* The counts the bench's table found best, or within 5 % of it, at a
+     * ceiling of 4: helpers lose below 1024^2, 16-bit grey into a new
+     * photo (bound by Tk's puts) gains little at 1024^2, 8-bit rows
+     * (copies only) need a larger image than mapped ones. */
+    struct Case {
+	int64_t side;
+	int n, sampleBytes;
+	bool ownRange;
+	int ceiling, lo, hi;	/* the count wanted: lo to hi */
+    } cases[] = {
+	{256, 1, 2, true, 4, 1, 1},
+	{256, 3, 2, true, 4, 1, 1},
+	{256, 1, 4, true, 4, 1, 1},
+	{256, 3, 1, false, 4, 1, 1},
+	{512, 1, 2, true, 4, 1, 1},
+	{512, 1, 4, true, 4, 1, 1},
+	{512, 3, 1, false, 4, 1, 1},
+	{1024, 1, 2, true, 4, 1, 2},
+	{1024, 3, 2, true, 4, 3, 4},
+	{1024, 1, 4, true, 4, 2, 3},
+	{1024, 3, 1, false, 4, 1, 1},
+	{2048, 3, 2, true, 4, 4, 4},
+	{4096, 3, 2, true, 4, 4, 4},
+	{4096, 3, 1, false, 4, 2, 4},
+	{8192, 1, 4, true, 4, 4, 4},
+	{8192, 3, 2, true, 2, 2, 2},
+	{8192, 3, 2, true, 1, 1, 1},
+	{8192, 3, 2, true, 16, 8, 16},
+    };
+
+    for (const Case &c : cases) {
+	const ReadWork w = benchWork(c.side, c.n, c.sampleBytes, c.ownRange);
+	const int got = ThreadsForWork(&w, c.ceiling);
+
+	EXPECT_GE(got, c.lo) << c.side << "^2, " << c.n << " x "
+		<< c.sampleBytes << " bytes, ceiling " << c.ceiling;
+	EXPECT_LE(got, c.hi) << c.side << "^2, " << c.n << " x "
+		<< c.sampleBytes << " bytes, ceiling " << c.ceiling;
+
+	/* Asked, the count is the ceiling; unset, the default one. */
+	EXPECT_EQ(ThreadsOfWork(&w, c.ceiling), got);
+	EXPECT_EQ(ThreadsOfWork(&w, -1), ThreadsForWork(&w,
+		ThreadsCeiling(-1)));
+    }
+
+    /* Work the caller does alone (a channel's bytes, the puts) buys no
+     * helper; more work never fewer threads, and never above the
+     * ceiling. */
+    ReadWork alone = benchWork(8192, 3, 1, false);
+
+    alone.callerBytes = alone.sharedBytes;
+    alone.sharedBytes = 0;
+    alone.mappedSamples = 0;
+    EXPECT_EQ(ThreadsForWork(&alone, 4), 1);
+    for (int n : {1, 3}) {
+	for (int size : {1, 2, 4, 8}) {
+	    int last = 1;
+
+	    for (int64_t side = 16; side <= 32768; side *= 2) {
+		const ReadWork w = benchWork(side, n, size, size > 1);
+		const int got = ThreadsForWork(&w, 6);
+
+		EXPECT_GE(got, last) << side << "^2, " << n << " x " << size;
+		EXPECT_LE(got, 6);
+		last = got;
+	    }
+	    EXPECT_GE(last, 4) << n << " x " << size;
+	}
+    }
+}
+
 #if defined(__linux__)
 TEST(Workers, ProcessorsAreThoseOfTheAffinity)
 {
