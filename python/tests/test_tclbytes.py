@@ -94,6 +94,20 @@ def test_nothing_left_behind(root, roads):
     assert taken == [True, True, True]
 
 
+def test_a_traced_variable_takes_the_bytes_road(root, roads):
+    # A trace would run a script from inside a call tkinter does not see.
+    read, taken = roads
+    seen = []
+    name = root.register(lambda *args: seen.append(args[-1]))
+    root.tk.call('trace', 'add', 'variable', tclbytes.VARIABLE, 'write', name)
+    try:
+        photo = read('held', HWC)
+    finally:
+        root.tk.call('trace', 'remove', 'variable', tclbytes.VARIABLE, 'write', name)
+        root.deletecommand(name)
+    assert taken == [False] and seen == [] and (photo.width(), photo.height()) == (5, 6)
+
+
 def test_another_thread_takes_the_bytes_road(root, roads):
     # tkinter hands the calls of another thread to the interpreter's while
     # it waits in mainloop: Tcl's C functions must not be called there.

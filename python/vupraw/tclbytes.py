@@ -14,7 +14,8 @@ Where that road is closed :func:`held_bytes` yields None and the caller
 hands a bytes object to tkinter: no ctypes, Tcl's functions not found
 through tkinter's module (Windows), a Tcl other than 8.x (other C
 signatures), a Tcl built without threads, or a call from another thread
-than the interpreter's (which tkinter would pass to that thread).
+than the interpreter's (which tkinter would pass to that thread), or a
+trace on the variable that holds the bytes.
 """
 
 import contextlib
@@ -120,7 +121,9 @@ def held_bytes(tk: Any, stored: Any) -> Iterator[Optional[str]]:
     import numpy as np
     tcl = _library()
     size = int(stored.nbytes)
-    if tcl is None or size <= 0 or not _on_interp_thread(tk, tcl):
+    # A trace on the variable would run a script outside tkinter's care.
+    if (tcl is None or size <= 0 or not _on_interp_thread(tk, tcl)
+            or tk.call('trace', 'info', 'variable', VARIABLE)):
         yield None
         return
     here = b'vupraw'
