@@ -650,9 +650,9 @@ if {[file executable $timeProg]} {
 	package require Tk
 	wm withdraw .
 	package require vup::raw
-	lassign $argv file
+	lassign $argv file fmt
 	if {$file ne ""} {
-	    set p [image create photo -file $file -format {raw -gamma 2.2}]
+	    set p [image create photo -file $file -format [expr {$fmt eq "" ? {raw -gamma 2.2} : $fmt}]]
 	}
 	exit 0
     }
@@ -683,6 +683,27 @@ if {[file executable $timeProg]} {
 		"MiB; held raster [format %.1f $held]; baseline [format %.1f [expr {$base / 1024.0}]]"]
     }
     peakRow [path rgb16.raw] $N
+    # overviewPeak --
+    #	The peak of an overview read of file with fmt into a new photo of
+    #	w x h, against that photo and a target of a few (8) MiB more.
+    proc overviewPeak {case file fmt w h} {
+	global base rows
+	set used [expr {([peakKiB $file $fmt] - $base) / 1024.0}]
+	set photo [expr {$w * $h * 4 / 1048576.0}]
+	lappend rows [list "peak memory, $case" $used "photo alone, 4 bytes/pixel" $photo \
+		[expr {$used / $photo}] "<= +8 MiB" [expr {$used <= $photo + 8 ? "yes" : "NO"}] "MiB"]
+    }
+    set w4 [expr {($N + 3) / 4}]
+    overviewPeak "16-bit RGB ${N}^2 averaging overview by 4" [path rgb16.raw] {raw -gamma 2.2 -decimate {4 mean}} $w4 $w4
+    set big [path big16.raw]
+    set fd [open $big wb]
+    chan truncate $fd [expr {50000 * 50000 * 2}]
+    close $fd
+    overviewPeak "50000^2 16-bit picking overview by 50" $big \
+	    {raw -useheader 0 -width 50000 -height 50000 -pixeltype short -decimate 50} 1000 1000
+    overviewPeak "50000^2 16-bit averaging overview by 50" $big \
+	    {raw -useheader 0 -width 50000 -height 50000 -pixeltype short -decimate {50 mean}} 1000 1000
+    file delete $big
     # 8192^2 (384 MB of samples) as well, in a run at full size.
     if {$N >= 4096 && $N < 8192} {
 	vupbench::make [path rgb16-8192.raw] 8192 8192 3 short header
@@ -737,6 +758,35 @@ measureTogether [list \
     tMosaicGrad "set p \[image create photo -file $g16 -format {raw -mosaic rggb -demosaic gradient}\]" dropPhoto]
 result "16-bit mosaic, -demosaic bilinear, new photo" $tMosaicBil "16-bit RGB, new photo" $tMosaicRgb 1.5
 result "16-bit mosaic, -demosaic gradient, new photo" $tMosaicGrad "16-bit RGB, new photo" $tMosaicRgb 2.5
+
+# --- overviews -------------------------------------------------------------
+# An averaging overview of the 16-bit RGB file by 4 (every row read, each
+# 4 x 4 block averaged on the read's threads, mapped from the means' own
+# range) into an existing photo, against the file re-read whole into an
+# existing photo with its own range; the picking overview of a 50000^2
+# 16-bit raster (5 GB, sparse: its holes come from memory, as pages in the
+# cache would) to 1000^2 (N = 50). bench/overview.tcl --cold 1 times the
+# picking overview cold from disk.
+
+puts "overviews"
+set big [path big16.raw]
+set fd [open $big wb]
+chan truncate $fd [expr {50000 * 50000 * 2}]
+close $fd
+set bigFmt {raw -useheader 0 -width 50000 -height 50000 -pixeltype short -decimate 50}
+set p [image create photo -file $rgb16 -format raw]
+set q [image create photo]
+measureTogether [list \
+    tOvFull "\$p read $rgb16 -format {raw -gamma 2.2}" {} \
+    tOvMean "\$q read $rgb16 -format {raw -gamma 2.2 -decimate {4 mean}}" {} \
+    tOvPick "\$q read $big -format [list $bigFmt]" {}]
+image delete $q
+dropPhoto
+file delete $big
+result "16-bit RGB averaging overview by 4 ({4 mean}), existing photo" $tOvMean \
+	"16-bit RGB re-read whole, existing photo" $tOvFull 1.3
+lappend rows [list "picking overview of 50000^2 16-bit (5 GB, sparse) to 1000^2" $tOvPick \
+	"target" 0.3 [expr {$tOvPick / 0.3}] "<= 0.3 s" [expr {$tOvPick <= 0.3 ? "yes" : "NO"}] ""]
 
 if {$opt(--table)} {
     threadTable

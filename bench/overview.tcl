@@ -9,8 +9,14 @@
 #	process. Each case runs once to warm up, then --repeat times; the
 #	median counts.
 #
+#	With --cold 1 the raster is a real file of its size written in the
+#	directory (default /var/tmp: a disk), and before each run the page
+#	cache is dropped (sync; echo 3 > /proc/sys/vm/drop_caches, which
+#	needs root), so that the overview's rows come from the disk; the
+#	floor is then cold as well, and the file is deleted after.
+#
 #	Usage: wish overview.tcl ?--dir scratch? ?--size 50000? ?--step 50?
-#	       ?--repeat 5? ?--keep 1?
+#	       ?--repeat 5? ?--keep 1? ?--cold 1?
 #	(the directory defaults to /dev/shm, else the system's temporary one)
 #
 # Copyright (c) 2026 The vup::raw developers.
@@ -20,10 +26,10 @@ package require Tk
 wm withdraw .
 package require vup::raw
 
-array set opt {--dir {} --size 50000 --step 50 --repeat 5 --keep 0 --child {}}
+array set opt {--dir {} --size 50000 --step 50 --repeat 5 --keep 0 --child {} --cold 0}
 foreach {key value} $argv {
     if {![info exists opt($key)]} {
-	puts stderr "unknown option $key: use --dir D --size N --step S --repeat R --keep 1"
+	puts stderr "unknown option $key: use --dir D --size N --step S --repeat R --keep 1 --cold 1"
 	exit 2
     }
     set opt($key) $value
@@ -65,17 +71,70 @@ proc median {repeat script} {
 
 set dir $opt(--dir)
 if {$dir eq ""} {
-    set dir [expr {[file isdirectory /dev/shm] ? "/dev/shm" : [file tempdir]}]
+    set dir [expr {$opt(--cold) ? "/var/tmp" : [file isdirectory /dev/shm] ? "/dev/shm" : [file tempdir]}]
 }
 set path [file join $dir overview-[pid].raw]
 set f [open $path wb]
-chan seek $f [expr {$size * $size * 2 - 2}]
-puts -nonewline $f \x01\x00
-close $f
+if {$opt(--cold)} {
+    # Every byte written: 64 rows of samples that differ, over and over.
+    set values {}
+    for {set i 0} {$i < $size * 64} {incr i} {
+	lappend values [expr {($i * 7919) % 65536}]
+    }
+    set block [binary format s* $values]
+    set start [clock milliseconds]
+    for {set y 0} {$y < $size} {incr y 64} {
+	puts -nonewline $f [string range $block 0 [expr {min(64, $size - $y) * $size * 2 - 1}]]
+    }
+    close $f
+    exec sync
+    puts [format "wrote %.1f GB in %.0f s" [expr {[file size $path] / 1e9}] \
+	    [expr {([clock milliseconds] - $start) / 1e3}]]
+} else {
+    chan seek $f [expr {$size * $size * 2 - 2}]
+    puts -nonewline $f \x01\x00
+    close $f
+}
+
+# dropCache --
+#	Before a cold run: the dirty pages written, then every clean page of
+#	the page cache dropped. An error where the system does not permit it.
+proc dropCache {} {
+    exec sh -c {sync && echo 3 > /proc/sys/vm/drop_caches}
+}
+if {$opt(--cold)} {
+    if {[catch dropCache msg]} {
+	file delete $path
+	puts "a cold read is not measured: the page cache cannot be dropped here ($msg)"
+	exit 1
+    }
+}
+
+# coldMedian --
+#	The median of the times script takes, each run (the warm-up too)
+#	after the cache was dropped; the times are printed.
+proc coldMedian {repeat script} {
+    set times {}
+    for {set i 0} {$i <= $repeat} {incr i} {
+	dropCache
+	set t [lindex [uplevel 1 [list time $script]] 0]
+	if {$i > 0} {
+	    lappend times $t
+	}
+    }
+    puts "  cold runs (us): $times"
+    return [lindex [lsort -integer $times] [expr {$repeat / 2}]]
+}
+set timed [expr {$opt(--cold) ? "coldMedian" : "median"}]
 
 try {
     set p [image create photo]
-    set pick [median $opt(--repeat) {
+    set pick [$timed $opt(--repeat) {
+	$p blank
+	$p read $path -format $fmt
+    }]
+    # Of a file on disk, the same read with its rows in the cache.
+    set warm [median $opt(--repeat) {
 	$p blank
 	$p read $path -format $fmt
     }]
@@ -86,7 +145,7 @@ try {
     # and one read of a full row each, through a channel.
     set ch [open $path rb]
     set rowBytes [expr {$size * 2}]
-    set floor [median $opt(--repeat) {
+    set floor [$timed $opt(--repeat) {
 	for {set y 0} {$y < $size} {incr y $step} {
 	    chan seek $ch [expr {$y * $rowBytes}]
 	    read $ch $rowBytes
@@ -97,10 +156,14 @@ try {
     set child [exec [info nameofexecutable] [info script] --child $path --size $size --step $step]
     lassign $child hwm rss cw ch
     set photoKiB [expr {$cw * $ch * 4 / 1024}]
-    puts [format "overview by picking of %d^2 16-bit (%.1f GB, sparse in %s) to %dx%d (N = %d):" \
-	    $size [expr {$size * $size * 2 / 1e9}] $dir $w $h $step]
+    puts [format "overview by picking of %d^2 16-bit (%.1f GB, %s in %s) to %dx%d (N = %d):" \
+	    $size [expr {$size * $size * 2 / 1e9}] [expr {$opt(--cold) ? "cold from disk" : "sparse"}] \
+	    $dir $w $h $step]
     puts [format "  read %.3f s, floor (one row read per overview row) %.3f s, ratio %.2f" \
 	    [expr {$pick / 1e6}] [expr {$floor / 1e6}] [expr {double($pick) / $floor}]]
+    if {$opt(--cold)} {
+	puts [format "  the same read warm (its rows in the page cache) %.3f s" [expr {$warm / 1e6}]]
+    }
     puts [format "  peak memory added %.1f MiB, the result photo %.1f MiB, beyond it %.1f MiB" \
 	    [expr {($hwm - $rss) / 1024.0}] [expr {$photoKiB / 1024.0}] \
 	    [expr {($hwm - $rss - $photoKiB) / 1024.0}]]

@@ -35,6 +35,25 @@ proc median {body} {
     lindex [lsort -real $times] [expr {[llength $times] / 2}]
 }
 
+# medians --
+#	The medians of the microseconds each body takes, the bodies run in
+#	turn R times after one round, so that a busy machine's swings fall
+#	on all of them alike.
+proc medians {args} {
+    foreach body $args {
+	uplevel 1 $body
+    }
+    set times [lrepeat [llength $args] {}]
+    for {set i 0} {$i < $::opt(--repeat)} {incr i} {
+	set k 0
+	foreach body $args {
+	    lset times $k end+1 [lindex [time {uplevel 1 $body}] 0]
+	    incr k
+	}
+    }
+    lmap t $times {lindex [lsort -real $t] [expr {[llength $t] / 2}]}
+}
+
 # A stack of I420 frames, each its own ramp, and one RGB frame.
 set frameBytes [expr {$W * $H * 3 / 2}]
 set yuv [file join $dir vupraw-bench-[pid].i420]
@@ -81,11 +100,15 @@ set tLast [median {$p read $yuv -format [list {*}$yuvFmt -index $last]}]
 set k 0
 set tStep [median {$p read $yuv -format [list {*}$yuvFmt -index [expr {[incr k] % $::opt(--frames)}]]}]
 
-set t10 [median {$p read $yuv10 -format [list {*}$yuvFmt -yuv yuv420p10]}]
-set tP [median {$p read $p010 -format [list {*}$yuvFmt -yuv p010]}]
-set tY [median {$p read $yuv -format [list {*}$yuvFmt -yuv {i420 y}]}]
+# The 10-bit and Y-only reads in turn with the 8-bit one they are set
+# against; successive frames of each in turn.
+lassign [medians {$p read $yuv -format $yuvFmt} \
+    {$p read $yuv10 -format [list {*}$yuvFmt -yuv yuv420p10]} \
+    {$p read $p010 -format [list {*}$yuvFmt -yuv p010]} \
+    {$p read $yuv -format [list {*}$yuvFmt -yuv {i420 y}]}] t8 t10 tP tY
 set k 0
-set tStep10 [median {$p read $p010 -format [list {*}$yuvFmt -yuv p010 -index [expr {[incr k] % $::frames10}]]}]
+lassign [medians {$p read $yuv -format [list {*}$yuvFmt -index [expr {$k % $::frames10}]]} \
+    {$p read $p010 -format [list {*}$yuvFmt -yuv p010 -index [expr {[incr k] % $::frames10}]]}] tStep8 tStep10
 
 puts [format "1080p I420 into an existing photo   %7.2f ms   8-bit RGB read %7.2f ms   ratio %.2f" \
     [expr {$tYuv / 1000.0}] [expr {$tRgb / 1000.0}] [expr {double($tYuv) / $tRgb}]]
@@ -93,11 +116,11 @@ puts [format "frame %d of %d against frame 0       %7.2f ms   frame 0 %7.2f ms  
     $last $opt(--frames) [expr {$tLast / 1000.0}] [expr {$tYuv / 1000.0}] [expr {double($tLast) / $tYuv}]]
 puts [format "successive frames into one photo    %7.1f frames/s   8-bit RGB re-read %7.1f frames/s" \
     [expr {1e6 / $tStep}] [expr {1e6 / $tRgb}]]
-foreach {name t} [list "1080p yuv420p10" $t10 "1080p p010     " $tP "1080p I420 Y alone" $tY] {
-    puts [format "%-18s against 8-bit I420 %7.2f ms   I420 %7.2f ms             ratio %.2f" \
-	$name [expr {$t / 1000.0}] [expr {$tYuv / 1000.0}] [expr {double($t) / $tYuv}]]
+foreach {name t} [list "1080p yuv420p10" $t10 "1080p p010" $tP "1080p I420 Y alone" $tY] {
+    puts [format "%-18s against 8-bit I420 %7.2f ms   I420 %7.2f ms      ratio %.2f" \
+	$name [expr {$t / 1000.0}] [expr {$t8 / 1000.0}] [expr {double($t) / $t8}]]
 }
 puts [format "successive p010 frames into one photo %7.1f frames/s   8-bit I420 %7.1f frames/s" \
-    [expr {1e6 / $tStep10}] [expr {1e6 / $tStep}]]
+    [expr {1e6 / $tStep10}] [expr {1e6 / $tStep8}]]
 file delete $yuv $rgb $yuv10 $p010
 exit

@@ -151,6 +151,17 @@ fillChunk(Tcl_Interp *interp, RowSource *source, int64_t first,
 
     source->first = first;
     source->rowsThere = source->partialThere = 0;
+    if (source->kept != NULL) {
+	const int64_t there = source->keptRows - first;
+
+	source->rows = source->kept + (there > 0 ? first * plan->rowBytes : 0);
+	source->rowsThere = there < 0 ? 0 : there < count ? there : count;
+	source->ended = source->rowsThere < count;
+	if (range != NULL) {
+	    passRows(source, source->rows, source->rowsThere, false, range);
+	}
+	return TCL_OK;
+    }
     if (source->maker != NULL) {
 	const int64_t H = plan->img.height;
 	const int64_t rows = first >= H ? 0 : H - first < count ? H - first
@@ -283,6 +294,25 @@ holdFrame(Tcl_Interp *interp, RowSource *source, ChannelRange *range)
     return TCL_OK;
 }
 
+/*
+ * serveRows --
+ *	Makes the source serve the plan's rows from memory, with data the
+ *	record that makes or holds them (freed with freeMaker).
+ */
+
+void
+serveRows(RowSource *source, const ReadPlan *plan, const char *name,
+	void *data, void (*freeMaker)(void *))
+{
+    source->name = name;
+    source->plan = plan;
+    source->makerData = data;
+    source->freeMaker = freeMaker;
+    /* Rows in memory are there again for every pass: FetchRows makes a
+     * chunk it lacks. */
+    source->bytes.start = 0;
+}
+
 } // namespace
 
 /*
@@ -357,14 +387,9 @@ ServeMadeRows(Tcl_Interp *interp, RowSource *source, const ReadPlan *plan,
     int64_t chunkBytes = settings->chunkBytes < 1 ? CHUNK_BYTES
 	    : settings->chunkBytes;
 
-    source->name = name;
-    source->plan = plan;
+    serveRows(source, plan, name, data, freeMaker);
     source->workers = workers;
     source->maker = maker;
-    source->makerData = data;
-    source->freeMaker = freeMaker;
-    /* Made rows can be made again: FetchRows makes a chunk it lacks. */
-    source->bytes.start = 0;
     chunkBytes = chunkBytes > MAX_CHUNK_BYTES ? MAX_CHUNK_BYTES : chunkBytes;
     source->chunkRows = chunkRowsFor(plan, chunkBytes, -1);
     source->buffer.bytes = (unsigned char *) attemptckalloc((size_t)
@@ -373,6 +398,17 @@ ServeMadeRows(Tcl_Interp *interp, RowSource *source, const ReadPlan *plan,
 	return RasterMemoryError(interp, source->chunkRows * plan->rowBytes);
     }
     return TCL_OK;
+}
+
+void
+ServeKeptRows(RowSource *source, const ReadPlan *plan, const char *name,
+	const unsigned char *rows, int64_t count, void *data,
+	void (*freeMaker)(void *))
+{
+    serveRows(source, plan, name, data, freeMaker);
+    source->kept = rows;
+    source->keptRows = count;
+    source->chunkRows = plan->img.height;
 }
 
 ReadWork

@@ -90,7 +90,11 @@ struct RowSource {
 				 * data end inside it */
     bool ended = false;		/* the data end after those rows */
     RowMaker *maker = NULL;	/* makes the rows instead of reading them */
-    void *makerData = NULL;	/* its record, freed by freeMaker */
+    const unsigned char *kept = NULL;	/* or rows made at once, served
+				 * where they lie: keptRows of them */
+    int64_t keptRows = 0;
+    void *makerData = NULL;	/* its record (or the kept rows'), freed by
+				 * freeMaker */
     void (*freeMaker)(void *) = NULL;
 
     RowSource() = default;
@@ -122,6 +126,17 @@ int OpenRowSource(Tcl_Interp *interp, DataHandle *handle, const char *name,
 int ServeMadeRows(Tcl_Interp *interp, RowSource *source, const ReadPlan *plan,
 	const Settings *settings, Workers *workers, const char *name,
 	RowMaker *maker, void *data, void (*freeMaker)(void *));
+
+/*
+ * ServeKeptRows --
+ *	Makes the source serve the plan's rows from rows made at once (pixel
+ *	rows in host order, count of them there, the rest not), where they
+ *	lie, with data the record that holds them (freed with freeMaker).
+ */
+
+void ServeKeptRows(RowSource *source, const ReadPlan *plan, const char *name,
+	const unsigned char *rows, int64_t count, void *data,
+	void (*freeMaker)(void *));
 
 /*
  * WorkOfRows --

@@ -29,6 +29,9 @@ namespace {
 /* RGB bytes of a band: a few in the caches at once, several a thread. */
 constexpr int64_t BAND_BYTES = 192 << 10;
 
+/* Bytes of a plain file's plane rows a thread reads at least. */
+constexpr int64_t READ_BLOCK = 256 << 10;
+
 /* Frees the read's buffers when it ends. */
 struct YuvBuffers {
     unsigned char *planes = NULL;	/* the region's plane rows, or the
@@ -223,18 +226,90 @@ planeRowsOf(const YuvFrame *frame, int p, int64_t s0, int64_t rows,
     *count = ((s0 + rows - 1) >> shift) - *first + 1;
 }
 
+/* A plain file's plane rows read at their offsets on every thread: plane
+ * p's count[p] bytes at offset from[p] into dest + at[p], blocks of
+ * READ_BLOCK bytes of them a part. */
+struct PlaneReads {
+    ByteSource *source;
+    unsigned char *dest;
+    int planes;
+    int64_t from[3], count[3], at[3];
+    int64_t total;		/* the bytes of all planes */
+    struct Piece {
+	int64_t want = 0, got = 0;	/* bytes asked for, arrived */
+	int error = 0;		/* errno code of a failed read */
+    };
+    std::vector<Piece> pieces;	/* per part, then plane */
+};
+
+/* A part's blocks read, a piece per plane they touch. No Tcl. */
+void
+readPart(void *clientData, int part, int64_t begin, int64_t end)
+{
+    PlaneReads *r = (PlaneReads *) clientData;
+    const int64_t lo = begin * READ_BLOCK;
+    const int64_t hi = end * READ_BLOCK < r->total ? end * READ_BLOCK
+	    : r->total;
+
+    for (int p = 0; p < r->planes; p++) {
+	const int64_t s = lo > r->at[p] ? lo : r->at[p];
+	const int64_t e = hi < r->at[p] + r->count[p] ? hi
+		: r->at[p] + r->count[p];
+	PlaneReads::Piece &piece = r->pieces[3 * part + p];
+
+	if (s < e) {
+	    piece.want = e - s;
+	    piece.got = ReadSourceBytes(r->source, r->from[p] + s - r->at[p],
+		    e - s, r->dest + s, &piece.error);
+	}
+    }
+}
+
+/*
+ * readPlanes --
+ *	Reads the planes' rows on the workers; got[p] the bytes of plane p
+ *	that arrived in a run from its first, error the errno code of a read
+ *	that failed within them (0 none).
+ */
+
+void
+readPlanes(PlaneReads *r, Workers *workers, int64_t got[3], int *error)
+{
+    const int threads = workers != NULL ? workers->threads : 1;
+
+    r->pieces.assign((size_t) (3 * threads), PlaneReads::Piece());
+
+    const int parts = RunParts(workers, (r->total + READ_BLOCK - 1)
+	    / READ_BLOCK, readPart, r);
+
+    *error = 0;
+    for (int p = 0; p < r->planes; p++) {
+	got[p] = 0;
+	for (int k = 0; k < parts && *error == 0; k++) {
+	    const PlaneReads::Piece &piece = r->pieces[3 * k + p];
+
+	    got[p] += piece.got;
+	    *error = piece.error;
+	    if (piece.got < piece.want) {
+		break;
+	    }
+	}
+    }
+}
+
 /*
  * holdPlanes --
  *	The plane rows the region needs (of the Y plane alone for a grey
- *	read), in memory: read at their offsets from a plain file, or the
- *	frame read forward whole from other data; f->there the region's rows
+ *	read), in memory: read at their offsets from a plain file on the
+ *	workers, or the frame read forward whole from other data; f->there
+ *	the region's rows
  *	all of whose plane rows arrived. TCL_OK, or TCL_ERROR with the
  *	message of a failed read or of memory.
  */
 
 int
 holdPlanes(Tcl_Interp *interp, const char *name, ByteSource *source,
-	YuvPuts *f, YuvBuffers *buf)
+	Workers *workers, YuvPuts *f, YuvBuffers *buf)
 {
     const ReadPlan *plan = f->plan;
     const YuvFrame *frame = f->frame;
@@ -259,30 +334,38 @@ holdPlanes(Tcl_Interp *interp, const char *name, ByteSource *source,
 	return rowMemoryError(interp);
     }
 
-    int64_t held = 0, at = 0, readEnd = -1;
+    int64_t held = 0, readEnd = -1, planeGot[3] = {0, 0, 0};
+    PlaneReads reads;
 
-    if (!source->positional) {
+    reads.source = source;
+    reads.dest = buf->planes;
+    reads.planes = planes;
+    reads.total = 0;
+    for (int p = 0; p < planes; p++) {
+	reads.from[p] = frame->planeAt[p] + first[p] * frame->planeRowBytes[p];
+	reads.count[p] = count[p] * frame->planeRowBytes[p];
+	reads.at[p] = reads.total;
+	reads.total += reads.count[p];
+    }
+    if (source->positional) {
+	readPlanes(&reads, workers, planeGot, &error);
+    } else {
 	held = ReadSourceBytes(source, 0, want, buf->planes, &error);
-	if (error != 0) {
-	    return ReadError(interp, name, error);
-	}
+    }
+    if (error != 0) {
+	return ReadError(interp, name, error);
     }
     f->there = plan->height;
     for (int p = 0; p < planes; p++) {
 	const int64_t rb = frame->planeRowBytes[p];
-	const int64_t from = frame->planeAt[p] + first[p] * rb;
+	const int64_t from = reads.from[p];
 	int64_t got;
 
 	f->planeRowFirst[p] = first[p];
 	if (source->positional) {
-	    got = ReadSourceBytes(source, from, count[p] * rb,
-		    buf->planes + at, &error);
-	    if (error != 0) {
-		return ReadError(interp, name, error);
-	    }
+	    got = planeGot[p];
 	    readEnd = got > 0 ? source->start + from + got : readEnd;
-	    f->planeRow0[p] = buf->planes + at;
-	    at += count[p] * rb;
+	    f->planeRow0[p] = buf->planes + reads.at[p];
 	} else {
 	    got = held > from ? held - from : 0;
 	    got = got < count[p] * rb ? got : count[p] * rb;
@@ -339,7 +422,7 @@ PutYuvRegion(Tcl_Interp *interp, DataHandle *handle, const char *name,
     f.channels = channels;
     if (ExpandPhoto(interp, photo, (int) (plan->destX + plan->width),
 	    (int) (plan->destY + plan->height)) == TCL_ERROR
-	    || holdPlanes(interp, name, &source, &f, &buf) != TCL_OK) {
+	    || holdPlanes(interp, name, &source, workers, &f, &buf) != TCL_OK) {
 	return TCL_ERROR;
     }
 

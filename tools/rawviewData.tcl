@@ -20,12 +20,15 @@ namespace eval ::rawview {
     #    frameBytes, info (inspect's dict), chan (kept open for stored
     #    values); stack, the files of a folder shown as frames, one each
     #    ({} for one file), and inFile, the frame shown within its file
-    #    (index, or 0 in a stack).
+    #    (index, or 0 in a stack); level, the step of the overview the
+    #    photo holds (every level-th row and column; 1 holds the frame
+    #    whole).
     variable opened
     array set opened {path {} chan {} header 1 headerLen 0 width 0 height 0
 	nchan 1 type short byteorder Intel scanorder TopDown offset 0
 	interleave pixel index 0 frames 0 frameBytes 0 info {} size 0 stack {} inFile 0
-	order rgb framegap 0 mosaic none demosaic bilinear yuv {} yuvmatrix bt601 yuvrange limited}
+	order rgb framegap 0 mosaic none demosaic bilinear yuv {} yuvmatrix bt601 yuvrange limited
+	level 1}
     # mapping: the tone mapping in force. mode is own, given or nomap;
     #    range (channel or all), clip (percent) and zscale (1: IRAF's
     #    limits) shape the own range; invert 1 swaps the ends of the range
@@ -49,6 +52,9 @@ namespace eval ::rawview {
     variable statsLimit 1048576		;# pixels a rectangle's statistics look at
     variable wideFrame {}		;# {key data}: the 8-bit frame shown, as 16-bit data
     variable settingsFile {}		;# {} for ~/.config/rawview/forms
+    variable fitSize {}			;# {w h s}: the view an overview fills, and its
+					;# smallest scale; {} holds frames whole
+    variable pieceScratch rawviewPieceScratch ;# 8-bit pieces as stored, on their way to 16 bits
     variable forms			;# extension -> layout
 }
 
@@ -150,7 +156,6 @@ proc ::rawview::widened {rec} {
 #	copy (widened); an inverted range is given by its ends swapped.
 proc ::rawview::formatList {{rec {}}} {
     variable opened
-    variable mapping
     if {$rec eq ""} {
 	set rec [array get opened]
     }
@@ -158,7 +163,16 @@ proc ::rawview::formatList {{rec {}}} {
 	return [concat [layoutList $rec] -nomap 1 [colourOptions $rec]]
     }
     set byte [expr {[dict get $rec type] eq "byte"}]
-    set fmt [expr {$byte ? [wideFormat $rec] : [layoutList $rec]}]
+    concat [expr {$byte ? [wideFormat $rec] : [layoutList $rec]}] [mapOptions $rec]
+}
+
+# rawview::mapOptions --
+#	The options of formatList after the layout, for a record whose
+#	samples are mapped (not asStored).
+proc ::rawview::mapOptions {rec} {
+    variable mapping
+    set byte [expr {[dict get $rec type] eq "byte"}]
+    set fmt {}
     if {$mapping(invert) || ($byte && $mapping(mode) eq "own" && $mapping(clip) == 0
 	    && !$mapping(zscale))} {
 	# The ends the format cannot work out by itself.
@@ -186,31 +200,126 @@ proc ::rawview::formatList {{rec {}}} {
 }
 
 # rawview::wideFormat --
-#	The format list that reads the 16-bit copy of a record's frame.
+#	The format list that reads the 16-bit copy of a record's frame, or
+#	of its overview (by pixel, top row first) where the photo holds one.
 proc ::rawview::wideFormat {rec} {
     set wide [dict merge $rec [dict create type short byteorder [hostOrder] offset 0 framegap 0]]
+    set level [expr {[dict exists $rec level] ? [dict get $rec level] : 1}]
+    if {$level > 1} {
+	dict set wide width [overviewSide [dict get $rec width] $level]
+	dict set wide height [overviewSide [dict get $rec height] $level]
+	dict set wide interleave pixel
+	dict set wide scanorder TopDown
+	dict set wide order rgb
+    }
     concat [layoutFormat $wide] -uuencode 0
 }
 
+# rawview::widen --
+#	8-bit samples as 16-bit samples of the host's order: each byte
+#	becomes one UTF-16 unit of the same value, in one pass of Tcl's
+#	encodings.
+proc ::rawview::widen {bytes} {
+    encoding convertto unicode [encoding convertfrom iso8859-1 $bytes]
+}
+
+# rawview::pickedBytes --
+#	The 8-bit samples of the open file's frame shown in the overview of
+#	step level, its pixels x0..x1-1 and rows y0..y1-1, as the format
+#	picks them: by pixel, top row first.
+proc ::rawview::pickedBytes {level x0 y0 x1 y1} {
+    variable opened
+    variable pieceScratch
+    set p $pieceScratch
+    if {$p ni [image names]} {
+	image create photo $p
+    }
+    $p blank
+    $p configure -width 0 -height 0
+    $p read $opened(path) -format [concat [layoutList] -decimate $level -nomap 1] \
+	-from $x0 $y0 $x1 $y1 -shrink
+    set data [binary decode base64 [$p data -format [list raw -nchan $opened(nchan)]]]
+    # The raw writer's seven header lines first.
+    set at -1
+    for {set i 0} {$i < 7} {incr i} {
+	set at [string first \n $data [expr {$at + 1}]]
+    }
+    string range $data [expr {$at + 1}] end
+}
+
 # rawview::wideData --
-#	The 8-bit frame shown of a file record as 16-bit samples of the
-#	host's order (kept while the frame stays): each byte becomes one
-#	UTF-16 unit of the same value, in one pass of Tcl's encodings.
+#	The 8-bit frame shown of a file record (or its overview, where the
+#	photo holds one) as 16-bit samples of the host's order (widen), kept
+#	while the frame stays.
 proc ::rawview::wideData {rec} {
     variable wideFrame
     set start [frameStart $rec]
     set key [list [dict get $rec path] $start [dict get $rec frameBytes] [file mtime [dict get $rec path]]]
+    set level [expr {[dict exists $rec level] ? [dict get $rec level] : 1}]
+    lappend key $level
     if {[lindex $wideFrame 0] ne $key} {
-	set f [open [dict get $rec path] rb]
-	try {
-	    seek $f $start
-	    set bytes [read $f [dict get $rec frameBytes]]
-	} finally {
-	    close $f
+	if {$level > 1} {
+	    # The overview the photo holds, as the format picks it.
+	    set bytes [pickedBytes $level 0 0 [overviewSide [dict get $rec width] $level] \
+		[overviewSide [dict get $rec height] $level]]
+	} else {
+	    set f [open [dict get $rec path] rb]
+	    try {
+		seek $f $start
+		set bytes [read $f [dict get $rec frameBytes]]
+	    } finally {
+		close $f
+	    }
 	}
-	set wideFrame [list $key [encoding convertto unicode [encoding convertfrom iso8859-1 $bytes]]]
+	set wideFrame [list $key [widen $bytes]]
     }
     lindex $wideFrame 1
+}
+
+# rawview::overviewProblem --
+#	Why the frame of a file record cannot be read as an overview ({}
+#	when it can): the format decimates no mosaic, YUV frame or packed
+#	samples.
+proc ::rawview::overviewProblem {rec} {
+    if {[dict get $rec type] in {raw10 raw12 raw14 packed12}} {
+	return "packed samples are read whole"
+    }
+    foreach key {mosaic yuv} {
+	if {[dict exists $rec $key] && [dict get $rec $key] ni {{} none}} {
+	    return "a $key frame is read whole"
+	}
+    }
+    return {}
+}
+
+# rawview::heldLevel --
+#	The step of the overview the photo holds of a file record: 1 (the
+#	frame whole) where the frame is shown at half its size or more when
+#	it fits a view of fitSize, else the largest step at which the
+#	overview still fills the view (at its smallest scale at least), and
+#	at least the step that makes a photo Tk holds.
+#	Frames are held whole without a view (fitSize {}) or where the format
+#	cannot decimate them.
+proc ::rawview::heldLevel {rec} {
+    variable fitSize
+    set w [dict get $rec width]
+    set h [dict get $rec height]
+    if {[llength $fitSize] != 3 || $w <= 0 || $h <= 0 || [overviewProblem $rec] ne ""} {
+	return 1
+    }
+    lassign $fitSize cw ch least
+    set s [expr {max($least, min(double($cw) / $w, double($ch) / $h))}]
+    set level [expr {$s >= 0.5 ? 1 : int(floor(1.0 / $s + 1e-9))}]
+    while {[photoProblem [overviewSide $w $level] [overviewSide $h $level]] ne ""} {
+	incr level
+    }
+    return $level
+}
+
+# rawview::overviewSide --
+#	The pixels of a side of n pixels in an overview of step level.
+proc ::rawview::overviewSide {n level} {
+    expr {($n + $level - 1) / $level}
 }
 
 # rawview::openFile --
@@ -244,7 +353,9 @@ proc ::rawview::openFile {path {layout {}} {index 0} {stack {}}} {
     } else {
 	set rec [describeFile $path $info $index]
     }
-    set problem [photoProblem [dict get $rec width] [dict get $rec height]]
+    dict set rec level [heldLevel $rec]
+    set problem [photoProblem [overviewSide [dict get $rec width] [dict get $rec level]] \
+	[overviewSide [dict get $rec height] [dict get $rec level]]]
     if {$problem ne ""} {
 	return [openFailed $path "cannot show \"[file tail $path]\": $problem"]
     }
@@ -392,6 +503,70 @@ proc ::rawview::readImage {p rec fmt} {
 	return
     }
     $p read [dict get $rec path] -format $fmt -shrink
+}
+
+# rawview::pieceFormat --
+#	The format list that reads pieces of the open file's frame shown at
+#	overview step level as the photo is mapped: the range each channel
+#	is mapped from given (-eachrange), so that no piece forms a range of
+#	its own.
+proc ::rawview::pieceFormat {level} {
+    variable opened
+    if {[asStored [array get opened]]} {
+	return [concat [formatList] -decimate $level]
+    }
+    concat [layoutList] -decimate $level [pieceMapping]
+}
+
+# rawview::pieceMapping --
+#	The mapping options of a piece of the open file's frame: those of
+#	the photo's read, and the ranges it maps each channel from.
+proc ::rawview::pieceMapping {} {
+    variable opened
+    variable mapping
+    set fmt [mapOptions [array get opened]]
+    set ranges [mappedRange]
+    if {$ranges ne "" && $mapping(mode) ne "nomap"} {
+	lappend fmt -eachrange $ranges
+    }
+    return $fmt
+}
+
+# rawview::readPiece --
+#	Reads pixels x0..x1-1, rows y0..y1-1 of the overview of step level
+#	(1: the frame) of the open file's frame shown into photo p, mapped
+#	as the photo is. Mapped 8-bit samples go through their 16-bit copy.
+proc ::rawview::readPiece {p level x0 y0 x1 y1} {
+    variable opened
+    $p blank
+    $p configure -width 0 -height 0
+    if {![widened [array get opened]]} {
+	$p read $opened(path) -format [pieceFormat $level] -from $x0 $y0 $x1 $y1 -shrink
+	return
+    }
+    set piece [dict merge [array get opened] [dict create width [expr {$x1 - $x0}] \
+	height [expr {$y1 - $y0}] level 1 interleave pixel scanorder TopDown order rgb]]
+    $p put [widen [pickedBytes $level $x0 $y0 $x1 $y1]] \
+	-format [concat [wideFormat $piece] [pieceMapping]]
+}
+
+# rawview::wholePhoto --
+#	The photo of the frame shown whole, mapped as shown: the photo
+#	itself, or where it holds an overview a new photo read whole, when
+#	Tk can hold one (else the overview: the photo).
+proc ::rawview::wholePhoto {} {
+    variable opened
+    variable photo
+    if {$opened(path) eq "" || $opened(level) == 1
+	    || [photoProblem $opened(width) $opened(height)] ne ""} {
+	return $photo
+    }
+    set whole [image create photo]
+    if {[catch {readPiece $whole 1 0 0 $opened(width) $opened(height)} msg opts]} {
+	image delete $whole
+	return -options $opts $msg
+    }
+    return $whole
 }
 
 # rawview::noteRead --

@@ -23,7 +23,8 @@ namespace eval ::rawview {
 #	8.6 and 9 alike, with the classic widgets (canvases, the file
 #	dialog's lists) in its colours; Windows and macOS keep their native
 #	themes and file dialogs. Styles of the viewer's own on top: section
-#	heads that fold, the candidates of the layout form.
+#	heads that fold, the candidates of the layout form, a button of
+#	the panel no taller than its text.
 proc ::rawview::useTheme {} {
     if {[tk windowingsystem] eq "x11"} {
 	ttk::style theme use clam
@@ -46,6 +47,7 @@ proc ::rawview::useTheme {} {
     }
     ttk::style configure Fold.Toolbutton -font TkHeadingFont -padding {2 0}
     ttk::style configure Candidate.TButton -anchor w
+    ttk::style configure Small.TButton -padding {6 0}
     ttk::style configure Note.TLabel -foreground firebrick
 }
 

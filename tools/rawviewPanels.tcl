@@ -74,7 +74,7 @@ proc ::rawview::sidePanels {} {
     mappingControls $m
     frameControls [section .side.frames "Frame" "Page Up, Page Down"]
     set h [section .side.hist "Histogram of the stored samples"]
-    canvas $h.c -width 330 -height 80 -background white -highlightthickness 0
+    canvas $h.c -width 330 -height 52 -background white -highlightthickness 0
     ttk::label $h.lo
     ttk::label $h.hi
     ttk::label $h.note -textvariable ::rawview::window(histNote) -wraplength 330 -justify left
@@ -130,7 +130,7 @@ proc ::rawview::mappingControls {m} {
 	ttk::entry $m.${key}e -textvariable ::rawview::controls($key) -width 9
 	bind $m.${key}e <Return> ::rawview::applyEntries
 	bind $m.${key}e <FocusOut> ::rawview::applyEntries
-	grid $m.l$key $m.${key}s $m.${key}e -sticky w -pady 1
+	grid $m.l$key $m.${key}s $m.${key}e -sticky w
 	grid configure $m.${key}s -sticky ew -padx 4
     }
     # The curve between range and gamma with its parameter; the colour
@@ -148,13 +148,13 @@ proc ::rawview::mappingControls {m} {
 	pack $m.l$entry $m.$entry -in $m.${entry}s -side left -padx {0 2}
 	bind $m.$entry <Return> [expr {$entry eq "nan" ? "::rawview::nanChosen" : $chosen}]
 	bind $m.$entry <FocusOut> [expr {$entry eq "nan" ? "::rawview::nanChosen" : $chosen}]
-	grid $m.l$key $m.$key $m.${entry}s -sticky w -pady 1
+	grid $m.l$key $m.$key $m.${entry}s -sticky w
 	grid configure $m.$key -sticky ew -padx 4
     }
     # The colour bar: the colours of the range mapped from, its ends and
     # ticks in numbers.
-    canvas $m.bar -width 330 -height 32 -highlightthickness 0
-    grid $m.bar - - -sticky ew -pady {2 0}
+    canvas $m.bar -width 330 -height 25 -highlightthickness 0
+    grid $m.bar - - -sticky ew
     ttk::frame $m.checks
     ttk::checkbutton $m.rall -text "one range for all" -onvalue all -offvalue channel \
 	-variable ::rawview::mapping(range) -command {::rawview::setOneRange $::rawview::mapping(range)}
@@ -163,13 +163,13 @@ proc ::rawview::mappingControls {m} {
     ttk::checkbutton $m.zscale -text zscale -variable ::rawview::mapping(zscale) \
 	-command {::rawview::setZscale $::rawview::mapping(zscale)}
     pack $m.rall $m.invert $m.zscale -in $m.checks -side left -padx {0 8}
-    grid $m.checks - - -sticky w -pady {2 0}
+    grid $m.checks - - -sticky w
     ttk::frame $m.preset
-    ttk::button $m.auto -text "Auto contrast" -command ::rawview::autoContrast
+    ttk::button $m.auto -text "Auto contrast" -style Small.TButton -command ::rawview::autoContrast
     ttk::checkbutton $m.autodef -text "for every file" -variable ::rawview::prefs(autoContrast) \
 	-command ::rawview::autoContrastDefault
     pack $m.auto $m.autodef -in $m.preset -side left -padx {0 8}
-    grid $m.preset - - -sticky w -pady {2 0}
+    grid $m.preset - - -sticky w
     ttk::label $m.note -textvariable ::rawview::window(mapNote) -wraplength 330 \
 	-style Note.TLabel -justify left
     grid $m.note - - -sticky w
@@ -426,23 +426,23 @@ proc ::rawview::drawColourBar {} {
 	return
     }
     rawviewBar blank
-    rawviewBar copy rawviewBarRow -to 0 0 $inner 14
+    rawviewBar copy rawviewBarRow -to 0 0 $inner 11
     $c create image 4 0 -anchor nw -image rawviewBar -tags colours
     set lo [expr {min([lindex $range 0], [lindex $range 1])}]
     set hi [expr {max([lindex $range 0], [lindex $range 1])}]
     set font TkTooltipFont
-    $c create text 4 17 -anchor nw -text [numberText $lo] -font $font -tags {end tick}
-    $c create text [expr {$width - 4}] 17 -anchor ne -text [numberText $hi] -font $font -tags {end tick}
+    $c create text 4 13 -anchor nw -text [numberText $lo] -font $font -tags {end tick}
+    $c create text [expr {$width - 4}] 13 -anchor ne -text [numberText $hi] -font $font -tags {end tick}
     set span [expr {$hi > $lo ? double($hi - $lo) : 1.0}]
     # Ticks at round numbers; a number where it leaves the ends room.
     set left [expr {4 + [font measure $font [numberText $lo]] + 8}]
     set right [expr {$width - 4 - [font measure $font [numberText $hi]] - 8}]
     foreach v [niceTicks $lo $hi] {
 	set x [expr {4 + ($v - $lo) / $span * ($inner - 1)}]
-	$c create line $x 14 $x 17 -tags mark
+	$c create line $x 11 $x 14 -tags mark
 	set half [expr {[font measure $font $v] / 2 + 4}]
 	if {$x - $half > $left && $x + $half < $right} {
-	    $c create text $x 17 -anchor n -text $v -font $font -tags tick
+	    $c create text $x 13 -anchor n -text $v -font $font -tags tick
 	    set left [expr {$x + $half}]
 	}
     }

@@ -27,7 +27,8 @@ namespace eval ::rawview {
 
 # rawview::layoutList --
 #	The format list of a file record (default: the open file) that
-#	reads its frame shown, without any mapping.
+#	reads its frame shown (the overview of it the photo holds), without
+#	any mapping.
 proc ::rawview::layoutList {{rec {}}} {
     variable opened
     if {$rec eq ""} {
@@ -43,6 +44,9 @@ proc ::rawview::layoutList {{rec {}}} {
     }
     if {[dict get $rec inFile] != 0} {
 	lappend fmt -index [dict get $rec inFile]
+    }
+    if {[dict exists $rec level] && [dict get $rec level] > 1} {
+	lappend fmt -decimate [dict get $rec level]
     }
     return $fmt
 }

@@ -32,18 +32,22 @@ proc ::rawview::saveChannels {} {
 }
 
 # rawview::save --
-#	Writes the photo shown: kind raw (opts are the writer's format
+#	Writes the frame shown (wholePhoto): kind raw (opts are the writer's format
 #	options, e.g. {-nchan 3 -scanorder BottomUp}), png, gif or ppm. A
 #	file left half-written by a refusing writer is removed.
 proc ::rawview::save {path kind {opts {}}} {
-    variable photo
     switch -- $kind {
 	raw {set fmt [list raw {*}$opts]}
 	png - gif - ppm {set fmt $kind}
 	default {error "unknown kind \"$kind\": should be raw, png, gif or ppm"}
     }
     set existed [file exists $path]
-    if {[catch {$photo write $path -format $fmt} msg]} {
+    set photo [wholePhoto]
+    set failed [catch {$photo write $path -format $fmt} msg]
+    if {$photo ne $::rawview::photo} {
+	image delete $photo
+    }
+    if {$failed} {
 	if {!$existed} {
 	    file delete $path
 	}
@@ -388,9 +392,12 @@ proc ::rawview::regionData {c0 r0 c1 r1} {
 	    append data [storedBytes [lindex [samplePlace 0 $c0 $r] 0] [expr {$w * $n * $s}] $r]
 	    continue
 	}
-	# Rows or planes of channels: pixel by pixel again.
+	# Rows or planes of channels, or channels stored in another order:
+	# pixel by pixel again, in the photo's order.
 	set chans [lmap c [lsearch -all [lrepeat $n x] x] {
-	    regexp -all -inline "(?s).{$s}" [storedBytes [lindex [samplePlace $c $c0 $r] 0] [expr {$w * $s}] $r]
+	    lassign [samplePlace $c $c0 $r] start stride
+	    set bytes [storedBytes $start [expr {($w - 1) * $stride + $s}] $r]
+	    lmap i [lsearch -all [lrepeat $w x] x] {string range $bytes [expr {$i * $stride}] [expr {$i * $stride + $s - 1}]}
 	}]
 	for {set i 0} {$i < $w} {incr i} {
 	    foreach chan $chans {

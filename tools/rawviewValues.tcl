@@ -366,12 +366,11 @@ proc ::rawview::sampleAt {col row} {
 #	The text of the readout for image pixel (col, row): position,
 #	stored samples and the 8-bit colour shown.
 proc ::rawview::readout {col row} {
-    variable photo
     set values [sampleAt $col $row]
     if {$values eq ""} {
 	return {}
     }
-    lassign [$photo get $col $row] r g b
+    lassign [shownColour $col $row] r g b
     return "x $col  y $row\nstored: [join $values {  }]\nshown: $r $g $b"
 }
 

@@ -3,6 +3,9 @@
 #	The view of the photo in the window's canvas: fit, any zoom factor,
 #	zoom steps by the wheel about the pointer and by keys, copies of
 #	only what the canvas shows, small images centred, and scrolling.
+#	Where the photo holds an overview, a view that needs more detail is
+#	drawn from tiles read at the step it needs, a few in each round of
+#	the event loop, over the overview magnified until they arrive.
 #
 #	Part of rawview: sourced by tools/rawview.
 #
@@ -20,7 +23,20 @@ namespace eval ::rawview {
     variable zoomedPhoto rawviewView	;# the part of the view in sight, at its scale
     variable basePhoto rawviewViewBase	;# the photo subsampled by a whole step
     variable stripPhoto rawviewViewStrip ;# columns resampled, rows not yet
+    variable ratioPhoto rawviewViewRatio ;# a strip zoomed by p, to pick every q-th of
     variable zoomLimits {0.015625 1024}	;# the smallest and largest zoom
+    # tiles: {step tx ty} -> the photo of tile (tx, ty) of the overview of
+    #    that step (1: the frame), tileSize pixels a side, in the order of
+    #    their last use; a tile whose read failed has the photo {}.
+    variable tiles {}
+    variable tileQueue {}		;# tiles in sight that are not read yet
+    variable tilePending {}		;# the scheduled round of tile reads
+    variable tileFree {}		;# photos of dropped tiles, for new ones
+    variable tileSize 256		;# pixels a side of a tile
+    variable tileLimit 96		;# tiles kept (96 of 256x256: 24 MiB), and at
+					;# least twice those in sight
+    variable tilesInSight 0		;# the tiles the view in force is drawn from
+    variable tileRound 30		;# ms of tile reads in a round of the event loop
 }
 
 # rawview::zoomFactor --
@@ -147,7 +163,9 @@ proc ::rawview::scrollRegion {sw sh cw ch} {
 #	subsamplings are one copy of Tk's, other factors copy runs of
 #	columns, then of rows (resample). Below 1 the photo is first
 #	subsampled by the largest whole step the scale allows (kept while
-#	the photo and the step stay).
+#	the photo and the step stay). A photo holding an overview of step N
+#	shows at scale N times as large; where the view needs a smaller
+#	step it is drawn from tiles of that step (tiledView).
 proc ::rawview::refreshView {} {
     variable viewing
     variable photo
@@ -156,15 +174,15 @@ proc ::rawview::refreshView {} {
 	return
     }
     set c .view.c
-    set w [image width $photo]
-    set h [image height $photo]
+    lassign [imageSize] w h
     lassign [canvasSize] cw ch
     set scale [zoomFactor $viewing(zoom) $w $h $cw $ch]
     set viewing(scale) $scale
+    set held [heldStep]
     lassign [shownSize $w $h $scale] sw sh
     $c configure -scrollregion [scrollRegion $sw $sh $cw $ch]
     $c coords img 0 0
-    if {$scale == 1.0} {
+    if {$scale == 1.0 && $held == 1} {
 	set viewing(shownRegion) {}
 	$zoomedPhoto blank
 	$zoomedPhoto configure -width 1 -height 1
@@ -175,8 +193,13 @@ proc ::rawview::refreshView {} {
 	set at [list $x0 $y0]
 	$zoomedPhoto blank
 	if {$x1 > $x0 && $y1 > $y0} {
-	    lassign [viewBase $scale] base k
-	    set at [resample $base [expr {$scale * $k}] $x0 $y0 $x1 $y1 $zoomedPhoto]
+	    if {[viewStep $scale] < $held} {
+		set at [tiledView $scale [viewStep $scale] $x0 $y0 $x1 $y1]
+	    } else {
+		set rel [expr {$scale * $held}]
+		lassign [viewBase $rel] base k
+		set at [resample $base [expr {$rel * $k}] $x0 $y0 $x1 $y1 $zoomedPhoto]
+	    }
 	}
 	$c coords img {*}$at
 	$c itemconfigure img -image $zoomedPhoto
@@ -185,15 +208,226 @@ proc ::rawview::refreshView {} {
     zoomShown
 }
 
+# rawview::imageSize --
+#	The open frame's size {width height} in image pixels (the photo's
+#	where no file is open).
+proc ::rawview::imageSize {} {
+    variable opened
+    variable photo
+    if {$opened(path) eq "" || $opened(width) <= 0} {
+	return [list [image width $photo] [image height $photo]]
+    }
+    list $opened(width) $opened(height)
+}
+
+# rawview::heldStep --
+#	The step of the overview the photo holds (1: the frame whole).
+proc ::rawview::heldStep {} {
+    variable opened
+    expr {$opened(path) eq "" ? 1 : $opened(level)}
+}
+
+# rawview::viewStep --
+#	The step of the overview a view at scale needs: the largest whose
+#	pixels are shown no smaller than one canvas pixel, 1 from a scale of
+#	1/2 on.
+proc ::rawview::viewStep {scale} {
+    expr {$scale >= 0.5 ? 1 : int(floor(1.0 / $scale + 1e-9))}
+}
+
+# rawview::levelShown --
+#	The step of the overview the view shows: the tiles' where it is
+#	drawn from tiles, else the photo's times the step the photo is
+#	subsampled by (viewBase).
+proc ::rawview::levelShown {} {
+    variable viewing
+    set held [heldStep]
+    set step [viewStep $viewing(scale)]
+    expr {$step < $held ? $step : $held * [viewStep [expr {$viewing(scale) * $held}]]}
+}
+
+# rawview::tiledView --
+#	Fills the view photo with the shown pixels x0..x1-1, y0..y1-1 at
+#	scale from the tiles of overview step step: the photo's overview
+#	magnified first, then each tile read over it; the tiles not read
+#	yet are queued, to be read in later rounds of the event loop.
+#	Returns the canvas place of the view photo's first pixel.
+proc ::rawview::tiledView {scale step x0 y0 x1 y1} {
+    variable zoomedPhoto
+    variable photo
+    variable tiles
+    variable tileSize
+    variable tileQueue
+    variable tilesInSight
+    $zoomedPhoto configure -width [expr {$x1 - $x0}] -height [expr {$y1 - $y0}]
+    resampleInto $photo [expr {$scale * [heldStep]}] 0 0 $x0 $y0 $x1 $y1 $zoomedPhoto $x0 $y0
+    lassign [imageSize] w h
+    set rel [expr {$scale * $step}]
+    set lw [overviewSide $w $step]
+    set lh [overviewSide $h $step]
+    # The tiles the shown pixels come from.
+    set tx0 [expr {[sourceOf $x0 $rel] / $tileSize}]
+    set tx1 [expr {min($lw - 1, [sourceOf [expr {$x1 - 1}] $rel]) / $tileSize}]
+    set ty0 [expr {[sourceOf $y0 $rel] / $tileSize}]
+    set ty1 [expr {min($lh - 1, [sourceOf [expr {$y1 - 1}] $rel]) / $tileSize}]
+    set wanted {}
+    set tilesInSight [expr {($tx1 - $tx0 + 1) * ($ty1 - $ty0 + 1)}]
+    for {set ty $ty0} {$ty <= $ty1} {incr ty} {
+	for {set tx $tx0} {$tx <= $tx1} {incr tx} {
+	    set key [list $step $tx $ty]
+	    if {![dict exists $tiles $key]} {
+		lappend wanted $key
+		continue
+	    }
+	    # Used now: last in the order of use.
+	    set tile [dict get $tiles $key]
+	    dict unset tiles $key
+	    dict set tiles $key $tile
+	    if {$tile eq ""} {
+		continue
+	    }
+	    set sx0 [expr {max($x0, [firstShown [expr {$tx * $tileSize}] $rel])}]
+	    set sx1 [expr {min($x1, [firstShown [expr {min($lw, ($tx + 1) * $tileSize)}] $rel])}]
+	    set sy0 [expr {max($y0, [firstShown [expr {$ty * $tileSize}] $rel])}]
+	    set sy1 [expr {min($y1, [firstShown [expr {min($lh, ($ty + 1) * $tileSize)}] $rel])}]
+	    if {$sx1 > $sx0 && $sy1 > $sy0} {
+		resampleInto $tile $rel [expr {$tx * $tileSize}] [expr {$ty * $tileSize}] \
+		    $sx0 $sy0 $sx1 $sy1 $zoomedPhoto $x0 $y0
+	    }
+	}
+    }
+    set tileQueue $wanted
+    if {[llength $wanted]} {
+	scheduleTiles
+    }
+    list $x0 $y0
+}
+
+# rawview::sourceOf, firstShown --
+#	The source pixel that shown pixel X shows at scale rel, and the
+#	first shown pixel that shows source pixel p or a later one.
+proc ::rawview::sourceOf {X rel} {
+    expr {int(floor(($X + 1e-9) / $rel))}
+}
+proc ::rawview::firstShown {p rel} {
+    expr {int(ceil($p * $rel - 1e-9))}
+}
+
+# rawview::scheduleTiles, readTiles --
+#	Reads the queued tiles in rounds of the event loop, each of about
+#	tileRound ms, the view drawn again after each, so that the window
+#	answers while they arrive.
+proc ::rawview::scheduleTiles {} {
+    variable tilePending
+    if {$tilePending eq ""} {
+	set tilePending [after 0 ::rawview::readTiles]
+    }
+}
+proc ::rawview::readTiles {} {
+    variable tilePending
+    variable tileQueue
+    variable tileRound
+    set tilePending {}
+    set t0 [clock milliseconds]
+    while {[llength $tileQueue] && [clock milliseconds] - $t0 < $tileRound} {
+	set tileQueue [lassign $tileQueue key]
+	readTile $key
+    }
+    refreshView
+}
+
+# rawview::readTile --
+#	Reads tile key ({step tx ty}) of the open file's frame shown, mapped
+#	as the photo is, into a photo of its own; keeps at most tileLimit
+#	tiles (twice those in sight where more), the ones used longest ago
+#	dropped. A tile that does not read
+#	is kept as {} (the overview shows there) and its error reported.
+proc ::rawview::readTile {key} {
+    variable tiles
+    variable tileFree
+    variable tileSize
+    variable tileLimit
+    variable tilesInSight
+    if {[dict exists $tiles $key]} {
+	return
+    }
+    lassign $key step tx ty
+    lassign [imageSize] w h
+    set tileFree [lassign $tileFree tile]
+    if {$tile eq ""} {
+	set tile [image create photo]
+    }
+    set x0 [expr {$tx * $tileSize}]
+    set y0 [expr {$ty * $tileSize}]
+    if {[catch {
+	readPiece $tile $step $x0 $y0 [expr {min([overviewSide $w $step], $x0 + $tileSize)}] \
+	    [expr {min([overviewSide $h $step], $y0 + $tileSize)}]
+    } msg]} {
+	lappend tileFree $tile
+	set tile {}
+	reportError $msg
+    }
+    dict set tiles $key $tile
+    while {[dict size $tiles] > max($tileLimit, 2 * $tilesInSight)} {
+	set old [lindex [dict keys $tiles] 0]
+	if {[dict get $tiles $old] ne ""} {
+	    lappend tileFree [dict get $tiles $old]
+	}
+	dict unset tiles $old
+    }
+}
+
+# rawview::forgetTiles --
+#	The photo was read again (another frame, file or mapping): the
+#	tiles no longer hold; their photos wait for new ones.
+proc ::rawview::forgetTiles {} {
+    variable tiles
+    variable tileFree
+    variable tileQueue
+    variable tilePending
+    dict for {key tile} $tiles {
+	if {$tile ne ""} {
+	    lappend tileFree $tile
+	}
+    }
+    set tiles {}
+    set tileQueue {}
+    after cancel $tilePending
+    set tilePending {}
+}
+
+# rawview::shownColour --
+#	The colour {r g b} the view shows of image pixel (col, row): of its
+#	tile where the view is drawn from tiles read, else of the photo.
+proc ::rawview::shownColour {col row} {
+    variable photo
+    variable tiles
+    variable tileSize
+    set held [heldStep]
+    set step [levelShown]
+    if {$step < $held} {
+	set x [expr {$col / $step}]
+	set y [expr {$row / $step}]
+	set key [list $step [expr {$x / $tileSize}] [expr {$y / $tileSize}]]
+	if {[dict exists $tiles $key] && [dict get $tiles $key] ne ""} {
+	    return [lrange [[dict get $tiles $key] get [expr {$x % $tileSize}] [expr {$y % $tileSize}]] 0 2]
+	}
+    }
+    # The photo's pixel of the image pixel shown there, every step-th.
+    set k [expr {$step / $held}]
+    lrange [$photo get [expr {$col / $step * $k}] [expr {$row / $step * $k}]] 0 2
+}
+
 # rawview::viewBase --
-#	The photo that views at scale are made from, and its step k: the
-#	photo itself (k 1) at scales of 1/2 and above, else a copy
-#	subsampled by the largest whole k with scale * k at most 1.
+#	The photo that views at scale (shown pixels per photo pixel) are
+#	made from, and its step k: the photo itself (k 1) at scales of 1/2
+#	and above, else a copy subsampled by the largest whole k with
+#	scale * k at most 1.
 proc ::rawview::viewBase {scale} {
     variable photo
     variable viewing
     variable basePhoto
-    set k [expr {$scale >= 0.5 ? 1 : int(floor(1.0 / $scale + 1e-9))}]
+    set k [viewStep $scale]
     if {$k == 1} {
 	return [list $photo 1]
     }
@@ -265,23 +499,73 @@ proc ::rawview::resample {from scale x0 y0 x1 y1 to} {
 	return [list [expr {$c0 * $z}] [expr {$r0 * $z}]]
     }
     $to configure -width [expr {$x1 - $x0}] -height [expr {$y1 - $y0}]
-    set r0 [expr {int(floor(($y0 + 1e-9) / $scale))}]
-    set r1 [expr {min($fh, int(floor(($y1 - 1 + 1e-9) / $scale)) + 1)}]
+    resampleInto $from $scale 0 0 $x0 $y0 $x1 $y1 $to $x0 $y0
+    list $x0 $y0
+}
+
+# rawview::resampleInto --
+#	Copies the shown pixels x0..x1-1, y0..y1-1 at scale (pixel X shows
+#	source pixel floor(X / scale)) from photo from, whose first pixel is
+#	source pixel (ox, oy), into photo to, whose first pixel is shown
+#	pixel (tx, ty): columns into a strip of the rows needed, then rows.
+#	A scale of a small ratio p/q takes two copies an axis (zoomed by p,
+#	every q-th pixel of that), any other runs of columns and of rows.
+#	The shown pixels must come from pixels from holds.
+proc ::rawview::resampleInto {from scale ox oy x0 y0 x1 y1 to tx ty} {
+    variable stripPhoto
+    variable ratioPhoto
+    set r0 [sourceOf $y0 $scale]
+    set r1 [expr {min($oy + [image height $from], [sourceOf [expr {$y1 - 1}] $scale] + 1)}]
+    set w [expr {$x1 - $x0}]
     $stripPhoto blank
-    $stripPhoto configure -width [expr {$x1 - $x0}] -height [expr {$r1 - $r0}]
+    $stripPhoto configure -width $w -height [expr {$r1 - $r0}]
+    set ratio [ratioOf $scale]
+    if {$ratio ne ""} {
+	lassign $ratio p q
+	# Shown pixel X is pixel X q - c0 p of the source zoomed by p.
+	set c0 [sourceOf $x0 $scale]
+	set c1 [expr {min($ox + [image width $from], [sourceOf [expr {$x1 - 1}] $scale] + 1)}]
+	$ratioPhoto blank
+	$ratioPhoto configure -width [expr {($c1 - $c0) * $p}] -height [expr {$r1 - $r0}]
+	$ratioPhoto copy $from -from [expr {$c0 - $ox}] [expr {$r0 - $oy}] [expr {$c1 - $ox}] \
+	    [expr {$r1 - $oy}] -to 0 0 -zoom $p 1
+	set d [expr {$x0 * $q - $c0 * $p}]
+	$stripPhoto copy $ratioPhoto -from $d 0 [expr {$d + ($w - 1) * $q + 1}] [expr {$r1 - $r0}] \
+	    -to 0 0 -subsample $q 1
+	$ratioPhoto blank
+	$ratioPhoto configure -width $w -height [expr {($r1 - $r0) * $p}]
+	$ratioPhoto copy $stripPhoto -to 0 0 -zoom 1 $p
+	set d [expr {$y0 * $q - $r0 * $p}]
+	$to copy $ratioPhoto -from 0 $d $w [expr {$d + ($y1 - $y0 - 1) * $q + 1}] \
+	    -to [expr {$x0 - $tx}] [expr {$y0 - $ty}] -subsample 1 $q
+	return
+    }
+    set last0 [expr {$ox + [image width $from]}]
     foreach run [resampleRuns $scale $x0 $x1] {
 	lassign $run src count at zoom step
-	set last [expr {min($fw, $src + ($count - 1) * $step + 1)}]
-	$stripPhoto copy $from -from $src $r0 $last $r1 -to [expr {$at - $x0}] 0 \
-	    -zoom $zoom 1 -subsample $step 1
+	set last [expr {min($last0, $src + ($count - 1) * $step + 1)}]
+	$stripPhoto copy $from -from [expr {$src - $ox}] [expr {$r0 - $oy}] [expr {$last - $ox}] \
+	    [expr {$r1 - $oy}] -to [expr {$at - $x0}] 0 -zoom $zoom 1 -subsample $step 1
     }
     foreach run [resampleRuns $scale $y0 $y1] {
 	lassign $run src count at zoom step
 	set last [expr {min($r1, $src + ($count - 1) * $step + 1)}]
-	$to copy $stripPhoto -from 0 [expr {$src - $r0}] [expr {$x1 - $x0}] [expr {$last - $r0}] \
-	    -to 0 [expr {$at - $y0}] -zoom 1 $zoom -subsample 1 $step
+	$to copy $stripPhoto -from 0 [expr {$src - $r0}] $w [expr {$last - $r0}] \
+	    -to [expr {$x0 - $tx}] [expr {$at - $ty}] -zoom 1 $zoom -subsample 1 $step
     }
-    list $x0 $y0
+}
+
+# rawview::ratioOf --
+#	{p q} where scale is the ratio p / q of small whole numbers (p up to
+#	16, q up to 8), lowest first; {} for any other scale.
+proc ::rawview::ratioOf {scale} {
+    for {set q 1} {$q <= 8} {incr q} {
+	set p [expr {round($scale * $q)}]
+	if {$p >= 1 && $p <= 16 && abs($scale * $q - $p) < 1e-9} {
+	    return [list $p $q]
+	}
+    }
+    return {}
 }
 
 # rawview::scrolled --
@@ -302,7 +586,7 @@ proc ::rawview::visibleShown {} {
     variable photo
     set c .view.c
     lassign [canvasSize] cw ch
-    lassign [shownSize [image width $photo] [image height $photo] $viewing(scale)] sw sh
+    lassign [shownSize {*}[imageSize] $viewing(scale)] sw sh
     set x0 [expr {max(0, int(floor([$c canvasx 0])))}]
     set y0 [expr {max(0, int(floor([$c canvasy 0])))}]
     list $x0 $y0 [expr {min($sw, $x0 + $cw)}] [expr {min($sh, $y0 + $ch)}]

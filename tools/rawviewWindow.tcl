@@ -24,6 +24,13 @@ namespace eval ::rawview {
     #    ({} when the pointer is not over the view).
     variable window
     array set window {status {} readout {} mapNote {} histNote {} level {} pointer {}}
+    # player: the frames played at a rate. playing (1 while they are),
+    #    rate (frames a second, as typed), fps (the rate in force), note
+    #    (why a typed rate is refused),
+    #    pending (the next step's timer), t0 and count (when playing
+    #    started, or caught up last, and the frames shown since).
+    variable player
+    array set player {playing 0 rate 10 fps 10 note {} pending {} t0 0 count 0}
 }
 
 # --- what the data half announces -----------------------------------------
@@ -32,6 +39,7 @@ namespace eval ::rawview {
 #	A file was opened: its histogram and controls.
 proc ::rawview::fileShown {} {
     variable opened
+    stopPlaying
     # A single frame needs no frame controls: folded until there are more.
     if {$::rawview::built} {
 	foldSection .side.frames [expr {$opened(frames) > 1}]
@@ -57,7 +65,7 @@ proc ::rawview::frameShown {} {
     set last [expr {max(0, $opened(frames) - 1)}]
     .side.frames.s configure -to [expr {max(1, $last)}]
     .side.frames.e configure -to $last
-    foreach w {s e own fixed} {
+    foreach w {s e own fixed play.b play.rate} {
 	.side.frames.$w state [expr {$last > 0 ? "!disabled" : "disabled"}]
     }
     .side.frames.count configure -text [expr {$opened(frames) > 0 ? "of $opened(frames)" : "(incomplete)"}]
@@ -77,6 +85,7 @@ proc ::rawview::frameShown {} {
 #	The photo was read again: the view, the markers and the texts.
 proc ::rawview::imageShown {} {
     forgetBase
+    forgetTiles
     refreshView
     drawMarkers
     readoutShown
@@ -127,6 +136,9 @@ proc ::rawview::statusText {} {
 	append text "; mapped from $range"
     }
     append text "; zoom [expr {$viewing(zoom) eq "fit" ? "fit, " : ""}][zoomText $viewing(scale)]"
+    if {[levelShown] > 1} {
+	append text "; 1:[levelShown] overview"
+    }
     append text "; read in $lastRead(ms) ms"
     return $text
 }
@@ -318,11 +330,13 @@ proc ::rawview::histogramNote {} {
     variable window
     variable histogram
     variable opened
-    set all [expr {wide($opened(width)) * $opened(height)}]
+    set level $opened(level)
+    set all [expr {wide([overviewSide $opened(width) $level]) * [overviewSide $opened(height) $level]}]
+    set of [expr {$level > 1 ? " of the 1:$level overview" : ""}]
     if {$histogram(pixels) == $all} {
-	set window(histNote) "all $all pixels"
+	set window(histNote) "all $all pixels$of"
     } else {
-	set window(histNote) "$histogram(pixels) of $all pixels: the rest are not in the file"
+	set window(histNote) "$histogram(pixels) of $all pixels$of: the rest are not in the file"
     }
     set nan [tcl::mathop::+ 0 {*}$histogram(nan)]
     set inf [tcl::mathop::+ 0 {*}$histogram(inf)]
@@ -421,7 +435,7 @@ proc ::rawview::init {} {
     }
     useTheme
     image create photo $photo
-    foreach p [list $zoomedPhoto $::rawview::basePhoto $::rawview::stripPhoto] {
+    foreach p [list $zoomedPhoto $::rawview::basePhoto $::rawview::stripPhoto $::rawview::ratioPhoto] {
 	image create photo $p
     }
     wm title . rawview
@@ -441,6 +455,7 @@ proc ::rawview::init {} {
 
     scrollingPanel .sidec .sidey .side
     sidePanels
+    playerControls .side.frames
     ttk::label .status -textvariable ::rawview::window(status) -anchor w -padding {6 3} \
 	-justify left
     # A long status line wraps rather than being cut.
@@ -476,9 +491,22 @@ proc ::rawview::init {} {
     }
     clearMeasures
     updateControls
+    canvasResized
     # The toolbar is never cut: the window is never narrower.
     update idletasks
     wm minsize . [winfo reqwidth .tb] 360
+}
+
+# rawview::canvasResized --
+#	The canvas has a new size: overviews opened from now on fill it,
+#	and the view is drawn again.
+proc ::rawview::canvasResized {} {
+    variable zoomLimits
+    # Without dialogs (-save, -screenshot) frames are held whole, as read.
+    if {!$::rawview::batch} {
+	set ::rawview::fitSize [concat [canvasSize] [lindex $zoomLimits 0]]
+    }
+    scheduleView
 }
 
 # rawview::frameSliderMoved --
@@ -491,6 +519,121 @@ proc ::rawview::frameSliderMoved {value} {
 	after cancel $framePending
     }
     set framePending [after idle [list ::rawview::setFrame $k]]
+}
+
+# rawview::playerControls --
+#	The player's row in the frame panel f: Play (Pause while playing)
+#	and the rate in frames a second.
+proc ::rawview::playerControls {f} {
+    ttk::frame $f.play
+    ttk::button $f.play.b -text Play -width 6 -command ::rawview::togglePlaying
+    ttk::spinbox $f.play.rate -from 1 -to 120 -increment 1 -width 5 \
+	-textvariable ::rawview::player(rate) -command ::rawview::rateChanged
+    bind $f.play.rate <Return> ::rawview::rateChanged
+    bind $f.play.rate <FocusOut> ::rawview::rateChanged
+    ttk::label $f.play.unit -text "frames/s"
+    ttk::label $f.play.note -textvariable ::rawview::player(note)
+    pack $f.play.b $f.play.rate $f.play.unit $f.play.note -side left -padx {0 4}
+    grid $f.play - - -sticky w -pady {2 0}
+    tip $f.play.b "Play the frames from the one shown, the first again after the last"
+    tip $f.play.rate "Frames a second, above 0 and at most 120"
+}
+
+# rawview::playRate --
+#	The rate typed, a number of frames a second above 0 and at most
+#	120; {} for any other text.
+proc ::rawview::playRate {} {
+    variable player
+    set r [string trim $player(rate)]
+    if {![string is double -strict $r] || !($r > 0 && $r <= 120)} {
+	return {}
+    }
+    return $r
+}
+
+# rawview::rateChanged --
+#	A rate was typed or stepped: taken from the next frame on, or
+#	refused with a note (the frames play on at the rate before).
+proc ::rawview::rateChanged {} {
+    variable player
+    if {[playRate] eq ""} {
+	set player(note) "the rate must be above 0 and at most 120"
+	return
+    }
+    set player(note) {}
+    set player(fps) [playRate]
+    # The next frames at the new rate, counted from now.
+    set player(t0) [clock milliseconds]
+    set player(count) 0
+}
+
+# rawview::togglePlaying, startPlaying, stopPlaying --
+#	Play and Pause: the frames follow one another at the rate, the
+#	first again after the last, until paused, another file is opened or
+#	a frame cannot be shown.
+proc ::rawview::togglePlaying {} {
+    variable player
+    if {$player(playing)} {
+	stopPlaying
+    } else {
+	startPlaying
+    }
+}
+proc ::rawview::startPlaying {} {
+    variable player
+    variable opened
+    if {$player(playing) || $opened(frames) < 2 || [playRate] eq ""} {
+	rateChanged
+	return
+    }
+    set player(playing) 1
+    rateChanged
+    .side.frames.play.b configure -text Pause
+    set player(pending) [after [playDelay] ::rawview::playStep]
+}
+proc ::rawview::stopPlaying {} {
+    variable player
+    after cancel $player(pending)
+    set player(pending) {}
+    set player(playing) 0
+    if {$::rawview::built} {
+	.side.frames.play.b configure -text Play
+    }
+}
+
+# rawview::playDelay --
+#	The milliseconds until the next frame is due: the count-th after t0
+#	at the rate, at once where it is late. A player that has fallen
+#	behind by more than a frame counts from now: slow frames are shown
+#	one after another, never queued.
+proc ::rawview::playDelay {} {
+    variable player
+    set period [expr {1000.0 / $player(fps)}]
+    set now [clock milliseconds]
+    set due [expr {$player(t0) + round(($player(count) + 1) * $period)}]
+    if {$due < $now - $period} {
+	set player(t0) $now
+	set player(count) 0
+	set due [expr {$now + round($period)}]
+    }
+    expr {max(0, $due - $now)}
+}
+
+# rawview::playStep --
+#	The next frame while playing, and the one after it scheduled.
+proc ::rawview::playStep {} {
+    variable player
+    variable opened
+    set player(pending) {}
+    if {!$player(playing)} {
+	return
+    }
+    if {![setFrame [expr {($opened(index) + 1) % max(1, $opened(frames))}]]} {
+	stopPlaying
+	return
+    }
+    incr player(count)
+    set player(pending) [after [playDelay] ::rawview::playStep]
 }
 
 # rawview::stepFrame --
@@ -508,7 +651,7 @@ proc ::rawview::stepFrame {dir} {
 proc ::rawview::bindView {c} {
     bind $c <Motion> {::rawview::pointer %W %x %y}
     bind $c <Leave> {array set ::rawview::window {readout {} pointer {}}}
-    bind $c <Configure> ::rawview::scheduleView
+    bind $c <Configure> ::rawview::canvasResized
     bind $c <ButtonPress-2> {%W scan mark %x %y}
     bind $c <B2-Motion> {%W scan dragto %x %y 1}
     bind $c <MouseWheel> {::rawview::wheel %x %y %D}
