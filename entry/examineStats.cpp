@@ -152,23 +152,55 @@ wholeFrameExtremes(const ReadPlan &plan, const ChannelRange &frame,
 }
 
 /*
- * onePass --
- *	Whether one pass gives both the extremes the range comes from and
- *	the statistics: the whole frame of data read again from the channel
- *	or file (held data are gathered as they load), its extremes taken as
- *	the first pass takes them; with a histogram only where it is counted
- *	by value, before the range is known.
+ * statsFirst --
+ *	Whether the statistics pass gives the extremes the range comes from:
+ *	the whole frame of data read again from the channel or file (held
+ *	data are gathered as they load), its extremes taken as the first
+ *	pass takes them. A histogram is then counted in the same pass where
+ *	it is counted by value, before the range is known; else binned in a
+ *	pass of its own once the range is known.
  */
 
 bool
-onePass(const ReadPlan &plan, const RowSource &source, int bins)
+statsFirst(const ReadPlan &plan, const RowSource &source)
+{
+    return !source.holding && plan.width == plan.img.width
+	    && plan.height == plan.img.height;
+}
+
+/* Whether the histogram of the plan's region is counted by value. */
+bool
+byValue(const ReadPlan &plan, const RowSource &source, int bins)
 {
     const int threads = source.workers != NULL ? source.workers->threads : 1;
 
-    return (bins == 0 || CountedByValue(plan.img.pixelType,
-	    plan.width * plan.height, threads))
-	    && !source.holding && plan.width == plan.img.width
-	    && plan.height == plan.img.height;
+    return bins > 0 && CountedByValue(plan.img.pixelType,
+	    plan.width * plan.height, threads);
+}
+
+/*
+ * knownRange --
+ *	Where the range the histogram is binned over does not come from the
+ *	samples (8-bit ones, -min/-max, -nomap and the like): true, with it
+ *	in lo and hi, so that the statistics' pass bins them too.
+ */
+
+bool
+knownRange(const FormatOpts *opts, const RawImage &img, double lo[4],
+	double hi[4])
+{
+    ChannelRange given;
+
+    if (OwnRangeApplies(opts, img.pixelType)) {
+	return false;
+    }
+    StartRange(&given, img.pixelType);
+    SetMapRange(opts, img.nChans, &given);
+    for (int c = 0; c < 4; c++) {
+	lo[c] = img.pixelType == TYPE_BYTE ? 0.0 : given.min[c];
+	hi[c] = img.pixelType == TYPE_BYTE ? 255.0 : given.max[c];
+    }
+    return true;
 }
 
 /*
@@ -231,10 +263,17 @@ PutInspectStatistics(Tcl_Interp *interp, CommandData *cmd, Tcl_Obj *dict)
 	    != TCL_OK) {
 	return TCL_ERROR;
     }
-    if (onePass(shown, source, cmd->ask.bins)) {
+    const bool valued = byValue(shown, source, cmd->ask.bins);
+    double givenLo[4], givenHi[4];
+    /* A histogram over a range the samples do not set: in the same pass. */
+    const bool known = cmd->ask.bins > 0 && !valued
+	    && knownRange(&opts, *img, givenLo, givenHi);
+
+    if (statsFirst(shown, source)) {
 	if (FirstPass(interp, &source, false, &range, &complete) != TCL_OK
-		|| GatherRegionStats(interp, &source, cmd->ask.bins, NULL,
-		NULL, &stats) != TCL_OK) {
+		|| GatherRegionStats(interp, &source, valued || known
+		? cmd->ask.bins : 0, known ? givenLo : NULL, known ? givenHi
+		: NULL, &stats) != TCL_OK) {
 	    return TCL_ERROR;
 	}
 	/* Data that end early take the first pass after all. */
@@ -261,8 +300,11 @@ PutInspectStatistics(Tcl_Interp *interp, CommandData *cmd, Tcl_Obj *dict)
 	hi[c] = bytes ? 255.0 : range.max[c];
     }
     if (counted) {
-	if (cmd->ask.bins > 0) {
+	if (valued) {
 	    BinRegionValues(&stats, img->pixelType, lo, hi);
+	} else if (cmd->ask.bins > 0 && !known && BinRegionSamples(interp,
+		&source, cmd->ask.bins, lo, hi, &stats) != TCL_OK) {
+	    return TCL_ERROR;
 	}
     } else if (GatherRegionStats(interp, &source, cmd->ask.bins, lo, hi,
 	    &stats) != TCL_OK) {

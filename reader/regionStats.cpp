@@ -5,8 +5,9 @@
  *	into a record of its own, cache lines apart from the others: the
  *	extremes by the block loops of the first pass, NaN and infinities
  *	only in blocks that hold one, 8-bit samples (and 16-bit ones of large
- *	regions) by stored value, binned once at the end, the others into
- *	their bins. The extremes are folded in the order of the rows after
+ *	regions) by stored value, binned once at the end and their extremes
+ *	read from the counts, the others into their bins (in a pass of their
+ *	own where the range comes from the statistics). The extremes are folded in the order of the rows after
  *	every run, the counts once at the end.
  *
  * Copyright (c) 2026 The vup::raw developers.
@@ -16,6 +17,7 @@
 #include "regionStats.h"
 #include "../format/errors.h"
 #include "../format/sampleTypes.h"
+#include "../tonemap/histEq.h"
 #include "../tonemap/sampleRows.h"
 
 #include <math.h>
@@ -33,7 +35,7 @@ struct alignas(64) PartTally {
     int64_t inf[4];		/* infinite samples, over all runs */
     uint64_t *histogram;	/* bins x channels counts, over all runs */
     uint32_t *values;		/* 8- and 16-bit samples: the count of each
-				 * stored value, valueSize a channel, since
+				 * stored value, 256 or 65536 a channel, since
 				 * the last flush */
 };
 
@@ -43,7 +45,7 @@ struct RunStats {
     const unsigned char *rows;	/* the run's first stored row */
     int bins;
     const double *lo, *hi;	/* the histogram's range per channel */
-    int valueSize;		/* stored values of a channel: 256 or 65536 */
+    bool binsOnly;		/* the histogram alone: the rest is known */
     PartTally part[MAX_THREADS];
 };
 
@@ -118,13 +120,15 @@ countNonFinite(const T *s, int64_t count, int n, int64_t *nan, int64_t *inf)
 
 template <typename T, int N>
 void
-countValues(const T *s, int64_t pixels, int size, uint32_t *values)
+countValues(const T *s, int64_t pixels, uint32_t *values)
 {
-    for (int64_t x = 0; x < pixels; x++) {
-	for (int c = 0; c < N; c++) {
-	    values[c * size + (int) (uint16_t) s[x * N + c]]++;
-	}
+    constexpr int size = sizeof(T) == 1 ? 256 : 65536;
+    uint32_t *of[N];
+
+    for (int c = 0; c < N; c++) {
+	of[c] = values + c * size;
     }
+    CountByValue<T, N>(s, pixels, of);
 }
 
 /*
@@ -139,17 +143,19 @@ binByValue(const T *s, int64_t pixels, const RunStats *run, uint64_t *h)
 {
     const int bins = run->bins;
     double lo[N], hi[N];
+    uint64_t *of[N];
 
     for (int c = 0; c < N; c++) {
 	lo[c] = run->lo[c];
 	hi[c] = run->hi[c];
+	of[c] = h + c * bins;
     }
     for (int64_t x = 0; x < pixels; x++) {
 	for (int c = 0; c < N; c++) {
 	    const double v = (double) s[x * N + c];
 
 	    if (v == v) {
-		h[c * bins + binOf(v, lo[c], hi[c], bins)]++;
+		of[c][binOf(v, lo[c], hi[c], bins)]++;
 	    }
 	}
     }
@@ -163,7 +169,7 @@ binSamplesOf(const T *s, int64_t count, const RunStats *run, PartTally *t)
 {
     if constexpr (sizeof(T) <= 2) {
 	if (t->values != NULL) {
-	    countValues<T, N>(s, count / N, run->valueSize, t->values);
+	    countValues<T, N>(s, count / N, t->values);
 	    return;
 	}
     }
@@ -192,10 +198,17 @@ countSpan(const RunStats *run, const unsigned char *at, int64_t count,
     const int n = run->plan->img.nChans;
     const T *s = (const T *) at;
 
+    if (run->binsOnly) {
+	binSamples(s, count, n, run, t);
+	return;
+    }
     if constexpr (std::numeric_limits<T>::has_infinity) {
 	countNonFinite(s, count, n, t->nan, t->inf);
     }
-    GatherExtremes(at, count, run->plan->img.pixelType, n, &t->extremes);
+    /* Samples counted by value give their extremes from the counts. */
+    if (t->values == NULL) {
+	GatherExtremes(at, count, run->plan->img.pixelType, n, &t->extremes);
+    }
     if (run->bins > 0) {
 	binSamples(s, count, n, run, t);
     }
@@ -300,6 +313,39 @@ flushValues(RunStats *run, int threads, std::vector<uint64_t> &total)
 }
 
 /*
+ * valueExtremes --
+ *	The extremes of samples counted by value: each channel's lowest and
+ *	highest value counted (signed samples in two's complement).
+ */
+
+void
+valueExtremes(RegionStats *stats, int pixelType)
+{
+    const int n = stats->nChans;
+    const int size = (int) (stats->values.size() / n);
+    const int half = SampleTypeOf(pixelType).kind == KIND_SIGNED ? size / 2
+	    : 0;
+
+    for (int c = 0; c < n; c++) {
+	const uint64_t *values = stats->values.data() + (size_t) c * size;
+	/* Value order: the bits from half up, then from 0 up to half. */
+	const auto bitsAt = [size, half](int i) { return (i + half) % size; };
+	int lo = 0, hi = size - 1;
+
+	while (lo < size && values[bitsAt(lo)] == 0) {
+	    lo++;
+	}
+	while (hi >= 0 && values[bitsAt(hi)] == 0) {
+	    hi--;
+	}
+	if (lo <= hi) {
+	    stats->min[c] = (double) (lo - half);
+	    stats->max[c] = (double) (hi - half);
+	}
+    }
+}
+
+/*
  * gatherRuns --
  *	The runs of the region through the workers into stats: the
  *	extremes folded after each, the parts' counts at the end (their
@@ -343,13 +389,14 @@ gatherRuns(Tcl_Interp *interp, RowSource *source, RunStats *run,
 	    foldExtremes(stats, &run->part[p]);
 	}
 	unflushed += rows.rows * rowSamples;
-	stats->rows += rows.rows;
+	stats->rows += run->binsOnly ? 0 : rows.rows;
 	if (rows.rows < want) {
 	    break;
 	}
     }
     if (!stats->values.empty()) {
 	flushValues(run, threads, stats->values);
+	valueExtremes(stats, plan->img.pixelType);
     }
     for (int p = 0; p < threads; p++) {
 	const PartTally *t = &run->part[p];
@@ -380,16 +427,25 @@ gatherRuns(Tcl_Interp *interp, RowSource *source, RunStats *run,
  *----------------------------------------------------------------------
  */
 
+namespace {
+
+/*
+ * gatherStats --
+ *	GatherRegionStats, or with binsOnly the histogram alone (never by
+ *	value) into stats, whose other entries stay.
+ */
+
 int
-GatherRegionStats(Tcl_Interp *interp, RowSource *source, int bins,
-	const double lo[4], const double hi[4], RegionStats *stats)
+gatherStats(Tcl_Interp *interp, RowSource *source, int bins,
+	const double lo[4], const double hi[4], bool binsOnly,
+	RegionStats *stats)
 {
     const ReadPlan *plan = source->plan;
     const int n = plan->img.nChans;
     const int threads = source->workers != NULL ? source->workers->threads
 	    : 1;
-    const bool byValue = bins > 0 && CountedByValue(plan->img.pixelType,
-	    plan->width * plan->height, threads);
+    const bool byValue = bins > 0 && !binsOnly && CountedByValue(
+	    plan->img.pixelType, plan->width * plan->height, threads);
     RunStats *run = new (std::nothrow) RunStats;
 
     if (run == NULL) {
@@ -413,13 +469,18 @@ GatherRegionStats(Tcl_Interp *interp, RowSource *source, int bins,
 	uint64_t *firstCounts = (uint64_t *) onLine(counts.data());
 	uint32_t *firstValues = (uint32_t *) onLine(values.data());
 
-	clearStats(stats, n, bins);
+	if (binsOnly) {
+	    stats->bins = bins;
+	    stats->histogram.assign((size_t) bins * (size_t) n, 0);
+	} else {
+	    clearStats(stats, n, bins);
+	}
 	stats->values.assign(valueCells, 0);
 	run->plan = plan;
 	run->bins = bins;
 	run->lo = lo;
 	run->hi = hi;
-	run->valueSize = valueSize;
+	run->binsOnly = binsOnly;
 	for (int p = 0; p < threads; p++) {
 	    PartTally *t = &run->part[p];
 
@@ -442,6 +503,22 @@ GatherRegionStats(Tcl_Interp *interp, RowSource *source, int bins,
 	BinRegionValues(stats, plan->img.pixelType, lo, hi);
     }
     return status;
+}
+
+} // namespace
+
+int
+GatherRegionStats(Tcl_Interp *interp, RowSource *source, int bins,
+	const double lo[4], const double hi[4], RegionStats *stats)
+{
+    return gatherStats(interp, source, bins, lo, hi, false, stats);
+}
+
+int
+BinRegionSamples(Tcl_Interp *interp, RowSource *source, int bins,
+	const double lo[4], const double hi[4], RegionStats *stats)
+{
+    return gatherStats(interp, source, bins, lo, hi, true, stats);
 }
 
 /*

@@ -67,6 +67,17 @@ int GatherRegionStats(Tcl_Interp *interp, RowSource *source, int bins,
 	const double lo[4], const double hi[4], RegionStats *stats);
 
 /*
+ * BinRegionSamples --
+ *	The histogram alone of stats' region, bins bins over lo[c]..hi[c]
+ *	(samples that are not CountedByValue), into stats gathered before
+ *	from the same rows: its other entries stay. TCL_OK, or TCL_ERROR
+ *	with the message of a failed read or of memory.
+ */
+
+int BinRegionSamples(Tcl_Interp *interp, RowSource *source, int bins,
+	const double lo[4], const double hi[4], RegionStats *stats);
+
+/*
  * BinRegionValues --
  *	The histogram of the counts in stats->values over lo[c]..hi[c], for
  *	samples of pixelType; values is emptied.

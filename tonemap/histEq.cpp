@@ -23,18 +23,6 @@ namespace {
  * channel. */
 constexpr int EQ_MAX_PARTS = 8;
 
-/* Counts pixels pixels of N channels of 16-bit samples by stored value. */
-template <typename T, int N>
-void
-countByValue(const T *s, int64_t pixels, uint32_t *cells)
-{
-    for (int64_t x = 0; x < pixels; x++) {
-	for (int c = 0; c < N; c++) {
-	    cells[c * EQ_CELLS + (int) (uint16_t) s[x * N + c]]++;
-	}
-    }
-}
-
 /* Counts pixels pixels of N channels of wider samples by cell. */
 template <typename T, int N>
 void
@@ -60,7 +48,12 @@ void
 countPixels(const EqCounts *eq, const T *s, int64_t pixels, uint32_t *cells)
 {
     if constexpr (sizeof(T) == 2) {
-	countByValue<T, N>(s, pixels, cells);
+	uint32_t *of[N];
+
+	for (int c = 0; c < N; c++) {
+	    of[c] = cells + c * EQ_CELLS;
+	}
+	CountByValue<T, N>(s, pixels, of);
     } else {
 	countByBin<T, N>(s, pixels, eq, cells);
     }

@@ -19,6 +19,7 @@
 #include "../workers/workers.h"
 
 #include <stdint.h>
+#include <type_traits>
 #include <vector>
 
 /*
@@ -73,6 +74,26 @@ eqCell(double v, double lo, double hi, double scale)
     const double x = (v - lo) * scale;
 
     return x < (double) (EQ_BINS - 1) ? (int) x : EQ_BINS - 1;
+}
+
+/*
+ * CountByValue --
+ *	Counts pixels pixels of N channels of 8- or 16-bit samples by their
+ *	stored bits: of[c][bits]++ for channel c. The count of histeq and of
+ *	inspect's histograms.
+ */
+
+template <typename T, int N>
+inline void
+CountByValue(const T *s, int64_t pixels, uint32_t *const of[N])
+{
+    using Bits = std::conditional_t<sizeof(T) == 1, uint8_t, uint16_t>;
+
+    for (int64_t x = 0; x < pixels; x++) {
+	for (int c = 0; c < N; c++) {
+	    of[c][(Bits) s[x * N + c]]++;
+	}
+    }
 }
 
 /*

@@ -144,6 +144,23 @@ proc ::rawview::packageWords {option} {
     return $words
 }
 
+# rawview::mappingWordProblem --
+#	Why value is no -transfer (field transfer: a curve, then perhaps a
+#	number above 0) or -lut (field lut) of the table ({} when it is one).
+proc ::rawview::mappingWordProblem {field value} {
+    set words [dict keys [wordTexts $field]]
+    set bad [expr {[catch {llength $value} n] || $n < 1 || $n > 2 || [lindex $value 0] ni $words}]
+    if {!$bad && $n == 2} {
+	set a [lindex $value 1]
+	set bad [expr {$field ne "transfer" || ![string is double -strict $a] || $a <= 0}]
+    }
+    if {!$bad} {
+	return {}
+    }
+    set more [expr {$field eq "transfer" ? ", with a number above 0 after it where the curve takes one" : ""}]
+    return "should be [join [lrange $words 0 end-1] {, }] or [lindex $words end]$more"
+}
+
 # rawview::photoProblem --
 #	Why a photo of width by height pixels cannot be made ({} when it
 #	can): Tk's photos hold less than 2 GiB of pixels, 4 bytes each.

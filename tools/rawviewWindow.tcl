@@ -138,6 +138,9 @@ proc ::rawview::statusText {} {
     append text "; zoom [expr {$viewing(zoom) eq "fit" ? "fit, " : ""}][zoomText $viewing(scale)]"
     if {[levelShown] > 1} {
 	append text "; 1:[levelShown] overview"
+	if {[viewStep $viewing(scale)] < [levelShown] && [piecesProblem] ne ""} {
+	    append text " ([piecesProblem])"
+	}
     }
     append text "; read in $lastRead(ms) ms"
     return $text
@@ -342,6 +345,9 @@ proc ::rawview::histogramNote {} {
     set inf [tcl::mathop::+ 0 {*}$histogram(inf)]
     if {$nan || $inf} {
 	append window(histNote) "; left out: $nan NaN and $inf infinite samples"
+    }
+    if {[yuvFrames [array get opened]]} {
+	append window(histNote) "; of the [expr {$opened(nchan) == 1 ? "grey" : "RGB"}] samples the YUV frame converts to"
     }
 }
 
