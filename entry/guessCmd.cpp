@@ -50,6 +50,10 @@ narrowingOf(const CommandData *cmd, GuessNarrowing *n)
     n->scanOrder = FormatOptionGiven(cmd, "-scanorder") ? o.scanOrder : -1;
     n->interleave = FormatOptionGiven(cmd, "-interleave") ? o.interleave
 	    : -1;
+    n->frameGap = FormatOptionGiven(cmd, "-framegap") ? o.frameGap : -1;
+    n->order = FormatOptionGiven(cmd, "-order") ? o.order : -1;
+    n->mosaic = FormatOptionGiven(cmd, "-mosaic") ? o.mosaic : -1;
+    n->yuv = FormatOptionGiven(cmd, "-yuv") ? o.yuv : YUV_NONE;
     return !(FormatOptionGiven(cmd, "-width") && o.width < 1)
 	    && !(FormatOptionGiven(cmd, "-height") && o.height < 1)
 	    && !(FormatOptionGiven(cmd, "-nchan") && o.nchan < 1);
@@ -141,7 +145,8 @@ statedOf(Tcl_Interp *interp, const CommandData *cmd, const ByteSample &sample)
 /*
  * formatListOf --
  *	The format list that reads a guess: {raw} (and -offset, -interleave)
- *	for the format's own header, else -useheader 0 and every field.
+ *	for the format's own header, else -useheader 0 and every field; the
+ *	gap, order, filter and YUV format where it has them.
  */
 
 Tcl_Obj *
@@ -171,6 +176,18 @@ formatListOf(const LayoutGuess &g)
     }
     if (g.channels > 1 && g.interleave != INTERLEAVE_PIXEL) {
 	add("-interleave", word(interleaveWords, g.interleave));
+    }
+    if (g.frameGap > 0) {
+	add("-framegap", Tcl_NewWideIntObj(g.frameGap));
+    }
+    if (g.channels > 1 && g.order != ORDER_RGB) {
+	add("-order", word(orderWords, g.order));
+    }
+    if (g.mosaic != MOSAIC_NONE) {
+	add("-mosaic", word(mosaicWords, g.mosaic));
+    }
+    if (g.yuv != YUV_NONE) {
+	add("-yuv", word(yuvWords, g.yuv));
     }
     return list;
 }
@@ -203,6 +220,13 @@ guessDict(const LayoutGuess &g)
 	{"twin", Tcl_NewStringObj(g.twinType >= 0 ? layoutWordOf(
 		pixelTypeWords, g.twinType, "") : "", -1)},
 	{"bzero", Tcl_NewDoubleObj(g.bzero)},
+	{"framegap", Tcl_NewWideIntObj(g.frameGap)},
+	{"order", Tcl_NewStringObj(layoutWordOf(orderWords, g.order, "rgb"),
+		-1)},
+	{"mosaic", Tcl_NewStringObj(layoutWordOf(mosaicWords, g.mosaic,
+		"none"), -1)},
+	{"yuv", Tcl_NewStringObj(g.yuv != YUV_NONE ? layoutWordOf(yuvWords,
+		g.yuv, "") : "", -1)},
 	{"format", formatListOf(g)},
     };
 

@@ -60,7 +60,7 @@ struct Words {
 
 /*
  * checkGuesses --
- *	A guess that succeeded answers a list of dicts of its fifteen keys.
+ *	A guess that succeeded answers a list of dicts of its nineteen keys.
  */
 
 void
@@ -76,8 +76,8 @@ checkGuesses(Tcl_Interp *interp)
     for (Tcl_Size i = 0; i < count; i++) {
 	Tcl_Size size = 0;
 
-	if (Tcl_DictObjSize(NULL, guesses[i], &size) != TCL_OK || size != 15) {
-	    contractFailure("a guess is no dict of fifteen keys");
+	if (Tcl_DictObjSize(NULL, guesses[i], &size) != TCL_OK || size != 19) {
+	    contractFailure("a guess is no dict of nineteen keys");
 	}
     }
 }

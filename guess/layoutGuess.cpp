@@ -256,7 +256,8 @@ addFrameCounts(const ByteSample &sample, const Measured &m, bool frames,
  *
  * ScoreOfReading --
  *
- *	Measures one reading in full and scores it as one frame.
+ *	Measures one reading in full and scores it as frames of height
+ *	rows (one frame: height 0).
  *
  * Results:
  *	The score, or -1 when the sample holds no pair of its rows.
@@ -265,12 +266,13 @@ addFrameCounts(const ByteSample &sample, const Measured &m, bool frames,
  */
 
 double
-ScoreOfReading(const ByteSample &sample, const Reading &reading)
+ScoreOfReading(const ByteSample &sample, const Reading &reading,
+	int64_t height)
 {
     ReadingCost cost;
 
     return MeasureReading(sample, reading, &cost)
-	    ? readingScore(cost, reading.rows) : -1.0;
+	    ? readingScore(cost, height > 0 ? height : reading.rows) : -1.0;
 }
 
 /*

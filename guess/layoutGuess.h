@@ -30,6 +30,10 @@ struct GuessNarrowing {
     int byteOrder = -1;		/* INTEL or MOTOROLA */
     int scanOrder = -1;		/* TOP_DOWN or BOTTOM_UP */
     int interleave = -1;	/* an INTERLEAVE_ code */
+    int64_t frameGap = -1;	/* bytes between frames */
+    int order = -1;		/* an ORDER_ code */
+    int mosaic = -1;		/* a MOSAIC_ code (MOSAIC_NONE: none) */
+    int yuv = YUV_NONE;		/* a YUV_ code given, or YUV_NONE */
 };
 
 /* One proposed layout. */
@@ -52,6 +56,12 @@ struct LayoutGuess {
     bool useHeader = false;	/* read through the format's own header */
     int64_t headerBytes = 0;	/* of the format's own header, in offset */
     double bzero = 0.0;		/* stated value of a stored 0 (FITS) */
+    int64_t frameGap = 0;	/* bytes between frames (a header of
+				 * each frame: also the offset) */
+    int order = ORDER_RGB;	/* the channels' stored order */
+    int mosaic = MOSAIC_NONE;	/* the colour filter over one channel */
+    int yuv = YUV_NONE;		/* a YUV frame format: then width and
+				 * height are the frame's, 8-bit samples */
 };
 
 /*
@@ -80,12 +90,13 @@ std::vector<LayoutGuess> PixelLayouts(const ByteSample &sample,
 
 /*
  * ScoreOfReading --
- *	The score of one reading of the sample as one frame, or -1 when the
- *	sample holds no pair of its rows.
+ *	The score of one reading of the sample as frames of height rows (0:
+ *	one frame), or -1 when the sample holds no pair of its rows.
  */
 
 struct Reading;
 
-double ScoreOfReading(const ByteSample &sample, const Reading &reading);
+double ScoreOfReading(const ByteSample &sample, const Reading &reading,
+	int64_t height = 0);
 
 #endif /* VUPRAW_LAYOUTGUESS_H */

@@ -11,6 +11,8 @@
  */
 
 #include "layoutGuess.h"
+#include "byteReadings.h"
+#include "frameGaps.h"
 #include "interleaveSigns.h"
 #include "nameHints.h"
 #include "readingCost.h"
@@ -214,7 +216,8 @@ sameButType(const LayoutGuess &a, const LayoutGuess &b)
     return a.width == b.width && a.height == b.height && a.frames == b.frames
 	    && a.offset == b.offset && a.channels == b.channels
 	    && a.byteOrder == b.byteOrder && a.interleave == b.interleave
-	    && a.surplus == b.surplus;
+	    && a.surplus == b.surplus && a.frameGap == b.frameGap
+	    && a.yuv == b.yuv;
 }
 
 /*
@@ -237,7 +240,7 @@ addNamed(const ByteSample &sample, const GuessNarrowing &narrow,
     for (LayoutGuess &g : *guesses) {
 	if (named && g.width == width && g.height == height) {
 	    g.score += NAME_BONUS;
-	    if (hints.planeOnly && g.frames > 1) {
+	    if (hints.planeOnly && g.frames > 1 && g.yuv == YUV_NONE) {
 		/* YUV: the frames after the first plane are no frames. */
 		g.surplus += (g.frames - 1) * width * height * g.channels
 			* SampleBytes(g.pixelType);
@@ -348,7 +351,150 @@ restates(const LayoutGuess &g, const LayoutGuess &s)
     return g.width == s.width && g.height == s.height
 	    && g.channels == s.channels && g.offset == s.offset
 	    && (g.pixelType == s.pixelType || g.twinType == s.pixelType)
-	    && (g.channels == 1 || g.interleave == s.interleave);
+	    && (g.channels == 1 || g.interleave == s.interleave)
+	    && g.frameGap == s.frameGap && g.yuv == s.yuv;
+}
+
+/* Whether a pixel type is one of packed samples. */
+bool
+isPacked(int pixelType)
+{
+    return pixelType >= 0 && SampleTypeOf(pixelType).packing != PACK_NONE;
+}
+
+/*
+ * sensorLayouts --
+ *	The layouts the new words of the narrowing ask for, in place of the
+ *	plain ones: frames of a YUV format, packed samples, or stacks with
+ *	a gap between frames of the size given. True when one was asked
+ *	for (guesses then holds them).
+ */
+
+bool
+sensorLayouts(const ByteSample &sample, const GuessNarrowing &narrow,
+	const NameHints &hints, std::vector<LayoutGuess> *guesses)
+{
+    if (narrow.yuv != YUV_NONE) {
+	const bool named = hints.width > 0;
+	const int64_t width = named ? hints.width : narrow.width;
+	const int64_t height = named ? hints.height : narrow.height;
+	LayoutGuess g;
+
+	*guesses = YuvLayouts(sample, narrow, narrow.yuv);
+	if ((narrow.width < 0 || narrow.width == width) && (narrow.height < 0
+		|| narrow.height == height) && width > 0 && height > 0
+		&& NamedYuvLayout(sample, narrow, narrow.yuv, width, height,
+		&g)) {
+	    g.score += named ? NAME_BONUS : 0.0;
+	    guesses->push_back(g);
+	}
+	return true;
+    }
+    if (isPacked(narrow.pixelType)) {
+	*guesses = PackedLayouts(sample, narrow, narrow.pixelType);
+	return true;
+    }
+    if (narrow.frameGap > 0) {
+	*guesses = GappedLayouts(sample, narrow, {});
+	return true;
+    }
+    return false;
+}
+
+/*
+ * addHinted --
+ *	Adds the layouts beside the plain ones: packed samples of the
+ *	extension's type (with the bonus of a bit depth named), and stacks
+ *	with a header before each frame.
+ */
+
+void
+addHinted(const ByteSample &sample, const GuessNarrowing &narrow,
+	const NameHints &hints, std::vector<LayoutGuess> *guesses)
+{
+    std::stable_sort(guesses->begin(), guesses->end(), [](const LayoutGuess &a,
+	    const LayoutGuess &b) { return a.score > b.score; });
+
+    std::vector<LayoutGuess> added = GappedLayouts(sample, narrow, *guesses);
+
+    if (isPacked(hints.pixelType) && narrow.pixelType < 0
+	    && narrow.channels <= 1) {
+	for (LayoutGuess p : PackedLayouts(sample, narrow, hints.pixelType)) {
+	    p.score += BITS_BONUS;
+	    added.push_back(p);
+	}
+    }
+    guesses->insert(guesses->end(), added.begin(), added.end());
+}
+
+/*
+ * addNamedYuv --
+ *	After the name's bonus: frames of the extension's YUV format of the
+ *	size the name gives, just after the first plane of that size read as
+ *	one channel (the layout these names had before YUV frames were
+ *	read), else with the bonus of the size.
+ */
+
+void
+addNamedYuv(const ByteSample &sample, const GuessNarrowing &narrow,
+	const NameHints &hints, std::vector<LayoutGuess> *guesses)
+{
+    LayoutGuess g;
+
+    if (hints.yuv == YUV_NONE || hints.width < 1 || narrow.channels > 1
+	    || (narrow.pixelType >= 0 && narrow.pixelType != TYPE_BYTE)
+	    || (narrow.width >= 0 && narrow.width != hints.width)
+	    || (narrow.height >= 0 && narrow.height != hints.height)
+	    || !NamedYuvLayout(sample, narrow, hints.yuv, hints.width,
+	    hints.height, &g)) {
+	return;
+    }
+    g.score += NAME_BONUS;
+    for (const LayoutGuess &p : *guesses) {
+	if (p.width == g.width && p.height == g.height && p.channels == 1
+		&& p.pixelType == TYPE_BYTE && p.offset == g.offset
+		&& p.yuv == YUV_NONE) {
+	    g.score = std::min(g.score, p.score - 0.01);
+	}
+    }
+    guesses->push_back(g);
+}
+
+/* The channel counts a channel order names: alpha first or a fourth
+ * letter four, three letters three or four. */
+bool
+orderFits(int order, int channels)
+{
+    return order == ORDER_RGB || order == ORDER_BGR ? channels >= 3
+	    : channels == 4;
+}
+
+/*
+ * withWords --
+ *	Whether the guess agrees with the narrowing's order, filter, gap and
+ *	YUV format, and the guess given them (or, where the narrowing gives none, the
+ *	name's order and filter where the guess can have them).
+ */
+
+bool
+withWords(const GuessNarrowing &narrow, const NameHints &hints,
+	LayoutGuess *g)
+{
+    const bool integers = SampleTypeOf(g->pixelType).kind != KIND_IEEE;
+    const bool mosaicFits = g->channels == 1 && integers
+	    && g->yuv == YUV_NONE;
+
+    if ((narrow.order >= 0 && !orderFits(narrow.order, g->channels))
+	    || (narrow.mosaic > MOSAIC_NONE && !mosaicFits)
+	    || (narrow.frameGap >= 0 && narrow.frameGap != g->frameGap)
+	    || (narrow.yuv != YUV_NONE && narrow.yuv != g->yuv)) {
+	return false;
+    }
+    g->order = narrow.order >= 0 ? narrow.order : hints.order >= 0
+	    && g->channels == hints.channels ? hints.order : g->order;
+    g->mosaic = narrow.mosaic >= 0 ? narrow.mosaic : hints.mosaic > 0
+	    && mosaicFits ? hints.mosaic : g->mosaic;
+    return true;
 }
 
 } // namespace
@@ -374,23 +520,31 @@ GuessLayouts(const ByteSample &sample, const GuessNarrowing &narrow,
 {
     std::vector<LayoutGuess> out, guesses;
 
-    for (const LayoutGuess &s : stated) {
-	if (StatedAgrees(s, narrow) && out.size() < most) {
+    for (LayoutGuess s : stated) {
+	if (StatedAgrees(s, narrow) && withWords(narrow, hints, &s)
+		&& out.size() < most) {
 	    out.push_back(s);
 	}
     }
     if (sample.size < MIN_SIDE * MIN_SIDE) {
 	return out;
     }
-    if (narrow.interleave > INTERLEAVE_PIXEL && narrow.channels != 1) {
+    if (sensorLayouts(sample, narrow, hints, &guesses)) {
+	if (narrow.yuv == YUV_NONE) {
+	    addNamed(sample, narrow, hints, &guesses);
+	}
+    } else if (narrow.interleave > INTERLEAVE_PIXEL && narrow.channels != 1) {
 	guesses = interleavedLayouts(sample, narrow);
+	addNamed(sample, narrow, hints, &guesses);
     } else {
 	guesses = PixelLayouts(sample, narrow);
 	if (narrow.interleave < 0) {
 	    proposeInterleaves(sample, narrow, &guesses);
 	}
+	addHinted(sample, narrow, hints, &guesses);
+	addNamed(sample, narrow, hints, &guesses);
+	addNamedYuv(sample, narrow, hints, &guesses);
     }
-    addNamed(sample, narrow, hints, &guesses);
     std::stable_sort(guesses.begin(), guesses.end(), [](const LayoutGuess &a,
 	    const LayoutGuess &b) { return a.score > b.score; });
     mergeTwins(&guesses);
@@ -403,7 +557,7 @@ GuessLayouts(const ByteSample &sample, const GuessNarrowing &narrow,
 	if (narrow.scanOrder >= 0) {
 	    g.scanOrder = narrow.scanOrder;
 	}
-	if (!again && out.size() < most) {
+	if (!again && out.size() < most && withWords(narrow, hints, &g)) {
 	    out.push_back(g);
 	}
     }

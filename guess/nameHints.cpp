@@ -16,20 +16,37 @@
 
 namespace {
 
-/* Extensions that name a kind of data: channels and type (-1 any), and
- * whether only its first plane is read. */
+/* Extensions that name a kind of data: channels and type (-1 any),
+ * whether only its first plane is read as one channel, and the order,
+ * filter and YUV format they name (-1, YUV_NONE: none). */
 const struct {
     const char *ext;
     int channels;
     int pixelType;
     bool planeOnly;
+    int order, mosaic, yuv;
 } NAME_KINDS[] = {
-    {"rggb", 1, -1, false}, {"bggr", 1, -1, false}, {"grbg", 1, -1, false},
-    {"gbrg", 1, -1, false}, {"gray", 1, -1, false}, {"grey", 1, -1, false},
-    {"y", 1, TYPE_BYTE, false}, {"rgb", 3, -1, false},
-    {"rgba", 4, -1, false}, {"yuv", 1, TYPE_BYTE, true},
-    {"i420", 1, TYPE_BYTE, true}, {"nv12", 1, TYPE_BYTE, true},
-    {"nv21", 1, TYPE_BYTE, true}, {"yv12", 1, TYPE_BYTE, true},
+    {"rggb", 1, -1, false, -1, MOSAIC_RGGB, YUV_NONE},
+    {"bggr", 1, -1, false, -1, MOSAIC_BGGR, YUV_NONE},
+    {"grbg", 1, -1, false, -1, MOSAIC_GRBG, YUV_NONE},
+    {"gbrg", 1, -1, false, -1, MOSAIC_GBRG, YUV_NONE},
+    {"gray", 1, -1, false, -1, -1, YUV_NONE},
+    {"grey", 1, -1, false, -1, -1, YUV_NONE},
+    {"y", 1, TYPE_BYTE, false, -1, -1, YUV_NONE},
+    {"rgb", 3, -1, false, ORDER_RGB, -1, YUV_NONE},
+    {"rgba", 4, -1, false, ORDER_RGBA, -1, YUV_NONE},
+    {"bgr", 3, -1, false, ORDER_BGR, -1, YUV_NONE},
+    {"bgra", 4, -1, false, ORDER_BGRA, -1, YUV_NONE},
+    {"argb", 4, -1, false, ORDER_ARGB, -1, YUV_NONE},
+    {"abgr", 4, -1, false, ORDER_ABGR, -1, YUV_NONE},
+    {"raw10", 1, TYPE_RAW10, false, -1, -1, YUV_NONE},
+    {"raw12", 1, TYPE_RAW12, false, -1, -1, YUV_NONE},
+    {"raw14", 1, TYPE_RAW14, false, -1, -1, YUV_NONE},
+    {"yuv", 1, TYPE_BYTE, true, -1, -1, YUV_I420},
+    {"i420", 1, TYPE_BYTE, true, -1, -1, YUV_I420},
+    {"nv12", 1, TYPE_BYTE, true, -1, -1, YUV_NV12},
+    {"nv21", 1, TYPE_BYTE, true, -1, -1, YUV_NV21},
+    {"yv12", 1, TYPE_BYTE, true, -1, -1, YUV_YV12},
 };
 
 /* The number of up to most digits at s[*at], *at moved past; -1 if none
@@ -78,6 +95,9 @@ NameHintsOf(const char *path)
 		h.channels = k.channels;
 		h.pixelType = k.pixelType;
 		h.planeOnly = k.planeOnly;
+		h.order = k.order;
+		h.mosaic = k.mosaic;
+		h.yuv = k.yuv;
 	    }
 	}
     }

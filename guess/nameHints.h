@@ -3,7 +3,8 @@
  *
  *	What a file's name tells of its layout, as raw video players read
  *	it: a size ("frame_640x480.raw"), a bit depth ("cam-12bit.bin"), a
- *	kind of data in the extension (".rggb", ".nv12", ".rgb").
+ *	kind of data in the extension (".rggb", ".nv12", ".rgb", ".bgr",
+ *	".raw10").
  *
  * Copyright (c) 2026 The vup::raw developers.
  * See the file "LICENSE" for terms of use and redistribution.
@@ -11,6 +12,8 @@
 
 #ifndef VUPRAW_NAMEHINTS_H
 #define VUPRAW_NAMEHINTS_H
+
+#include "../format/rawImage.h"
 
 #include <stdint.h>
 
@@ -23,6 +26,9 @@ struct NameHints {
     int pixelType = -1;		/* of the extension's kind (a TYPE_ code) */
     bool planeOnly = false;	/* the first frame's luma or mosaic plane is
 				 * all the format reads (YUV, NV12) */
+    int order = -1;		/* of the extension's kind: an ORDER_ code */
+    int mosaic = -1;		/* a MOSAIC_ code */
+    int yuv = YUV_NONE;		/* a YUV_ code, or YUV_NONE */
 };
 
 /*

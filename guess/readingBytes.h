@@ -13,6 +13,7 @@
 
 #include "readingCost.h"
 
+#include <math.h>
 #include <string.h>
 
 /* The bits of the sample at p as an unsigned integer. */
@@ -73,6 +74,34 @@ segmentOf(const ByteSample &sample, const ReadingCost &c, int64_t row,
     }
     return SampleBytesAt(sample, r.offset + row * r.width * pixel
 	    + start * pixel, c.segmentPixels * pixel);
+}
+
+/*
+ * RunDistance --
+ *	The mean distance of the samples of the runs at a and b (bytes
+ *	each) as the reading decodes them, finite ones only; -1 where the
+ *	sample does not hold both or they have no finite pair.
+ */
+
+inline double
+RunDistance(const ByteSample &sample, const Reading &r, int64_t a, int64_t b,
+	int64_t bytes)
+{
+    const unsigned char *p = SampleBytesAt(sample, a, bytes);
+    const unsigned char *q = SampleBytesAt(sample, b, bytes);
+    double sum = 0.0;
+    int64_t n = 0;
+
+    for (int64_t i = 0; p != NULL && q != NULL && i + r.sampleBytes
+	    <= bytes; i += r.sampleBytes) {
+	const double d = fabs(SampleValue(p + i, r) - SampleValue(q + i, r));
+
+	if (isfinite(d)) {
+	    sum += d;
+	    n++;
+	}
+    }
+    return n > 0 ? sum / (double) n : -1.0;
 }
 
 #endif /* VUPRAW_READINGBYTES_H */

@@ -221,7 +221,8 @@ strideFits(int64_t stride, const std::vector<TypeInfo> &types,
  *
  * PixelTypes --
  *	Every pixel type of the table once (aliases share a code), with its
- *	sample size and how its samples read.
+ *	sample size and how its samples read; not the packed ones, whose
+ *	rows are measured as bytes (byteReadings.h).
  *
  *----------------------------------------------------------------------
  */
@@ -238,7 +239,7 @@ PixelTypes()
 	for (const TypeInfo &t : types) {
 	    seen = seen || t.code == w.code;
 	}
-	if (!seen) {
+	if (!seen && SampleTypeOf(w.code).packing == PACK_NONE) {
 	    types.push_back({w.code, SampleBytes(w.code),
 		    SampleTypeOf(w.code).kind});
 	}

@@ -42,7 +42,8 @@ struct Stride {
 
 /*
  * PixelTypes --
- *	Every pixel type of the table once, with its sample size and kind.
+ *	Every pixel type of the table once, with its sample size and kind;
+ *	not the packed ones.
  */
 
 std::vector<TypeInfo> PixelTypes();

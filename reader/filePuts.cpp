@@ -3,7 +3,8 @@
  *
  *	The region of a plain file put while the next bands are read: tasks
  *	of a few rows each (read at their offsets into the thread's own
- *	block, line and plane rows made pixel rows there, swapped and mapped
+ *	block, or made there where the source makes its rows, line and
+ *	plane rows made pixel rows there, swapped and mapped
  *	or, bytes, copied while the block is in the caches) run on every
  *	thread, their bytes landing in a ring of bands (bottom-up rows turned
  *	over), and the calling thread puts each band as soon as all its
@@ -130,7 +131,8 @@ storedPart(const ReadPlan *plan, int64_t rows)
  * readTaskRows --
  *	Stored rows r0..r0 + rows - 1 of the region read at their offsets
  *	into block: pixel rows as they stand, others as stored and gathered
- *	into pixel rows after them. Fills res (its end where a chunk read
+ *	into pixel rows after them; made rows made there by the source's
+ *	maker (one that makes anywhere) on this thread alone. Fills res (its end where a chunk read
  *	of the same rows leaves it) and returns the pixel rows. No Tcl.
  */
 
@@ -143,6 +145,15 @@ readTaskRows(const FilePuts *f, int64_t r0, int64_t rows,
     unsigned char *pixels = plan->pixelRows ? block
 	    : block + storedPart(plan, f->taskRows);
     StoredBlock b;
+
+    if (source->maker != NULL) {
+	int64_t made = 0;
+
+	source->maker(source->makerData, NULL, plan->firstStored + r0, rows,
+		block, &made);
+	*res = TaskResult{made, 0, -1, 0};
+	return block;
+    }
 
     ReadStoredBlock(&source->bytes, plan, plan->firstStored + r0, rows,
 	    block, &b);
@@ -434,8 +445,12 @@ FilePutsFit(const RegionPut *p, const RowSource *source)
     const ReadPlan *plan = p->plan;
 
     /* Bytes copied without helpers cost more than the chunks' puts
-     * straight from the buffer (bench/README.md). */
-    return source->bytes.positional && source->first < 0
+     * straight from the buffer (bench/README.md). Made rows are made by
+     * the tasks, but for a region the chunk in hand holds whole. */
+    const bool made = source->maker != NULL && source->madeAnywhere
+	    && (source->first != 0 || source->rowsThere < plan->height);
+
+    return ((source->bytes.positional && source->first < 0) || made)
 	    && (plan->img.pixelType != TYPE_BYTE || threadsOf(p) > 1)
 	    && plan->rowBytes <= TASK_ROW_MAX && source->buffer.bytes != NULL;
 }

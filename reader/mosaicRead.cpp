@@ -253,7 +253,7 @@ readPadding(Tcl_Interp *interp, DataHandle *handle, const char *name,
     return TCL_OK;
 }
 
-/* A mosaic's RGB rows, made a chunk at a time as the read asks for them:
+/* A mosaic's RGB rows, made a few at a time as the read asks for them:
  * the padded samples and how they are demosaiced. */
 struct MosaicMaker {
     Padding pad;
@@ -264,13 +264,14 @@ struct MosaicMaker {
 };
 
 int
-makeRows(void *clientData, Tcl_Interp *, int64_t first, int64_t count,
+makeRows(void *clientData, Tcl_Interp *interp, int64_t first, int64_t count,
 	unsigned char *dest, int64_t *made)
 {
     const MosaicMaker *m = (const MosaicMaker *) clientData;
 
-    Demosaic(m->workers, &m->area, *m->type, m->mosaic, m->method, first,
-	    count, dest);
+    /* Made for a task of the puts, on its thread alone. */
+    Demosaic(interp != NULL ? m->workers : NULL, &m->area, *m->type,
+	    m->mosaic, m->method, first, count, dest);
     *made = count;
     return TCL_OK;
 }
@@ -360,6 +361,10 @@ DemosaicRegion(Tcl_Interp *interp, DataHandle *handle, const char *name,
     maker->method = opts->demosaic;
     maker->workers = workers;
     rgbPlan(plan, rgb);
-    return ServeMadeRows(interp, source, rgb, settings, workers, name,
-	    makeRows, maker.release(), freeMaker);
+    if (ServeMadeRows(interp, source, rgb, settings, workers, name,
+	    makeRows, maker.release(), freeMaker) != TCL_OK) {
+	return TCL_ERROR;
+    }
+    source->madeAnywhere = true;
+    return TCL_OK;
 }

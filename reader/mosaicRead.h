@@ -4,8 +4,9 @@
  *	The stage a read of one-channel sensor data under a colour filter
  *	takes before its mapping: the region and the filter's margin read
  *	from the data and held, padded, in memory; demosaiced into RGB pixels
- *	a chunk at a time as the read maps and puts them, as it does any
- *	three-channel data (twice where the own range needs their extremes).
+ *	a few rows at a time on the read's threads as they map and put
+ *	them, as they do a file's rows (and a chunk at a time before, where
+ *	the own range needs their extremes).
  *
  * Copyright (c) 2026 The vup::raw developers.
  * See the file "LICENSE" for terms of use and redistribution.

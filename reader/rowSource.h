@@ -55,7 +55,9 @@ struct RowSource;
 /* Makes count pixel rows of a source's plan from first into dest (rows
  * made in memory, such as a mosaic's RGB pixels), *made of them (fewer
  * where the data end); runs on the calling thread and may use the read's
- * workers. TCL_OK, or TCL_ERROR with the message of a failed read. */
+ * workers; with interp NULL (a source whose rows are made anywhere) on
+ * any thread, alone, without Tcl. TCL_OK, or TCL_ERROR with the message
+ * of a failed read. */
 typedef int (RowMaker)(void *clientData, Tcl_Interp *interp, int64_t first,
 	int64_t count, unsigned char *dest, int64_t *made);
 
@@ -90,6 +92,7 @@ struct RowSource {
 				 * data end inside it */
     bool ended = false;		/* the data end after those rows */
     RowMaker *maker = NULL;	/* makes the rows instead of reading them */
+    bool madeAnywhere = false;	/* the maker may make rows on any thread */
     const unsigned char *kept = NULL;	/* or rows made at once, served
 				 * where they lie: keptRows of them */
     int64_t keptRows = 0;

@@ -107,3 +107,54 @@ proc procMemFails {} {
     close $f
     return $failed
 }
+
+# packSamples --
+#	Sample values (W a row, unsigned, of the type's bits) stored as a
+#	packed type stores them, from the published byte layouts: MIPI CSI-2
+#	RAW10 (four high bytes, a byte of the four low 2-bit fields, the first
+#	sample's lowest), RAW12 (two high bytes, a byte of two low nibbles),
+#	RAW14 (four high bytes, three bytes of four low 6-bit fields, least
+#	significant first), each row padded to a whole group with zeros; and
+#	12-bit packed, the row's samples as one big-endian bit stream ending
+#	at a whole byte.
+proc packSamples {type values W} {
+    set out {}
+    for {set y 0} {$y * $W < [llength $values]} {incr y} {
+	set row [lrange $values [expr {$y * $W}] [expr {($y + 1) * $W - 1}]]
+	switch $type {
+	    raw10 - raw14 {
+		set bits [expr {$type eq "raw10" ? 2 : 6}]
+		while {[llength $row] % 4} {lappend row 0}
+		foreach {a b c d} $row {
+		    set low 0
+		    set k 0
+		    foreach v [list $a $b $c $d] {
+			append out [binary format cu [expr {$v >> $bits}]]
+			set low [expr {$low | ($v & ((1 << $bits) - 1)) << ($k * $bits)}]
+			incr k
+		    }
+		    for {set i 0} {$i < $bits / 2} {incr i} {
+			append out [binary format cu [expr {($low >> (8 * $i)) & 255}]]
+		    }
+		}
+	    }
+	    raw12 {
+		if {[llength $row] % 2} {lappend row 0}
+		foreach {a b} $row {
+		    append out [binary format cu3 [list [expr {$a >> 4}] [expr {$b >> 4}] \
+			[expr {($a & 15) | ($b & 15) << 4}]]]
+		}
+	    }
+	    packed12 {
+		set n [llength $row]
+		if {$n % 2} {lappend row 0}
+		set bytes {}
+		foreach {a b} $row {
+		    lappend bytes [expr {$a >> 4}] [expr {($a & 15) << 4 | $b >> 8}] [expr {$b & 255}]
+		}
+		append out [binary format cu* [lrange $bytes 0 [expr {($n * 12 + 7) / 8 - 1}]]]
+	    }
+	}
+    }
+    return $out
+}

@@ -532,6 +532,18 @@ proc ::rawview::pieceMapping {} {
     return $fmt
 }
 
+# rawview::piecesProblem --
+#	Why the open file's frame is shown from its overview alone, without
+#	pieces read at a finer step ({} when pieces read): histogram
+#	equalisation counts the samples of the whole frame at each read.
+proc ::rawview::piecesProblem {} {
+    variable mapping
+    if {[lindex $mapping(transfer) 0] eq "histeq"} {
+	return "histogram equalised: shown from the overview"
+    }
+    return {}
+}
+
 # rawview::readPiece --
 #	Reads pixels x0..x1-1, rows y0..y1-1 of the overview of step level
 #	(1: the frame) of the open file's frame shown into photo p, mapped

@@ -17,9 +17,10 @@ namespace eval ::rawview {
     #    scale (the one in force), shownRegion (the canvas pixels the view
     #    photo holds; {} at 1:1), tool (what a drag with button 1 does:
     #    pan, profile or stats), base (photo, step and size the
-    #    subsampled copy was made of).
+    #    subsampled copy was made of), tiled (scale, step and the shown
+    #    pixels {x0 y0 x1 y1} of the view last drawn from tiles).
     variable viewing
-    array set viewing {zoom fit scale 1.0 shownRegion {} tool pan base {}}
+    array set viewing {zoom fit scale 1.0 shownRegion {} tool pan base {} tiled {}}
     variable zoomedPhoto rawviewView	;# the part of the view in sight, at its scale
     variable basePhoto rawviewViewBase	;# the photo subsampled by a whole step
     variable stripPhoto rawviewViewStrip ;# columns resampled, rows not yet
@@ -107,7 +108,7 @@ proc ::rawview::zoomAt {x y dir} {
     set ix [expr {[$c canvasx $x] / $old}]
     set iy [expr {[$c canvasy $y] / $old}]
     set viewing(zoom) [fmtNumber $new]
-    refreshView
+    layoutView
     # Where the zoomed image is larger than the canvas, the point goes
     # back under the pointer; where it is smaller, it stays centred.
     lassign [$c cget -scrollregion] x0 y0 x1 y1
@@ -174,13 +175,8 @@ proc ::rawview::refreshView {} {
 	return
     }
     set c .view.c
-    lassign [imageSize] w h
-    lassign [canvasSize] cw ch
-    set scale [zoomFactor $viewing(zoom) $w $h $cw $ch]
-    set viewing(scale) $scale
+    set scale [layoutView]
     set held [heldStep]
-    lassign [shownSize $w $h $scale] sw sh
-    $c configure -scrollregion [scrollRegion $sw $sh $cw $ch]
     $c coords img 0 0
     if {$scale == 1.0 && $held == 1} {
 	set viewing(shownRegion) {}
@@ -193,7 +189,7 @@ proc ::rawview::refreshView {} {
 	set at [list $x0 $y0]
 	$zoomedPhoto blank
 	if {$x1 > $x0 && $y1 > $y0} {
-	    if {[viewStep $scale] < $held} {
+	    if {[viewStep $scale] < $held && [piecesProblem] eq ""} {
 		set at [tiledView $scale [viewStep $scale] $x0 $y0 $x1 $y1]
 	    } else {
 		set rel [expr {$scale * $held}]
@@ -206,6 +202,19 @@ proc ::rawview::refreshView {} {
     }
     drawMeasures
     zoomShown
+}
+
+# rawview::layoutView --
+#	The scale of the zoom in force, kept in viewing(scale), and the
+#	canvas's scroll region for it; returns the scale.
+proc ::rawview::layoutView {} {
+    variable viewing
+    lassign [imageSize] w h
+    lassign [canvasSize] cw ch
+    set viewing(scale) [zoomFactor $viewing(zoom) $w $h $cw $ch]
+    lassign [shownSize $w $h $viewing(scale)] sw sh
+    .view.c configure -scrollregion [scrollRegion $sw $sh $cw $ch]
+    return $viewing(scale)
 }
 
 # rawview::imageSize --
@@ -238,20 +247,23 @@ proc ::rawview::viewStep {scale} {
 # rawview::levelShown --
 #	The step of the overview the view shows: the tiles' where it is
 #	drawn from tiles, else the photo's times the step the photo is
-#	subsampled by (viewBase).
+#	subsampled by (viewBase; 1 where the photo is magnified).
 proc ::rawview::levelShown {} {
     variable viewing
     set held [heldStep]
     set step [viewStep $viewing(scale)]
-    expr {$step < $held ? $step : $held * [viewStep [expr {$viewing(scale) * $held}]]}
+    if {$step < $held && [piecesProblem] eq ""} {
+	return $step
+    }
+    expr {$held * [viewStep [expr {$viewing(scale) * $held}]]}
 }
 
 # rawview::tiledView --
 #	Fills the view photo with the shown pixels x0..x1-1, y0..y1-1 at
-#	scale from the tiles of overview step step: the photo's overview
-#	magnified first, then each tile read over it; the tiles not read
-#	yet are queued, to be read in later rounds of the event loop.
-#	Returns the canvas place of the view photo's first pixel.
+#	scale from the tiles of overview step step: where some are not read
+#	yet the photo's overview magnified first, then each tile read over
+#	it; the missing tiles are queued, to be read in later rounds of the
+#	event loop. Returns the canvas place of the view photo's first pixel.
 proc ::rawview::tiledView {scale step x0 y0 x1 y1} {
     variable zoomedPhoto
     variable photo
@@ -259,41 +271,38 @@ proc ::rawview::tiledView {scale step x0 y0 x1 y1} {
     variable tileSize
     variable tileQueue
     variable tilesInSight
+    variable viewing
     $zoomedPhoto configure -width [expr {$x1 - $x0}] -height [expr {$y1 - $y0}]
-    resampleInto $photo [expr {$scale * [heldStep]}] 0 0 $x0 $y0 $x1 $y1 $zoomedPhoto $x0 $y0
     lassign [imageSize] w h
     set rel [expr {$scale * $step}]
-    set lw [overviewSide $w $step]
-    set lh [overviewSide $h $step]
     # The tiles the shown pixels come from.
     set tx0 [expr {[sourceOf $x0 $rel] / $tileSize}]
-    set tx1 [expr {min($lw - 1, [sourceOf [expr {$x1 - 1}] $rel]) / $tileSize}]
+    set tx1 [expr {min([overviewSide $w $step] - 1, [sourceOf [expr {$x1 - 1}] $rel]) / $tileSize}]
     set ty0 [expr {[sourceOf $y0 $rel] / $tileSize}]
-    set ty1 [expr {min($lh - 1, [sourceOf [expr {$y1 - 1}] $rel]) / $tileSize}]
+    set ty1 [expr {min([overviewSide $h $step] - 1, [sourceOf [expr {$y1 - 1}] $rel]) / $tileSize}]
+    set keys {}
     set wanted {}
-    set tilesInSight [expr {($tx1 - $tx0 + 1) * ($ty1 - $ty0 + 1)}]
     for {set ty $ty0} {$ty <= $ty1} {incr ty} {
 	for {set tx $tx0} {$tx <= $tx1} {incr tx} {
 	    set key [list $step $tx $ty]
+	    lappend keys $key
 	    if {![dict exists $tiles $key]} {
 		lappend wanted $key
-		continue
 	    }
+	}
+    }
+    set tilesInSight [llength $keys]
+    set viewing(tiled) [list $scale $step $x0 $y0 $x1 $y1]
+    if {[llength $wanted]} {
+	resampleInto $photo [expr {$scale * [heldStep]}] 0 0 $x0 $y0 $x1 $y1 $zoomedPhoto $x0 $y0
+    }
+    foreach key $keys {
+	if {[dict exists $tiles $key]} {
 	    # Used now: last in the order of use.
 	    set tile [dict get $tiles $key]
 	    dict unset tiles $key
 	    dict set tiles $key $tile
-	    if {$tile eq ""} {
-		continue
-	    }
-	    set sx0 [expr {max($x0, [firstShown [expr {$tx * $tileSize}] $rel])}]
-	    set sx1 [expr {min($x1, [firstShown [expr {min($lw, ($tx + 1) * $tileSize)}] $rel])}]
-	    set sy0 [expr {max($y0, [firstShown [expr {$ty * $tileSize}] $rel])}]
-	    set sy1 [expr {min($y1, [firstShown [expr {min($lh, ($ty + 1) * $tileSize)}] $rel])}]
-	    if {$sx1 > $sx0 && $sy1 > $sy0} {
-		resampleInto $tile $rel [expr {$tx * $tileSize}] [expr {$ty * $tileSize}] \
-		    $sx0 $sy0 $sx1 $sy1 $zoomedPhoto $x0 $y0
-	    }
+	    drawTile $key
 	}
     }
     set tileQueue $wanted
@@ -301,6 +310,34 @@ proc ::rawview::tiledView {scale step x0 y0 x1 y1} {
 	scheduleTiles
     }
     list $x0 $y0
+}
+
+# rawview::drawTile --
+#	Copies the part of tile key that the tiled view in force
+#	(viewing(tiled)) shows into the view photo; nothing for a tile whose
+#	read failed.
+proc ::rawview::drawTile {key} {
+    variable tiles
+    variable tileSize
+    variable viewing
+    variable zoomedPhoto
+    set tile [dict get $tiles $key]
+    if {$tile eq ""} {
+	return
+    }
+    lassign $viewing(tiled) scale step x0 y0 x1 y1
+    lassign $key step tx ty
+    lassign [imageSize] w h
+    set rel [expr {$scale * $step}]
+    set ox [expr {$tx * $tileSize}]
+    set oy [expr {$ty * $tileSize}]
+    set sx0 [expr {max($x0, [firstShown $ox $rel])}]
+    set sx1 [expr {min($x1, [firstShown [expr {min([overviewSide $w $step], $ox + $tileSize)}] $rel])}]
+    set sy0 [expr {max($y0, [firstShown $oy $rel])}]
+    set sy1 [expr {min($y1, [firstShown [expr {min([overviewSide $h $step], $oy + $tileSize)}] $rel])}]
+    if {$sx1 > $sx0 && $sy1 > $sy0} {
+	resampleInto $tile $rel $ox $oy $sx0 $sy0 $sx1 $sy1 $zoomedPhoto $x0 $y0
+    }
 }
 
 # rawview::sourceOf, firstShown --
@@ -327,13 +364,25 @@ proc ::rawview::readTiles {} {
     variable tilePending
     variable tileQueue
     variable tileRound
+    variable viewing
     set tilePending {}
+    # Where the view is still the one the tiles were queued for, only
+    # the tiles read now are drawn into it.
+    set same [expr {$viewing(shownRegion) eq [visibleShown]
+	&& [lindex $viewing(tiled) 0] == $viewing(scale)}]
     set t0 [clock milliseconds]
     while {[llength $tileQueue] && [clock milliseconds] - $t0 < $tileRound} {
 	set tileQueue [lassign $tileQueue key]
 	readTile $key
+	if {$same} {
+	    drawTile $key
+	}
     }
-    refreshView
+    if {!$same} {
+	refreshView
+    } elseif {[llength $tileQueue]} {
+	scheduleTiles
+    }
 }
 
 # rawview::readTile --
@@ -394,6 +443,7 @@ proc ::rawview::forgetTiles {} {
     set tileQueue {}
     after cancel $tilePending
     set tilePending {}
+    set ::rawview::viewing(tiled) {}
 }
 
 # rawview::shownColour --

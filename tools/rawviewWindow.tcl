@@ -138,6 +138,9 @@ proc ::rawview::statusText {} {
     append text "; zoom [expr {$viewing(zoom) eq "fit" ? "fit, " : ""}][zoomText $viewing(scale)]"
     if {[levelShown] > 1} {
 	append text "; 1:[levelShown] overview"
+	if {[viewStep $viewing(scale)] < [levelShown] && [piecesProblem] ne ""} {
+	    append text " ([piecesProblem])"
+	}
     }
     append text "; read in $lastRead(ms) ms"
     return $text
