@@ -460,13 +460,13 @@ addNamedYuv(const ByteSample &sample, const GuessNarrowing &narrow,
     guesses->push_back(g);
 }
 
-/* The channel counts a channel order names: alpha first or a fourth
- * letter four, three letters three or four. */
+/* The channel counts a channel order reads, as the reader takes them:
+ * alpha first four, the others three or four. */
 bool
 orderFits(int order, int channels)
 {
-    return order == ORDER_RGB || order == ORDER_BGR ? channels >= 3
-	    : channels == 4;
+    return order == ORDER_ARGB || order == ORDER_ABGR ? channels == 4
+	    : channels >= 3;
 }
 
 /*
