@@ -41,6 +41,12 @@ constexpr int64_t RUNS = 64, RUN = 64;
 /* Bytes of one period a guess of its frame looks at, at most. */
 constexpr int64_t PERIOD_LOOKED = 256 << 10;
 
+/* Bytes at a gap's end compared with the next frame's, and the share of
+ * them that must be the same there: a header's fields and padding repeat
+ * from frame to frame (a time stamp's high bytes among them). */
+constexpr int64_t GAP_END_BYTES = 8;
+constexpr double GAP_END_SAME = 0.5;
+
 /* Frames whose gap is looked at, and how much further the row a gap
  * ends in must be from the next than rows of the picture are. */
 constexpr int64_t GAP_FRAMES = 4;
@@ -153,6 +159,32 @@ firstPeriod(const ByteSample &sample, int64_t period)
 		w.bytes.begin(), w.bytes.begin() + n)});
     }
     return one;
+}
+
+/*
+ * gapRepeats --
+ *	Whether the last bytes of a gap of gap bytes are mostly the same in
+ *	the first few frames as in the frames after them (true where too few
+ *	are held to tell).
+ */
+
+bool
+gapRepeats(const ByteSample &sample, int64_t period, int64_t gap)
+{
+    const int64_t n = gap < GAP_END_BYTES ? gap : GAP_END_BYTES;
+    int64_t same = 0, compared = 0;
+
+    for (int64_t k = 0; k + 1 < sample.size / period && k < GAP_FRAMES; k++) {
+	const unsigned char *a = SampleBytesAt(sample, k * period + gap - n, n);
+	const unsigned char *b = SampleBytesAt(sample, (k + 1) * period + gap
+		- n, n);
+
+	for (int64_t i = 0; a != NULL && b != NULL && i < n; i++) {
+	    same += a[i] == b[i];
+	    compared++;
+	}
+    }
+    return compared == 0 || (double) same >= GAP_END_SAME * (double) compared;
 }
 
 /*
@@ -284,7 +316,8 @@ GappedLayouts(const ByteSample &sample, const GuessNarrowing &narrow,
 	    frame.frameIndex = -1;
 	    frame.frameGap = -1;
 	    if (gap * 2 > period || (narrow.offset >= 0
-		    && narrow.offset != gap) || frames <= narrow.frameIndex) {
+		    && narrow.offset != gap) || frames <= narrow.frameIndex
+		    || !gapRepeats(sample, period, gap)) {
 		continue;
 	    }
 

@@ -24,8 +24,9 @@
  *	first, that agree with the narrowing (a gap given: of that size):
  *	the period whose bytes repeat best that is no whole rows of the
  *	best plain layouts (plain, best first), read as a header of one of a
- *	few common sizes (or the gap or offset given) and a frame, proposed where
- *	the gap's bytes are unlike the rows of the picture after them.
+ *	few common sizes (or the gap or offset given) whose last bytes
+ *	repeat from frame to frame, and a frame; proposed where the gap's
+ *	bytes are unlike the rows of the picture after them.
  */
 
 std::vector<LayoutGuess> GappedLayouts(const ByteSample &sample,

@@ -33,8 +33,8 @@ namespace eval ::rawview {
     variable tileQueue {}		;# tiles in sight that are not read yet
     variable tilePending {}		;# the scheduled round of tile reads
     variable tileFree {}		;# photos of dropped tiles, for new ones
-    variable tileSize 256		;# pixels a side of a tile
-    variable tileLimit 96		;# tiles kept (96 of 256x256: 24 MiB), and at
+    variable tileSize 512		;# pixels a side of a tile
+    variable tileLimit 32		;# tiles kept (32 of 512x512: 32 MiB), and at
 					;# least twice those in sight
     variable tilesInSight 0		;# the tiles the view in force is drawn from
     variable tileRound 30		;# ms of tile reads in a round of the event loop
@@ -370,12 +370,16 @@ proc ::rawview::readTiles {} {
     # the tiles read now are drawn into it.
     set same [expr {$viewing(shownRegion) eq [visibleShown]
 	&& [lindex $viewing(tiled) 0] == $viewing(scale)}]
+    # One tile at least, then more while the round lasts.
     set t0 [clock milliseconds]
-    while {[llength $tileQueue] && [clock milliseconds] - $t0 < $tileRound} {
+    while {[llength $tileQueue]} {
 	set tileQueue [lassign $tileQueue key]
 	readTile $key
 	if {$same} {
 	    drawTile $key
+	}
+	if {[clock milliseconds] - $t0 >= $tileRound} {
+	    break
 	}
     }
     if {!$same} {
