@@ -15,8 +15,14 @@
 #	needs root), so that the overview's rows come from the disk; the
 #	floor is then cold as well, and the file is deleted after.
 #
+#	Then (not with --cold) an averaging overview (-decimate {4 mean}) of
+#	a --mean^2 16-bit RGB raster with -gamma 2.2 and its own range into
+#	an existing photo, against the raster re-read whole into an existing
+#	photo, the runs taking turns; and the peak memory of each beyond its
+#	photo (--mean 0 leaves it out).
+#
 #	Usage: wish overview.tcl ?--dir scratch? ?--size 50000? ?--step 50?
-#	       ?--repeat 5? ?--keep 1? ?--cold 1?
+#	       ?--repeat 5? ?--keep 1? ?--cold 1? ?--mean 4096?
 #	(the directory defaults to /dev/shm, else the system's temporary one)
 #
 # Copyright (c) 2026 The vup::raw developers.
@@ -26,10 +32,11 @@ package require Tk
 wm withdraw .
 package require vup::raw
 
-array set opt {--dir {} --size 50000 --step 50 --repeat 5 --keep 0 --child {} --cold 0}
+array set opt {--dir {} --size 50000 --step 50 --repeat 5 --keep 0 --child {} --cold 0
+    --mean 4096 --childformat {}}
 foreach {key value} $argv {
     if {![info exists opt($key)]} {
-	puts stderr "unknown option $key: use --dir D --size N --step S --repeat R --keep 1 --cold 1"
+	puts stderr "unknown option $key: use --dir D --size N --step S --repeat R --keep 1 --cold 1 --mean N"
 	exit 2
     }
     set opt($key) $value
@@ -53,6 +60,9 @@ proc status {field} {
 # The child: one read, then the memory it added.
 if {$opt(--child) ne ""} {
     set before [status VmRSS]
+    if {$opt(--childformat) ne ""} {
+	set fmt $opt(--childformat)
+    }
     image create photo p -file $opt(--child) -format $fmt
     puts "[status VmHWM] $before [image width p] [image height p]"
     exit 0
@@ -171,5 +181,55 @@ try {
     if {!$opt(--keep)} {
 	file delete $path
     }
+}
+if {$opt(--cold) || $opt(--mean) < 4} {
+    exit 0
+}
+
+# peakBeyond --
+#	MiB a separate process's read of file with format adds beyond its
+#	photo.
+proc peakBeyond {file format} {
+    lassign [exec [info nameofexecutable] [info script] --child $file --childformat $format] hwm rss w h
+    return [expr {($hwm - $rss - $w * $h * 4 / 1024) / 1024.0}]
+}
+
+set M $opt(--mean)
+set rgb [file join $dir mean-[pid].raw]
+set f [open $rgb wb]
+set values {}
+for {set i 0} {$i < $M * 6} {incr i} {
+    lappend values [expr {($i * 7919) % 65536}]
+}
+set row [binary format s* $values]
+for {set y 0} {$y < $M} {incr y} {
+    set k [expr {($y * 37 % $M) * 6}]
+    puts -nonewline $f [string range $row $k [expr {$k + $M * 6 - 1}]]
+}
+close $f
+try {
+    set full [list raw -useheader 0 -width $M -height $M -nchan 3 -pixeltype short -gamma 2.2]
+    set mean [list {*}$full -decimate {4 mean}]
+    set p [image create photo -file $rgb -format $full]
+    set q [image create photo -file $rgb -format $mean]
+    set tFull {}
+    set tMean {}
+    for {set i 0} {$i <= $opt(--repeat)} {incr i} {
+	set a [lindex [time {$p read $rgb -format $full}] 0]
+	set b [lindex [time {$q read $rgb -format $mean}] 0]
+	if {$i > 0} {
+	    lappend tFull $a
+	    lappend tMean $b
+	}
+    }
+    set mid [expr {$opt(--repeat) / 2}]
+    set a [lindex [lsort -integer $tFull] $mid]
+    set b [lindex [lsort -integer $tMean] $mid]
+    puts [format "averaging overview of %d^2 16-bit RGB by 4 into an existing photo: %.1f ms, the whole re-read %.1f ms, ratio %.2f" \
+	    $M [expr {$b / 1e3}] [expr {$a / 1e3}] [expr {double($b) / $a}]]
+    puts [format "  peak memory beyond the photo: the overview %.1f MiB, the whole read %.1f MiB" \
+	    [peakBeyond $rgb $mean] [peakBeyond $rgb $full]]
+} finally {
+    file delete $rgb
 }
 exit 0

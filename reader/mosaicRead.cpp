@@ -15,6 +15,7 @@
 #include "../format/errors.h"
 #include "../format/layoutWords.h"
 #include "../format/sampleTypes.h"
+#include "../platform/system.h"
 
 #include <limits.h>
 #include <stdio.h>
@@ -350,6 +351,8 @@ DemosaicRegion(Tcl_Interp *interp, DataHandle *handle, const char *name,
     if (pad.bytes == NULL) {
 	return RasterMemoryError(interp, padBytes);
     }
+    /* Fewer faults as the padding is filled (it is written whole). */
+    SystemAdviseHugePages(pad.bytes, padBytes);
     pad.filled.assign((size_t) pad.rows, 0);
     if (readPadding(interp, handle, name, plan, settings, workers, &pad)
 	    != TCL_OK) {

@@ -63,7 +63,10 @@ struct YuvPuts {
     unsigned char *ringBytes;
     int status = TCL_OK;	/* the caller's outcome (its thread only) */
     std::mutex lock;		/* guards everything below */
-    std::condition_variable progress;	/* a band made, a band put */
+    std::condition_variable bandMade;	/* the band the caller waits for */
+    std::condition_variable room;	/* bands put: helpers may go on */
+    bool callerWaits = false;	/* the caller sleeps on bandMade */
+    int helpersWait = 0;	/* helpers sleeping on room */
     int64_t nextBand = 0;	/* the first band not taken */
     int64_t putBand = 0;	/* the band the caller puts next */
     bool abort = false;		/* the caller stopped: take no more */
@@ -129,8 +132,8 @@ makeBand(const YuvPuts *f, int64_t u)
 /*
  * takeAndMake --
  *	With the lock held: takes the next band when its slot is free, makes
- *	it without the lock and marks it made. False when none could be
- *	taken.
+ *	it without the lock and marks it made, waking the caller only when
+ *	it sleeps on that band. False when none could be taken.
  */
 
 bool
@@ -147,7 +150,9 @@ takeAndMake(YuvPuts *f, std::unique_lock<std::mutex> &hold)
     makeBand(f, u);
     hold.lock();
     f->made[u % f->ring] = 1;
-    f->progress.notify_all();
+    if (f->callerWaits && u == f->putBand) {
+	f->bandMade.notify_one();
+    }
     return true;
 }
 
@@ -179,8 +184,8 @@ putBand(YuvPuts *f, int64_t u)
 /*
  * puttingPart --
  *	A part of the pass: the caller puts each band in turn, making bands
- *	while its next is not made; a helper makes bands. The caller stops
- *	the others at a failed put.
+ *	while its next is not made; a helper makes bands, sleeping while the
+ *	ring is full. The caller stops the others at a failed put.
  */
 
 void
@@ -192,7 +197,9 @@ puttingPart(void *clientData, int part, int64_t, int64_t)
     if (part != 0) {
 	while (!f->abort && f->nextBand < f->bands) {
 	    if (!takeAndMake(f, hold)) {
-		f->progress.wait(hold);
+		f->helpersWait++;
+		f->room.wait(hold);
+		f->helpersWait--;
 	    }
 	}
 	return;
@@ -200,7 +207,9 @@ puttingPart(void *clientData, int part, int64_t, int64_t)
     for (int64_t u = 0; u < f->bands && f->status == TCL_OK; u++) {
 	while (!f->made[u % f->ring]) {
 	    if (!takeAndMake(f, hold)) {
-		f->progress.wait(hold);
+		f->callerWaits = true;
+		f->bandMade.wait(hold);
+		f->callerWaits = false;
 	    }
 	}
 	hold.unlock();
@@ -208,10 +217,20 @@ puttingPart(void *clientData, int part, int64_t, int64_t)
 	hold.lock();
 	f->made[u % f->ring] = 0;
 	f->putBand = u + 1;
-	f->progress.notify_all();
+
+	/* Sleeping helpers wake once half the ring is free again (or the
+	 * bands left fit), not at every band. */
+	const int64_t open = f->putBand + f->ring - f->nextBand;
+
+	if (f->helpersWait > 0 && (2 * open >= f->ring
+		|| f->nextBand + open >= f->bands)) {
+	    f->room.notify_all();
+	}
     }
     f->abort = true;
-    f->progress.notify_all();
+    if (f->helpersWait > 0) {
+	f->room.notify_all();
+    }
 }
 
 /* Rows of plane p that stored rows s0..s0 + rows - 1 need: the first and

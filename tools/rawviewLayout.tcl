@@ -126,6 +126,7 @@ proc ::rawview::packageWords {option} {
     }
     catch {::vup::raw::inspect -data {} -format [list raw -useheader 0 $option \x7f]} msg
     # "... should be a, b or c", perhaps with more said after ", with".
+    set list {}
     regexp -nocase {should be (.*)$} $msg -> list
     regsub {, with .*$} $list {} list
     set keys {-pixeltype pixeltype -yuv yuv}

@@ -3,8 +3,9 @@
  *
  *	Helper threads of a read and the parallel pass over them. A pass is
  *	handed over under one lock: the caller publishes it with a new pass
- *	number, every helper with a part runs it and counts down, and the
- *	caller, having done the first part itself, waits for the count.
+ *	number, every helper with a part begins it (unless the caller did)
+ *	and counts down, and the caller, having done the first part and
+ *	every part no helper had begun, waits for the count.
  *
  * Copyright (c) 2026 The vup::raw developers.
  * See the file "LICENSE" for terms of use and redistribution.
@@ -43,9 +44,10 @@ helperLoop(Workers *w, int index)
 
 	int part = index + 1;		/* the caller runs the first part */
 
-	if (part >= w->parts) {
+	if (part >= w->parts || w->taken[part]) {
 	    continue;
 	}
+	w->taken[part] = true;
 
 	PartProc *proc = w->proc;
 	void *clientData = w->clientData;
@@ -86,7 +88,8 @@ startHelpers(Workers *w)
 Workers::Workers(int count)
     : threads(count < 1 ? 1 : count > MAX_THREADS ? MAX_THREADS : count),
       started(0), tried(false), pass(0), parts(0),
-      pending(0), quit(false), proc(NULL), clientData(NULL), items(0)
+      pending(0), taken(), quit(false), proc(NULL), clientData(NULL),
+      items(0)
 {
 }
 
@@ -222,17 +225,37 @@ handOver(Workers *w, int64_t items, int parts, PartProc *proc,
 	w->items = items;
 	w->parts = parts;
 	w->pending = parts - 1;
+	for (int p = 1; p < parts; p++) {
+	    w->taken[p] = false;
+	}
 	w->pass++;
     }
     w->wake.notify_all();
 }
 
-/* Returns when the helpers' parts of the pass handed over are done. */
+/*
+ * finishParts --
+ *	After the caller's own part: runs every helper part not yet begun,
+ *	then returns when the parts under way on helpers are done.
+ */
+
 static void
-waitParts(Workers *w)
+finishParts(Workers *w, int64_t items, int parts, PartProc *proc,
+	void *clientData)
 {
     std::unique_lock<std::mutex> hold(w->lock);
 
+    for (int p = 1; p < parts; p++) {
+	if (w->taken[p]) {
+	    continue;
+	}
+	w->taken[p] = true;
+	hold.unlock();
+	proc(clientData, p, PartStart(items, parts, p), PartStart(items,
+		parts, p + 1));
+	hold.lock();
+	w->pending--;
+    }
     w->done.wait(hold, [&] { return w->pending == 0; });
 }
 
@@ -256,6 +279,6 @@ RunParts(Workers *w, int64_t items, PartProc *proc, void *clientData)
     }
     handOver(w, items, parts, proc, clientData);
     proc(clientData, 0, 0, PartStart(items, parts, 1));
-    waitParts(w);
+    finishParts(w, items, parts, proc, clientData);
     return parts;
 }

@@ -82,6 +82,9 @@ struct Workers {
     uint64_t pass;		/* number of the current pass */
     int parts;			/* parts of the current pass */
     int pending;		/* helper parts of it not yet done */
+    bool taken[MAX_THREADS];	/* per part: begun, by its helper or by the
+				 * caller (which runs every part its helper
+				 * has not begun once its own is done) */
     bool quit;			/* the helpers are to end */
     PartProc *proc;		/* the current pass */
     void *clientData;
@@ -156,8 +159,10 @@ int64_t PartStart(int64_t items, int parts, int p);
  *	Runs proc over items 0..items - 1 cut into contiguous parts of about
  *	equal size, one per thread and never more than items, and returns
  *	when all are done. Part p covers items * p / parts up to
- *	items * (p + 1) / parts. A NULL workers runs one part. Returns the
- *	number of parts.
+ *	items * (p + 1) / parts. The caller runs part 0, then every part
+ *	that its helper has not begun (a helper the system has not run yet,
+ *	on a busy machine), and waits only for parts under way. A NULL
+ *	workers runs one part. Returns the number of parts.
  */
 
 int RunParts(Workers *workers, int64_t items, PartProc *proc,

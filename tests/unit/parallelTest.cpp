@@ -29,6 +29,8 @@
 #include <string.h>
 #include <sys/resource.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -50,12 +52,29 @@ struct Seen {
     std::vector<int> hits;		/* times each item was visited */
     std::vector<int64_t> begin, end;	/* per part */
     std::vector<std::thread::id> thread;	/* per part */
+    std::atomic<int> begun{0};		/* parts other than the first begun */
+    int others = 0;			/* parts the first waits to see begun */
 };
 
 void
 notePart(void *clientData, int part, int64_t begin, int64_t end)
 {
     Seen *s = (Seen *) clientData;
+
+    /* The first part waits (10 s at most) until the helpers have begun
+     * theirs, so that none is left to the caller to run. */
+    if (part > 0) {
+	s->begun++;
+    } else {
+	auto deadline = std::chrono::steady_clock::now()
+		+ std::chrono::seconds(10);
+
+	while (s->begun < s->others
+		&& std::chrono::steady_clock::now() < deadline) {
+	    std::this_thread::yield();
+	}
+    }
+
     std::lock_guard<std::mutex> hold(s->lock);
 
     for (int64_t i = begin; i < end; i++) {
@@ -80,8 +99,11 @@ TEST(Workers, PartsCoverEveryItemOnceInOrder)
 	    s.end.assign(MAX_THREADS, -1);
 	    s.thread.assign(MAX_THREADS, std::thread::id());
 
-	    int parts = RunParts(&w, items, notePart, &s);
 	    int want = items == 0 ? 1 : (int) std::min<int64_t>(threads, items);
+
+	    s.others = want - 1;
+
+	    int parts = RunParts(&w, items, notePart, &s);
 
 	    EXPECT_EQ(parts, want) << threads << " threads, " << items;
 	    for (int64_t i = 0; i < items; i++) {
