@@ -9,12 +9,14 @@ file in /dev/shm. Each case makes a new photo with the own range and gamma
 2.2 and is timed as the median of R runs (default 5) after a warm-up, the
 cases taking turns; each ratio is ours / reference of the same run:
 
-  from_array            vupraw.from_array(a, gamma=2.2)
+  from_array            vupraw.from_array(a, gamma=2.2): numpy copies the
+                        samples into a new Tcl byte array, read as -data
   file read             the same bytes read from the file, same options
-  -data of bytes        the bytes already in Python, handed as -data (the
-                        part of from_array after the array's bytes are made)
-  ..., range given      the same two with -min 0 -max 65535: no own range,
-                        so string data need not be held whole
+  -data of bytes        the bytes already in Python, handed as -data
+                        (tkinter copies them into a Tcl byte array)
+  ..., range given      the same two with -min 0 -max 65535: no own range
+  from_array by bytes   from_array where Tcl's C functions cannot be had:
+                        a.tobytes() handed as -data (two copies)
   numpy + PIL + ImageTk own range per channel, gamma, 8 bits in numpy,
                         PIL's Image.fromarray and ImageTk.PhotoImage
                         (python3-pil, python3-pil.imagetk; left out, saying
@@ -32,6 +34,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'
 import numpy as np  # noqa: E402
 
 import vupraw  # noqa: E402
+import vupraw.tclbytes  # noqa: E402
 
 
 def pil_recipe(a, root):
@@ -82,8 +85,17 @@ def main():
         root.tk.call('image', 'delete', root.tk.call('image', 'create', 'photo', '-file', path,
                                                      '-format', fmt_range))
 
+    def from_array_bytes():
+        found = vupraw.tclbytes._library
+        vupraw.tclbytes._library = lambda: None
+        try:
+            vupraw.from_array(a, gamma=2.2)
+        finally:
+            vupraw.tclbytes._library = found
+
     cases = [('from_array', from_array), ('file read', file_read), ('-data of bytes', data_read),
-             ('from_array, range given', from_array_range), ('file read, range given', file_read_range)]
+             ('from_array, range given', from_array_range), ('file read, range given', file_read_range),
+             ('from_array by bytes', from_array_bytes)]
     try:
         from PIL import ImageTk  # noqa: F401
         cases.append(('numpy + PIL + ImageTk', lambda: pil_recipe(a, root)))

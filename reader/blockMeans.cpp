@@ -460,13 +460,19 @@ rowsPart(void *clientData, int p, int64_t begin, int64_t end)
 	    ReadStoredBlock(bytes, f, t, want, s->stored, &b);
 
 	    const unsigned char *rows = b.view.channel[0];
+	    /* A held frame was swapped as it arrived; string data held where
+	     * they lie are as stored, nor always aligned for their samples. */
+	    const bool asStored = !m->rows->holding;
 
-	    if (!ViewIsPixelRows(f, &b.view)) {
-		GatherRows(NULL, f, &b.view, 0, b.rows, s->pixels);
-		rows = s->pixels;
+	    if (!ViewIsPixelRows(f, &b.view) || (asStored && bytes->held != NULL
+		    && (f->swap || !ViewIsAligned(f, &b.view)))) {
+		/* Pixel rows are copied where a read would have put them. */
+		unsigned char *own = f->pixelRows ? s->stored : s->pixels;
+
+		GatherRows(NULL, f, &b.view, 0, b.rows, own);
+		rows = own;
 	    }
-	    /* Held data were swapped as they arrived. */
-	    if (f->swap && bytes->held == NULL) {
+	    if (f->swap && asStored) {
 		PassSamples(NULL, (unsigned char *) rows, b.rows
 			* (f->rowBytes / f->sampleBytes), f->img.pixelType,
 			f->img.nChans, true, NULL);
