@@ -90,7 +90,7 @@ chooseWay(RowSource *source, DataHandle *handle, const Settings *settings)
 
     source->holding = plan->rowBytes > MAX_CHUNK_ROW
 	    || (held > 0 && plan->rowBytes * H < held)
-	    || (plan->stats && !seeks && !fits)
+	    || ((plan->stats || plan->countsFirst) && !seeks && !fits)
 	    || (!plan->oneSpan && !seeks);
 
     /* A held frame is read through the handle, which it leaves after. */
