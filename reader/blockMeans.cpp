@@ -31,13 +31,13 @@ namespace {
 
 /* Column sums of at most about this many bytes a thread: the overview
  * rows summed at a time are as many as fit (at least one). */
-constexpr int64_t SUM_BYTES = 256 << 10;
+constexpr int64_t SUM_BYTES = 128 << 10;
 
 /* The frame's rows are read in blocks of about this many bytes, summed
  * while they are in the caches; and through a channel, and the
  * overview's rows made, in chunks of FRAME_CHUNK_BYTES (unless the
  * settings give a size). */
-constexpr int64_t FRAME_BLOCK_BYTES = 256 << 10;
+constexpr int64_t FRAME_BLOCK_BYTES = 128 << 10;
 constexpr int64_t FRAME_CHUNK_BYTES = 1 << 20;
 
 /* What one thread sums in. */
@@ -713,6 +713,14 @@ AverageRegion(Tcl_Interp *interp, DataHandle *handle, const char *name,
 		: TCL_ERROR;
     }
     m->apart = m->rows->bytes.positional || m->rows->bytes.held != NULL;
+
+    /* Rows read apart need none of the source's chunk buffers. */
+    for (Raster *r : {&m->rows->buffer, &m->rows->stored}) {
+	if (m->apart && r->bytes != NULL) {
+	    ckfree((char *) r->bytes);
+	    r->bytes = NULL;
+	}
+    }
     if (takeSums(interp, m) != TCL_OK) {
 	return TCL_ERROR;
     }
