@@ -7,7 +7,8 @@
 A uint16 RGB array of N x N (default 4096) random samples, its bytes in a
 file in /dev/shm. Each case makes a new photo with the own range and gamma
 2.2 and is timed as the median of R runs (default 5) after a warm-up, the
-cases taking turns; each ratio is ours / reference of the same run:
+cases taking turns (the recipe's rounds after theirs); each ratio is ours /
+reference of the same run:
 
   from_array            vupraw.from_array(a, gamma=2.2): numpy copies the
                         samples into a new Tcl byte array, read as -data
@@ -96,24 +97,28 @@ def main():
     cases = [('from_array', from_array), ('file read', file_read), ('-data of bytes', data_read),
              ('from_array, range given', from_array_range), ('file read, range given', file_read_range),
              ('from_array by bytes', from_array_bytes)]
+    # The recipe's rounds come after the others': the memory it takes
+    # and lets go would slow whichever case came next.
+    recipe = []
     try:
         from PIL import ImageTk  # noqa: F401
-        cases.append(('numpy + PIL + ImageTk', lambda: pil_recipe(a, root)))
+        recipe.append(('numpy + PIL + ImageTk', lambda: pil_recipe(a, root)))
     except ImportError as err:
         print('numpy + PIL + ImageTk: left out (%s: install python3-pil python3-pil.imagetk)' % err)
-    times = {name: [] for name, _ in cases}
-    for _, f in cases:
-        f()
-    for _ in range(args.repeat):
-        for name, f in cases:
-            t = time.perf_counter()
+    times = {name: [] for name, _ in cases + recipe}
+    for group in (cases, recipe):
+        for _, f in group:
             f()
-            times[name].append(time.perf_counter() - t)
+        for _ in range(args.repeat):
+            for name, f in group:
+                t = time.perf_counter()
+                f()
+                times[name].append(time.perf_counter() - t)
     os.unlink(path)
     ms = {name: statistics.median(ts) * 1000 for name, ts in times.items()}
     print('%dx%d uint16 RGB, gamma 2.2, own range, new photo; median of %d (Tcl %s, numpy %s)'
           % (n, n, args.repeat, root.tk.call('info', 'patchlevel'), np.__version__))
-    for name, _ in cases:
+    for name, _ in cases + recipe:
         ref = 'file read, range given' if name.endswith('range given') else 'file read'
         print('  %-24s %8.1f ms   %5.2f x the %s' % (name, ms[name], ms[name] / ms[ref], ref))
     root.destroy()
