@@ -30,7 +30,8 @@
 namespace {
 
 /* Column sums of at most about this many bytes a thread: the overview
- * rows summed at a time are as many as fit (at least one). */
+ * rows summed at a time are as many as fit (at least one), and through
+ * the channel no more than a chunk of frame rows holds. */
 constexpr int64_t SUM_BYTES = 128 << 10;
 
 /* The frame's rows are read in blocks of about this many bytes, summed
@@ -620,7 +621,9 @@ takeSums(Tcl_Interp *interp, MeansMaker *m)
     const int64_t byChunk = m->rows->chunkRows / m->n;
     const int64_t blockRows = FRAME_BLOCK_BYTES / f->rowBytes;
 
-    m->batch = SUM_BYTES / perRow;
+    /* Through the channel one set of sums serves every thread. */
+    m->batch = (m->apart ? SUM_BYTES : SUM_BYTES * (m->workers != NULL
+	    ? m->workers->threads : 1)) / perRow;
     m->batch = !m->apart && byChunk < m->batch ? byChunk : m->batch;
     m->batch = m->batch < 1 ? 1 : m->batch > m->oh ? m->oh : m->batch;
     m->blockRows = blockRows < 1 ? 1 : blockRows;
