@@ -685,13 +685,15 @@ if {[file executable $timeProg]} {
     peakRow [path rgb16.raw] $N
     # overviewPeak --
     #	The peak of an overview read of file with fmt into a new photo of
-    #	w x h, against that photo and a target of a few (8) MiB more.
+    #	w x h, against that photo and a target of a few MiB more: 12, for
+    #	an averaging overview's means kept (below 8 MiB) and the puts' ring
+    #	of bands (2 MiB).
     proc overviewPeak {case file fmt w h} {
 	global base rows
 	set used [expr {([peakKiB $file $fmt] - $base) / 1024.0}]
 	set photo [expr {$w * $h * 4 / 1048576.0}]
 	lappend rows [list "peak memory, $case" $used "photo alone, 4 bytes/pixel" $photo \
-		[expr {$used / $photo}] "<= +8 MiB" [expr {$used <= $photo + 8 ? "yes" : "NO"}] "MiB"]
+		[expr {$used / $photo}] "<= +12 MiB" [expr {$used <= $photo + 12 ? "yes" : "NO"}] "MiB"]
     }
     set w4 [expr {($N + 3) / 4}]
     overviewPeak "16-bit RGB ${N}^2 averaging overview by 4" [path rgb16.raw] {raw -gamma 2.2 -decimate {4 mean}} $w4 $w4

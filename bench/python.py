@@ -7,14 +7,17 @@
 A uint16 RGB array of N x N (default 4096) random samples, its bytes in a
 file in /dev/shm. Each case makes a new photo with the own range and gamma
 2.2 and is timed as the median of R runs (default 5) after a warm-up, the
-cases taking turns; each ratio is ours / reference of the same run:
+cases taking turns (the recipe's rounds after theirs); each ratio is ours /
+reference of the same run:
 
-  from_array            vupraw.from_array(a, gamma=2.2)
+  from_array            vupraw.from_array(a, gamma=2.2): numpy copies the
+                        samples into a new Tcl byte array, read as -data
   file read             the same bytes read from the file, same options
-  -data of bytes        the bytes already in Python, handed as -data (the
-                        part of from_array after the array's bytes are made)
-  ..., range given      the same two with -min 0 -max 65535: no own range,
-                        so string data need not be held whole
+  -data of bytes        the bytes already in Python, handed as -data
+                        (tkinter copies them into a Tcl byte array)
+  ..., range given      the same two with -min 0 -max 65535: no own range
+  from_array by bytes   from_array where Tcl's C functions cannot be had:
+                        a.tobytes() handed as -data (two copies)
   numpy + PIL + ImageTk own range per channel, gamma, 8 bits in numpy,
                         PIL's Image.fromarray and ImageTk.PhotoImage
                         (python3-pil, python3-pil.imagetk; left out, saying
@@ -32,6 +35,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'
 import numpy as np  # noqa: E402
 
 import vupraw  # noqa: E402
+import vupraw.tclbytes  # noqa: E402
 
 
 def pil_recipe(a, root):
@@ -82,26 +86,39 @@ def main():
         root.tk.call('image', 'delete', root.tk.call('image', 'create', 'photo', '-file', path,
                                                      '-format', fmt_range))
 
+    def from_array_bytes():
+        found = vupraw.tclbytes._library
+        vupraw.tclbytes._library = lambda: None
+        try:
+            vupraw.from_array(a, gamma=2.2)
+        finally:
+            vupraw.tclbytes._library = found
+
     cases = [('from_array', from_array), ('file read', file_read), ('-data of bytes', data_read),
-             ('from_array, range given', from_array_range), ('file read, range given', file_read_range)]
+             ('from_array, range given', from_array_range), ('file read, range given', file_read_range),
+             ('from_array by bytes', from_array_bytes)]
+    # The recipe's rounds come after the others': the memory it takes
+    # and lets go would slow whichever case came next.
+    recipe = []
     try:
         from PIL import ImageTk  # noqa: F401
-        cases.append(('numpy + PIL + ImageTk', lambda: pil_recipe(a, root)))
+        recipe.append(('numpy + PIL + ImageTk', lambda: pil_recipe(a, root)))
     except ImportError as err:
         print('numpy + PIL + ImageTk: left out (%s: install python3-pil python3-pil.imagetk)' % err)
-    times = {name: [] for name, _ in cases}
-    for _, f in cases:
-        f()
-    for _ in range(args.repeat):
-        for name, f in cases:
-            t = time.perf_counter()
+    times = {name: [] for name, _ in cases + recipe}
+    for group in (cases, recipe):
+        for _, f in group:
             f()
-            times[name].append(time.perf_counter() - t)
+        for _ in range(args.repeat):
+            for name, f in group:
+                t = time.perf_counter()
+                f()
+                times[name].append(time.perf_counter() - t)
     os.unlink(path)
     ms = {name: statistics.median(ts) * 1000 for name, ts in times.items()}
     print('%dx%d uint16 RGB, gamma 2.2, own range, new photo; median of %d (Tcl %s, numpy %s)'
           % (n, n, args.repeat, root.tk.call('info', 'patchlevel'), np.__version__))
-    for name, _ in cases:
+    for name, _ in cases + recipe:
         ref = 'file read, range given' if name.endswith('range given') else 'file read'
         print('  %-24s %8.1f ms   %5.2f x the %s' % (name, ms[name], ms[name] / ms[ref], ref))
     root.destroy()

@@ -100,6 +100,7 @@ if(VUPRAW_PYTHON_DIR)
   install(FILES ${_vupraw_py}/__init__.py ${_vupraw_py}/__main__.py ${_vupraw_py}/_version.py
           ${_vupraw_py}/arrays.py ${_vupraw_py}/info.py ${_vupraw_py}/interp.py
           ${_vupraw_py}/options.py ${_vupraw_py}/photo.py ${_vupraw_py}/py.typed
+          ${_vupraw_py}/tclbytes.py
           DESTINATION ${VUPRAW_PYTHON_DIR}/vupraw)
   install(CODE "
 set(_vupraw_python_dir [[${VUPRAW_PYTHON_DIR}/vupraw]])

@@ -30,14 +30,15 @@
 namespace {
 
 /* Column sums of at most about this many bytes a thread: the overview
- * rows summed at a time are as many as fit (at least one). */
-constexpr int64_t SUM_BYTES = 256 << 10;
+ * rows summed at a time are as many as fit (at least one), and through
+ * the channel no more than a chunk of frame rows holds. */
+constexpr int64_t SUM_BYTES = 128 << 10;
 
 /* The frame's rows are read in blocks of about this many bytes, summed
  * while they are in the caches; and through a channel, and the
  * overview's rows made, in chunks of FRAME_CHUNK_BYTES (unless the
  * settings give a size). */
-constexpr int64_t FRAME_BLOCK_BYTES = 256 << 10;
+constexpr int64_t FRAME_BLOCK_BYTES = 128 << 10;
 constexpr int64_t FRAME_CHUNK_BYTES = 1 << 20;
 
 /* What one thread sums in. */
@@ -460,13 +461,19 @@ rowsPart(void *clientData, int p, int64_t begin, int64_t end)
 	    ReadStoredBlock(bytes, f, t, want, s->stored, &b);
 
 	    const unsigned char *rows = b.view.channel[0];
+	    /* A held frame was swapped as it arrived; string data held where
+	     * they lie are as stored, nor always aligned for their samples. */
+	    const bool asStored = !m->rows->holding;
 
-	    if (!ViewIsPixelRows(f, &b.view)) {
-		GatherRows(NULL, f, &b.view, 0, b.rows, s->pixels);
-		rows = s->pixels;
+	    if (!ViewIsPixelRows(f, &b.view) || (asStored && bytes->held != NULL
+		    && (f->swap || !ViewIsAligned(f, &b.view)))) {
+		/* Pixel rows are copied where a read would have put them. */
+		unsigned char *own = f->pixelRows ? s->stored : s->pixels;
+
+		GatherRows(NULL, f, &b.view, 0, b.rows, own);
+		rows = own;
 	    }
-	    /* Held data were swapped as they arrived. */
-	    if (f->swap && bytes->held == NULL) {
+	    if (f->swap && asStored) {
 		PassSamples(NULL, (unsigned char *) rows, b.rows
 			* (f->rowBytes / f->sampleBytes), f->img.pixelType,
 			f->img.nChans, true, NULL);
@@ -614,7 +621,9 @@ takeSums(Tcl_Interp *interp, MeansMaker *m)
     const int64_t byChunk = m->rows->chunkRows / m->n;
     const int64_t blockRows = FRAME_BLOCK_BYTES / f->rowBytes;
 
-    m->batch = SUM_BYTES / perRow;
+    /* Through the channel one set of sums serves every thread. */
+    m->batch = (m->apart ? SUM_BYTES : SUM_BYTES * (m->workers != NULL
+	    ? m->workers->threads : 1)) / perRow;
     m->batch = !m->apart && byChunk < m->batch ? byChunk : m->batch;
     m->batch = m->batch < 1 ? 1 : m->batch > m->oh ? m->oh : m->batch;
     m->blockRows = blockRows < 1 ? 1 : blockRows;
@@ -707,6 +716,14 @@ AverageRegion(Tcl_Interp *interp, DataHandle *handle, const char *name,
 		: TCL_ERROR;
     }
     m->apart = m->rows->bytes.positional || m->rows->bytes.held != NULL;
+
+    /* Rows read apart need none of the source's chunk buffers. */
+    for (Raster *r : {&m->rows->buffer, &m->rows->stored}) {
+	if (m->apart && r->bytes != NULL) {
+	    ckfree((char *) r->bytes);
+	    r->bytes = NULL;
+	}
+    }
     if (takeSums(interp, m) != TCL_OK) {
 	return TCL_ERROR;
     }

@@ -100,6 +100,16 @@ OpenByteSource(DataHandle *handle, int64_t skip, bool positional)
     memset(&source, 0, sizeof(source));
     source.handle = handle;
     source.at = -skip;
+    if (positional && handle->mode == MODE_BYTES && handle->source != NULL) {
+	/* Bytes in memory are read where they lie, on any thread. */
+	int64_t left = handle->length > skip ? handle->length - skip : 0;
+
+	source.held = (const unsigned char *) handle->source
+		+ (left > 0 ? skip : 0);
+	source.heldBytes = left;
+	source.positional = true;
+	return source;
+    }
     if (positional && PlainFile(handle, &source.file, &source.start)) {
 	source.positional = true;
     } else {

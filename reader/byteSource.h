@@ -10,7 +10,9 @@
  *	  channel  the handle (a channel or string data) read forward,
  *		   seeking where it can, else reading past what lies
  *		   between;
- *	  held     bytes in memory, read once before (string data, pipes).
+ *	  held     bytes in memory: string data taken as they stand, read
+ *		   where they lie, on any thread; or a frame read once
+ *		   before (base64 text, pipes).
  *
  * Copyright (c) 2026 The vup::raw developers.
  * See the file "LICENSE" for terms of use and redistribution.
@@ -28,7 +30,8 @@
 typedef struct ByteSource {
     DataHandle *handle;		/* the data read forward; NULL: none */
     SystemFile file;		/* the plain file read at offsets */
-    bool positional;		/* reads go to file, at start + offset */
+    bool positional;		/* reads at offsets on any thread: from
+				 * file at start + offset, or from held */
     int64_t start;		/* place of offset 0 in the file or the
 				 * channel; -1: the handle cannot seek */
     int64_t at;			/* offset the handle is at (negative: bytes
@@ -43,9 +46,10 @@ constexpr int64_t AT_LOST = INT64_MIN;
 
 /*
  * OpenByteSource --
- *	The source of the data at the handle from skip bytes past its place:
- *	positional reads of the plain file it is, where positional allows
- *	and it is one, else the handle itself.
+ *	The source of the data at the handle from skip bytes past its place,
+ *	where positional allows: the bytes of a handle over memory, held
+ *	where they lie, or positional reads of the plain file it is; else
+ *	the handle itself.
  */
 
 ByteSource OpenByteSource(DataHandle *handle, int64_t skip, bool positional);

@@ -76,7 +76,15 @@ readPart(void *clientData, int p, int64_t begin, int64_t end)
 
 	ReadStoredBlock(to->bytes, plan, c->first + begin + done, rows,
 		plan->pixelRows ? out : scratch, &b);
-	if (c->statsOnly) {
+	if (c->statsOnly && to->bytes->held != NULL && (plan->swap
+		|| !ViewIsAligned(plan, &b.view))) {
+	    /* Held bytes are not the read's to swap, nor always aligned
+	     * for their samples: a copy of them is. */
+	    GatherRows(NULL, plan, &b.view, 0, b.rows, dest);
+	    PassSamples(NULL, dest, b.rows * (rowBytes / plan->sampleBytes),
+		    plan->img.pixelType, plan->img.nChans, plan->swap,
+		    &c->range[p]);
+	} else if (c->statsOnly) {
 	    PassStoredRows(plan, &b.view, b.rows, plan->swap, &c->range[p],
 		    dest);
 	} else if (!ViewIsPixelRows(plan, &b.view)

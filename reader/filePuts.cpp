@@ -132,11 +132,13 @@ storedPart(const ReadPlan *plan, int64_t rows)
  *	Stored rows r0..r0 + rows - 1 of the region read at their offsets
  *	into block: pixel rows as they stand, others as stored and gathered
  *	into pixel rows after them; made rows made there by the source's
- *	maker (one that makes anywhere) on this thread alone. Fills res (its end where a chunk read
- *	of the same rows leaves it) and returns the pixel rows. No Tcl.
+ *	maker (one that makes anywhere) on this thread alone; rows held in
+ *	host order are left where they lie. Fills res (its end where a chunk
+ *	read of the same rows leaves it) and returns the pixel rows, in block
+ *	where they swap. No Tcl.
  */
 
-unsigned char *
+const unsigned char *
 readTaskRows(const FilePuts *f, int64_t r0, int64_t rows,
 	unsigned char *block, TaskResult *res)
 {
@@ -161,9 +163,11 @@ readTaskRows(const FilePuts *f, int64_t r0, int64_t rows,
     res->rows = b.rows;
     res->partial = b.partialBytes;
     res->end = b.end >= 0 ? source->bytes.start + b.end : -1;
-    if (!ViewIsPixelRows(plan, &b.view) || b.view.channel[0] != pixels) {
-	GatherRows(NULL, plan, &b.view, 0, b.rows, pixels);
+    if (ViewIsPixelRows(plan, &b.view) && (b.view.channel[0] == pixels
+	    || (!plan->swap && ViewIsAligned(plan, &b.view)))) {
+	return b.view.channel[0];
     }
+    GatherRows(NULL, plan, &b.view, 0, b.rows, pixels);
     return pixels;
 }
 
@@ -198,11 +202,12 @@ runTask(FilePuts *f, int64_t t, int part, TaskResult *res)
 	return;
     }
 
-    unsigned char *block = readTaskRows(f, r0, rows, f->scratch + part
-	    * f->blockBytes, res);
+    unsigned char *own = f->scratch + part * f->blockBytes;
+    const unsigned char *block = readTaskRows(f, r0, rows, own, res);
 
     if (plan->swap) {
-	PassSamples(NULL, block, res->rows * (plan->rowBytes
+	/* Rows that swap were made in the thread's own block. */
+	PassSamples(NULL, own + (block - own), res->rows * (plan->rowBytes
 		/ plan->sampleBytes), plan->img.pixelType, plan->img.nChans,
 		true, NULL);
     }

@@ -169,6 +169,18 @@ ViewIsPixelRows(const ReadPlan *plan, const StoredView *view)
     return rows;
 }
 
+bool
+ViewIsAligned(const ReadPlan *plan, const StoredView *view)
+{
+    const int S = plan->sampleBytes;
+    bool aligned = S > 0 && view->rowStep % S == 0 && view->pixelStep % S == 0;
+
+    for (int c = 0; c < plan->img.nChans && c < 4; c++) {
+	aligned = aligned && (uintptr_t) view->channel[c] % S == 0;
+    }
+    return aligned;
+}
+
 void
 GatherRows(Workers *workers, const ReadPlan *plan, const StoredView *view,
 	int64_t first, int64_t count, unsigned char *out)

@@ -36,6 +36,14 @@ typedef struct StoredView {
 bool ViewIsPixelRows(const ReadPlan *plan, const StoredView *view);
 
 /*
+ * ViewIsAligned --
+ *	Whether each channel's first sample and each row lie at addresses
+ *	of the sample's alignment, as the maps read them where they lie.
+ */
+
+bool ViewIsAligned(const ReadPlan *plan, const StoredView *view);
+
+/*
  * GatherRows --
  *	Rows first..first + count - 1 of the view as pixel rows at out, one
  *	after another, split over the workers (NULL: the calling thread).

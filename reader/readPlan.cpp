@@ -465,5 +465,7 @@ PlanRead(Tcl_Interp *interp, DataHandle *handle, const char *name,
     plan->reportStats = opts->verbose && !opts->nomap;
     plan->stats = !opts->nomap && opts->yuv == YUV_NONE
 	    && (plan->reportStats || (pixelType != TYPE_BYTE && !rangeGiven));
+    plan->countsFirst = opts->transfer == TRANSFER_HISTEQ
+	    && opts->yuv == YUV_NONE && pixelType != TYPE_BYTE;
     return TCL_OK;
 }

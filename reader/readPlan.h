@@ -77,6 +77,9 @@ typedef struct ReadPlan {
     bool asStored;		/* unmapped top-down bytes read whole, the
 				 * photo's bytes as stored (no gamma check) */
     bool stats;			/* gather the channels' extremes */
+    bool countsFirst;		/* histeq counts every row before the map:
+				 * as with stats, data that cannot be read
+				 * again are held */
     bool reportStats;		/* print them once all rows arrived */
     bool gammaAccepted;		/* the options' gamma passed the check */
 } ReadPlan;

@@ -90,7 +90,7 @@ chooseWay(RowSource *source, DataHandle *handle, const Settings *settings)
 
     source->holding = plan->rowBytes > MAX_CHUNK_ROW
 	    || (held > 0 && plan->rowBytes * H < held)
-	    || (plan->stats && !seeks && !fits)
+	    || ((plan->stats || plan->countsFirst) && !seeks && !fits)
 	    || (!plan->oneSpan && !seeks);
 
     /* A held frame is read through the handle, which it leaves after. */
@@ -181,12 +181,20 @@ fillChunk(Tcl_Interp *interp, RowSource *source, int64_t first,
 	}
 	return TCL_OK;
     }
-    if (source->holding) {
+    /* A file's rows give their statistics a block at a time, unkept, in
+     * the pass of an image of several chunks, which reads them again. */
+    ChannelRange *stored = source->bytes.positional
+	    && source->chunkRows < plan->img.height ? range : NULL;
+
+    /* Held bytes in host order are seen where they lie. */
+    if (source->holding || (source->bytes.held != NULL && !plan->swap
+	    && stored == NULL)) {
 	StoredBlock b;
 
 	ReadStoredBlock(&source->bytes, plan, first, count, NULL, &b);
 	source->rows = source->buffer.bytes;
-	if (ViewIsPixelRows(plan, &b.view)) {
+	if (ViewIsPixelRows(plan, &b.view) && (source->holding
+		|| ViewIsAligned(plan, &b.view))) {
 	    source->rows = b.view.channel[0];
 	} else {
 	    GatherRows(source->workers, plan, &b.view, 0, b.rows,
@@ -201,10 +209,6 @@ fillChunk(Tcl_Interp *interp, RowSource *source, int64_t first,
 	return TCL_OK;
     }
 
-    /* A file's rows give their statistics a block at a time, unkept, in
-     * the pass of an image of several chunks, which reads them again. */
-    ChannelRange *stored = source->bytes.positional
-	    && source->chunkRows < plan->img.height ? range : NULL;
     const ChunkBuffers to = {&source->bytes, plan, source->workers,
 	    source->buffer.bytes, source->stored.bytes};
     ChunkRows got;
@@ -350,7 +354,8 @@ OpenRowSource(Tcl_Interp *interp, DataHandle *handle, const char *name,
     if (source->holding && !gathered) {
 	return TCL_OK;
     }
-    if (source->bytes.positional && plan->decimate == 1) {
+    if (source->bytes.positional && source->bytes.held == NULL
+	    && plan->decimate == 1) {
 	bool all = plan->stats || gathered;
 
 	SystemAdviseWillRead(source->bytes.file, source->bytes.start

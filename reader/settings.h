@@ -26,9 +26,9 @@ typedef struct Settings {
 				 * bytes are held whole (tests) */
     int64_t chunkBytes;		/* VUPRAW_STREAM_CHUNK_BYTES: bytes of a
 				 * chunk of rows (tests) */
-    bool positional;		/* plain files are read at offsets by the
-				 * workers; VUPRAW_POSITIONAL=0 reads them
-				 * through the channel (tests) */
+    bool positional;		/* plain files and string data are read at
+				 * offsets by the workers; VUPRAW_POSITIONAL=0
+				 * reads them through the handle (tests) */
     bool avx2;			/* float maps may use AVX2; VUPRAW_NO_AVX2,
 				 * set to anything, forbids it */
 } Settings;

@@ -294,9 +294,8 @@ readPart(void *clientData, int part, int64_t begin, int64_t end)
 void
 readPlanes(PlaneReads *r, Workers *workers, int64_t got[3], int *error)
 {
-    const int threads = workers != NULL ? workers->threads : 1;
-
-    r->pieces.assign((size_t) (3 * threads), PlaneReads::Piece());
+    /* A piece per plane for every part a pass may have. */
+    r->pieces.assign((size_t) (3 * MAX_THREADS), PlaneReads::Piece());
 
     const int parts = RunParts(workers, (r->total + READ_BLOCK - 1)
 	    / READ_BLOCK, readPart, r);

@@ -26,6 +26,7 @@ namespace eval ::rawview {
     variable stripPhoto rawviewViewStrip ;# columns resampled, rows not yet
     variable ratioPhoto rawviewViewRatio ;# a strip zoomed by p, to pick every q-th of
     variable zoomLimits {0.015625 1024}	;# the smallest and largest zoom
+    variable fitFloor [expr {1.0 / 65536}] ;# the smallest factor fit takes
     # tiles: {step tx ty} -> the photo of tile (tx, ty) of the overview of
     #    that step (1: the frame), tileSize pixels a side, in the order of
     #    their last use; a tile whose read failed has the photo {}.
@@ -43,17 +44,18 @@ namespace eval ::rawview {
 # rawview::zoomFactor --
 #	Shown pixels per image pixel for a zoom mode: fit takes the largest
 #	factor, whole or not, at which the image fits the canvas, so that it
-#	fills the view whatever its size.
+#	fills the view whatever its size (a frame of up to 65536 times the
+#	canvas too, below the smallest zoom of the ladder).
 proc ::rawview::zoomFactor {mode w h cw ch} {
     variable zoomLimits
+    variable fitFloor
     if {$mode ne "fit"} {
 	return [expr {double($mode)}]
     }
     if {$w <= 0 || $h <= 0} {
 	return 1.0
     }
-    lassign $zoomLimits lo hi
-    expr {max($lo, min($hi, double($cw) / $w, double($ch) / $h))}
+    expr {max($fitFloor, min([lindex $zoomLimits 1], double($cw) / $w, double($ch) / $h))}
 }
 
 # rawview::zoomStep --

@@ -507,10 +507,10 @@ proc ::rawview::init {} {
 #	The canvas has a new size: overviews opened from now on fill it,
 #	and the view is drawn again.
 proc ::rawview::canvasResized {} {
-    variable zoomLimits
+    variable fitFloor
     # Without dialogs (-save, -screenshot) frames are held whole, as read.
     if {!$::rawview::batch} {
-	set ::rawview::fitSize [concat [canvasSize] [lindex $zoomLimits 0]]
+	set ::rawview::fitSize [concat [canvasSize] $fitFloor]
     }
     scheduleView
 }

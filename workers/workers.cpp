@@ -152,7 +152,7 @@ constexpr double HELPER_NS = 100e3;
 double
 mapNs(int sampleBytes)
 {
-    return sampleBytes <= 1 ? 0.05 : sampleBytes == 2 ? 0.14
+    return sampleBytes <= 1 ? 0.02 : sampleBytes == 2 ? 0.14
 	    : sampleBytes <= 4 ? 0.3 : 0.4;
 }
 

@@ -10,8 +10,9 @@ from typing import Any, Dict, Optional, Tuple
 from .interp import Master, call
 from .options import format_words
 from .photo import Photo
+from .tclbytes import held_bytes
 
-__all__ = ['from_array', 'to_array', 'array_layout', 'PIXELTYPES']
+__all__ = ['from_array', 'to_array', 'array_layout', 'stored_layout', 'PIXELTYPES']
 
 # numpy's (kind, itemsize) to the format's pixel type.
 PIXELTYPES: Dict[Tuple[str, int], str] = {
@@ -27,6 +28,12 @@ _INTERLEAVES = (('pixel', (0, 1, 2)), ('line', (0, 2, 1)), ('plane', (2, 0, 1)))
 # The most bytes tkinter hands Tcl as one byte array under Tcl 8.6 (an int
 # length); larger bytes objects fail there with an OverflowError.
 MAX_BYTES = 2 ** 31 - 1 if tkinter.TclVersion < 9 else sys.maxsize
+
+# Reads the bytes held in a Tcl variable into a photo as -data, which sizes
+# it to them, and lets them go after (Tk keeps -data's value). A put would
+# keep nothing, but Tk makes the bytes a string first to look for an option.
+_READ_HELD = ('{p v f} {upvar #0 $v d; try {$p configure -data $d -format $f}'
+              ' finally {$p configure -data {}}}')
 
 # Options that from_array derives from the array itself.
 _DERIVED = {'useheader', 'uuencode', 'width', 'height', 'nchan', 'pixeltype', 'byteorder',
@@ -51,7 +58,15 @@ def _byteorder(dtype: Any) -> Optional[str]:
 
 
 def array_layout(array: Any, channels: Optional[str] = None) -> Tuple[bytes, Dict[str, Any]]:
-    """The bytes of an image array and the format options that read them.
+    """The bytes of an image array and the format options that read them
+    (see :func:`stored_layout`, whose samples these bytes are)."""
+    stored, options = stored_layout(array, channels)
+    return stored.tobytes(), options
+
+
+def stored_layout(array: Any, channels: Optional[str] = None) -> Tuple[Any, Dict[str, Any]]:
+    """An image array as a view whose samples in C order are the bytes
+    the format reads, and the format options that read them.
 
     ``array`` is 2-D (rows, columns) or 3-D with the channels (1, 3 or 4)
     last, ``(rows, columns, channels)``, or first, ``(channels, rows,
@@ -61,7 +76,7 @@ def array_layout(array: Any, channels: Optional[str] = None) -> Tuple[bytes, Dic
     (pixel, line or plane interleaved, top-down or bottom-up rows, either
     byte order), so the bytes are one copy of the array's memory; any other
     strides (a column slice, a Fortran-order array) are gathered into the
-    nearest such order, still one copy.
+    nearest such order, still one copy (the view is then not contiguous).
     """
     np = _numpy()
     a = np.asarray(array)
@@ -96,7 +111,7 @@ def array_layout(array: Any, channels: Optional[str] = None) -> Tuple[bytes, Dic
     options = dict(useheader=False, uuencode=False, width=width, height=height, nchan=nchan,
                    pixeltype=pixeltype, byteorder=_byteorder(a.dtype), scanorder=scanorder,
                    interleave=interleave)
-    return stored.tobytes(), options
+    return stored, options
 
 
 def _stored(v: Any) -> Tuple[str, Any]:
@@ -128,31 +143,46 @@ def from_array(array: Any, *, channels: Optional[str] = None, photo: Optional[Ph
     Every dtype the format reads goes: uint8, uint16, int16, int32, uint32,
     float32, float64, in either byte order. ``mapping`` holds the options of
     the mapping (``gamma``, ``min``, ``max``, ``nomap``, ``range``, ``clip``
-    ...); the layout comes from the array. The array's bytes reach Tcl as
-    one bytes object (a byte array to Tcl, no base64). ``photo`` reads into
-    an existing photo instead of a new one, which takes the array's size.
+    ...); the layout comes from the array. The array's samples reach Tcl
+    in one copy, numpy's into a new Tcl byte array (:mod:`vupraw.tclbytes`;
+    where that cannot be made, as one bytes object, copied by tkinter), no
+    base64. ``photo`` reads into an existing photo instead of a new one,
+    which takes the array's size.
     """
     taken = _DERIVED.intersection(k.rstrip('_') for k in mapping)
     if taken:
         raise TypeError('from_array takes the layout from the array: %s not allowed'
                         % ', '.join(sorted(taken)))
-    data, options = array_layout(array, channels)
-    if len(data) > MAX_BYTES:
+    stored, options = stored_layout(array, channels)
+    if stored.nbytes > MAX_BYTES:
         raise ValueError('array of %d bytes: tkinter under Tcl %s hands at most %d bytes to Tcl at once'
-                         % (len(data), tkinter.TclVersion, MAX_BYTES))
+                         % (stored.nbytes, tkinter.TclVersion, MAX_BYTES))
     options.update(mapping)
+    fmt = format_words(options)
+    target = photo if photo is not None else Photo(master=master, name=name)
     try:
-        if photo is not None:
-            # Read as -data, which sizes the photo to the array; the bytes
-            # then let go, as Photo does.
-            call(photo, photo.name, 'configure', '-data', data, '-format', format_words(options))
-            call(photo, photo.name, 'configure', '-data', '')
-            return photo
-        return Photo(data=data, master=master, name=name, **options)
+        with held_bytes(target.tk, stored) as variable:
+            if variable is not None:
+                call(target, 'apply', _READ_HELD, target.name, variable, fmt)
+            else:
+                call(target, target.name, 'configure', '-data', stored.tobytes(), '-format', fmt)
+                call(target, target.name, 'configure', '-data', '')
     except OverflowError as err:
         # tkinter's own limit where it is not known beforehand.
+        _drop(target, photo)
         raise ValueError('array of %d bytes: tkinter hands no more to Tcl at once (%s)'
-                         % (len(data), err)) from None
+                         % (stored.nbytes, err)) from None
+    except BaseException:
+        _drop(target, photo)
+        raise
+    return target
+
+
+def _drop(target: Photo, given: Optional[Photo]) -> None:
+    """Deletes the photo from_array made for a read that failed."""
+    if given is None and target.name is not None:
+        target.tk.call('image', 'delete', target.name)
+        target.name = None
 
 
 def to_array(photo: Any, channels: int = 3, master: Master = None) -> Any:

@@ -222,6 +222,7 @@ TEST(Workers, ThreadCountFromTheWork)
 	{1024, 3, 1, false, 4, 1, 1},
 	{2048, 3, 2, true, 4, 4, 4},
 	{4096, 3, 2, true, 4, 4, 4},
+	{2048, 3, 1, false, 2, 2, 2},
 	{4096, 3, 1, false, 4, 2, 4},
 	{8192, 1, 4, true, 4, 4, 4},
 	{8192, 3, 2, true, 2, 2, 2},
@@ -245,8 +246,8 @@ TEST(Workers, ThreadCountFromTheWork)
     }
 
     /* Work the caller does alone (a channel's bytes, the puts) buys no
-     * helper; more work never fewer threads, and never above the
-     * ceiling. */
+     * helper; more work never fewer threads, never above the ceiling,
+     * and several at the largest sizes. */
     ReadWork alone = benchWork(8192, 3, 1, false);
 
     alone.callerBytes = alone.sharedBytes;
@@ -265,7 +266,7 @@ TEST(Workers, ThreadCountFromTheWork)
 		EXPECT_LE(got, 6);
 		last = got;
 	    }
-	    EXPECT_GE(last, 4) << n << " x " << size;
+	    EXPECT_GE(last, 3) << n << " x " << size;
 	}
     }
 }
