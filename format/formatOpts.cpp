@@ -300,6 +300,28 @@ nanColourValue(Tcl_Interp *interp, const OptionValues values, FormatOpts *opts)
 }
 
 /*
+ * ListValue --
+ *	An option's value split as a Tcl list, held while its words are
+ *	looked at: ok is false where the value is no list.
+ */
+
+struct ListValue {
+    Tcl_Obj *list;		/* The value, one reference held. */
+    Tcl_Obj **words = NULL;	/* Its elements, owned by list. */
+    Tcl_Size count = 0;		/* How many there are. */
+    bool ok;			/* Whether the value split as a list. */
+
+    explicit ListValue(const char *text)
+	    : list(Tcl_NewStringObj(text, -1)) {
+	Tcl_IncrRefCount(list);
+	ok = Tcl_ListObjGetElements(NULL, list, &count, &words) == TCL_OK;
+    }
+    ~ListValue() { Tcl_DecrRefCount(list); }
+    ListValue(const ListValue &) = delete;
+    ListValue &operator=(const ListValue &) = delete;
+};
+
+/*
  * transferOption --
  *	The curve of -transfer, when given: a list of its word (matched by
  *	prefix) and, for log, asinh and power, a number above 0 (power needs
@@ -311,9 +333,6 @@ int
 transferOption(Tcl_Interp *interp, const OptionValues values, FormatOpts *opts)
 {
     const char *text = values[OPT_TRANSFER];
-    Tcl_Obj *list;
-    Tcl_Obj **words = NULL;
-    Tcl_Size count = 0;
     int kind = -1;
     double a = NAN;
     bool ok;
@@ -321,10 +340,11 @@ transferOption(Tcl_Interp *interp, const OptionValues values, FormatOpts *opts)
     if (text == NULL) {
 	return TCL_OK;
     }
-    list = Tcl_NewStringObj(text, -1);
-    Tcl_IncrRefCount(list);
-    ok = Tcl_ListObjGetElements(NULL, list, &count, &words) == TCL_OK
-	    && count <= 2;
+    ListValue value(text);
+    Tcl_Obj **words = value.words;
+    const Tcl_Size count = value.count;
+
+    ok = value.ok && count <= 2;
     if (ok) {
 	/* An empty value begins every word, as for the other keywords. */
 	kind = layoutCodeOfPrefix(transferWords, count > 0
@@ -344,7 +364,6 @@ transferOption(Tcl_Interp *interp, const OptionValues values, FormatOpts *opts)
 	    ok = kind != TRANSFER_POWER;
 	}
     }
-    Tcl_DecrRefCount(list);
     if (!ok) {
 	std::string words = layoutWordList(transferWords, ", ");
 
@@ -368,9 +387,6 @@ int
 decimateValue(Tcl_Interp *interp, const OptionValues values, FormatOpts *opts)
 {
     const char *text = values[OPT_DECIMATE];
-    Tcl_Obj *list;
-    Tcl_Obj **words = NULL;
-    Tcl_Size count = 0;
     int64_t n = 0;
     int way = DECIMATE_PICK;
     bool ok;
@@ -378,17 +394,17 @@ decimateValue(Tcl_Interp *interp, const OptionValues values, FormatOpts *opts)
     if (text == NULL) {
 	return TCL_OK;
     }
-    list = Tcl_NewStringObj(text, -1);
-    Tcl_IncrRefCount(list);
-    ok = Tcl_ListObjGetElements(NULL, list, &count, &words) == TCL_OK
-	    && (count == 1 || count == 2)
+    ListValue value(text);
+    Tcl_Obj **words = value.words;
+    const Tcl_Size count = value.count;
+
+    ok = value.ok && (count == 1 || count == 2)
 	    && wholeCount(Tcl_GetString(words[0]), &n) && n >= 1
 	    && n <= INT32_MAX;
     if (ok && count == 2) {
 	way = layoutCodeOfPrefix(decimateWords, Tcl_GetString(words[1]));
 	ok = way >= 0;
     }
-    Tcl_DecrRefCount(list);
     if (!ok) {
 	return rawError(interp, VUPRAW_OPTION, "invalid decimate \"", text,
 		"\": should be a step from 1 to 2147483647, alone or with ",
@@ -410,19 +426,17 @@ int
 yuvValue(Tcl_Interp *interp, const OptionValues values, FormatOpts *opts)
 {
     const char *text = values[OPT_YUV];
-    Tcl_Obj *list;
-    Tcl_Obj **words = NULL;
-    Tcl_Size count = 0;
     int yuv = -1;
     bool ok;
 
     if (text == NULL) {
 	return TCL_OK;
     }
-    list = Tcl_NewStringObj(text, -1);
-    Tcl_IncrRefCount(list);
-    ok = Tcl_ListObjGetElements(NULL, list, &count, &words) == TCL_OK
-	    && count <= 2;
+    ListValue value(text);
+    Tcl_Obj **words = value.words;
+    const Tcl_Size count = value.count;
+
+    ok = value.ok && count <= 2;
     if (ok) {
 	/* An empty value begins every word, as for the other keywords. */
 	yuv = layoutCodeOfPrefix(yuvWords, count > 0
@@ -430,7 +444,6 @@ yuvValue(Tcl_Interp *interp, const OptionValues values, FormatOpts *opts)
 	ok = yuv >= 0 && (count < 2 || layoutCodeOfPrefix(yuvPartWords,
 		Tcl_GetString(words[1])) >= 0);
     }
-    Tcl_DecrRefCount(list);
     if (!ok) {
 	return rawError(interp, VUPRAW_OPTION, "invalid yuv format \"", text,
 		"\": should be ", layoutWordList(yuvWords, ", ").c_str(),
@@ -455,18 +468,16 @@ eachRangeValue(Tcl_Interp *interp, const OptionValues values,
 	FormatOpts *opts)
 {
     const char *text = values[OPT_EACHRANGE];
-    Tcl_Obj *list;
-    Tcl_Obj **pairs = NULL;
-    Tcl_Size count = 0;
     bool ok;
 
     if (text == NULL) {
 	return TCL_OK;
     }
-    list = Tcl_NewStringObj(text, -1);
-    Tcl_IncrRefCount(list);
-    ok = Tcl_ListObjGetElements(NULL, list, &count, &pairs) == TCL_OK
-	    && count >= 1 && count <= 4;
+    ListValue value(text);
+    Tcl_Obj **pairs = value.words;
+    const Tcl_Size count = value.count;
+
+    ok = value.ok && count >= 1 && count <= 4;
     for (Tcl_Size c = 0; ok && c < 4; c++) {
 	Tcl_Obj **ends = NULL;
 	Tcl_Size n = 0;
@@ -482,7 +493,6 @@ eachRangeValue(Tcl_Interp *interp, const OptionValues values,
 	    opts->eachMax[c] = (float) hi;
 	}
     }
-    Tcl_DecrRefCount(list);
     if (!ok) {
 	return rawError(interp, VUPRAW_OPTION, "invalid eachrange \"", text,
 		"\": should be a list of 1 to 4 pairs {min max} of finite "
@@ -505,19 +515,17 @@ int
 zscaleOption(Tcl_Interp *interp, const OptionValues values, FormatOpts *opts)
 {
     const char *text = values[OPT_ZSCALE];
-    Tcl_Obj *list;
-    Tcl_Obj **words = NULL;
-    Tcl_Size count = 0;
     int on = -1;
     bool ok;
 
     if (text == NULL) {
 	return TCL_OK;
     }
-    list = Tcl_NewStringObj(text, -1);
-    Tcl_IncrRefCount(list);
-    ok = Tcl_ListObjGetElements(NULL, list, &count, &words) == TCL_OK
-	    && count >= 1 && count <= 7;
+    ListValue value(text);
+    Tcl_Obj **words = value.words;
+    const Tcl_Size count = value.count;
+
+    ok = value.ok && count >= 1 && count <= 7;
     if (ok) {
 	on = layoutCodeOfPrefix(booleanWords, Tcl_GetString(words[0]));
 	ok = on >= 0;
@@ -538,7 +546,6 @@ zscaleOption(Tcl_Interp *interp, const OptionValues values, FormatOpts *opts)
 	    opts->zscaleArgs[i - 1] = v;
 	}
     }
-    Tcl_DecrRefCount(list);
     if (!ok) {
 	return rawError(interp, VUPRAW_OPTION, "invalid zscale \"", text,
 		"\": should be 1 or 0, then up to six numbers: samples, "
