@@ -18,6 +18,7 @@
 #include "../reader/settings.h"
 
 #include <limits.h>
+#include <math.h>
 
 namespace {
 
@@ -25,9 +26,12 @@ namespace {
 Tcl_Obj *
 sampleObj(double v, int pixelType)
 {
-    const bool ieee = SampleTypeOf(pixelType).kind == KIND_IEEE;
+    /* A given range of an integer type may be fractional or beyond any
+     * sample: it is printed as given, not cut to a whole number. */
+    const bool whole = SampleTypeOf(pixelType).kind != KIND_IEEE
+	    && v == floor(v) && fabs(v) < 9.0e18;
 
-    return ieee ? Tcl_NewDoubleObj(v) : Tcl_NewWideIntObj((Tcl_WideInt) v);
+    return whole ? Tcl_NewWideIntObj((Tcl_WideInt) v) : Tcl_NewDoubleObj(v);
 }
 
 /* Appends key and value to the dict. */
