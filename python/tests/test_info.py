@@ -113,3 +113,19 @@ def test_guess_candidates(root, ramp):
     photo = vupraw.Photo(path, nomap=True, **narrowed[0].options())
     want = np.minimum(a, 255).astype(np.uint8)
     assert (vupraw.to_array(photo, 1) == want).all()
+
+
+def test_guess_candidate_options_carry_newer_layout_words(root, tmp_path):
+    # A file named as BGR: the candidate's order reaches the options that
+    # read it, so the photo shows red as red.
+    rng = np.random.default_rng(7)
+    rgb = rng.integers(0, 256, size=(24, 32, 3), dtype=np.uint8)
+    path = tmp_path / 'pic.bgr'
+    path.write_bytes(rgb[:, :, ::-1].tobytes())
+    best = vupraw.guess(path, nchan=3, pixeltype='byte', width=32)[0]
+    assert best.extra['order'] == 'bgr' and best.options()['order'] == 'bgr'
+    assert (vupraw.to_array(vupraw.Photo(path, **best.options())) == rgb).all()
+    # Default words stay out of the options.
+    plain = vupraw.Candidate(4, 4, 1, 'byte', 'Intel', 0, 1, 1.0,
+                             {'framegap': 0, 'order': 'rgb', 'mosaic': 'none', 'yuv': ''})
+    assert not {'framegap', 'order', 'mosaic', 'yuv'} & set(plain.options())

@@ -133,6 +133,9 @@ class Candidate:
 
     # Keys of extra that are format options too.
     _LAYOUT_WORDS = ('scanorder', 'interleave')
+    # Keys of extra that are format options where they differ from these
+    # values, which are the options' defaults.
+    _LAYOUT_DEFAULTS = {'framegap': 0, 'order': 'rgb', 'mosaic': 'none', 'yuv': ''}
 
     def options(self) -> Dict[str, Any]:
         """The keywords that read this layout: ``Photo(file, **c.options())``."""
@@ -140,6 +143,8 @@ class Candidate:
                                     nchan=self.channels, pixeltype=self.pixeltype,
                                     byteorder=self.byteorder, offset=self.offset)
         opts.update((k, self.extra[k]) for k in self._LAYOUT_WORDS if k in self.extra)
+        opts.update((k, self.extra[k]) for k, plain in self._LAYOUT_DEFAULTS.items()
+                    if self.extra.get(k, plain) != plain)
         return opts
 
 

@@ -34,7 +34,7 @@ OPTIONS: Dict[str, str] = {
     'clip': 'float: per cent of the samples left out at either end of the own range',
     'lut': "str: colour map of one-channel data, 'grey', 'invert', 'viridis', 'magma', 'inferno', 'plasma', 'cividis', 'coolwarm' or 'twilight'",
     'nancolor': "str: a Tk colour for NaN samples of one-channel float data",
-    'transfer': "str: the curve after the range, 'linear', 'log', 'sqrt', 'squared', 'asinh' or 'power', with its parameter as a second word",
+    'transfer': "str: the curve after the range, 'linear', 'log', 'sqrt', 'squared', 'asinh', 'power' or 'histeq', with its parameter as a second word",
     'order': "str: stored channel order, 'rgb', 'bgr', 'rgba', 'bgra', 'argb' or 'abgr'",
     'framegap': 'int: bytes between a frame and the next',
     'zscale': 'bool: the range from the zscale limits (optionally followed by its six parameters)',
@@ -43,7 +43,7 @@ OPTIONS: Dict[str, str] = {
     'yuv': "str: YUV video frame format, 'i420', 'yv12', 'nv12', 'nv21', 'yuyv', 'uyvy', 'yvyu', 'yuv422p', 'yuv444p', 'yuv420p10', 'yuv422p10', 'yuv444p10' or 'p010' (or 'yuv420p', 'yuy2', ffmpeg's ...le names); 'nv12 y' reads the Y alone",
     'yuvmatrix': "str: matrix of a YUV frame, 'bt601', 'bt709' or 'bt2020'",
     'yuvrange': "str: range of a YUV frame, 'limited' or 'full'",
-    'decimate': 'int: an overview of every N-th row and column (1: every one)',
+    'decimate': "int or str: an overview of every N-th row and column (1: every one), or 'N mean' for the mean of each N x N block",
     'eachrange': "str: the range of each channel, {min max} pairs such as '{0 4095} {10 3000} {0 65535}', in place of min/max and the own range",
 }
 
