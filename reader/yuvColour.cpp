@@ -38,13 +38,16 @@ constexpr YuvCoefficients COEFFICIENTS[3][3] = {
      {1045501, 1541696, -172040, -597350, 1967006}},
 };
 
-/* The samples of each kind: their value at p, and the shift s. */
+/* The samples of each kind: their value at p, the shift s, and the type
+ * that holds a sum (8-bit sums stay below 2^30). */
 struct ByteSample {
     static constexpr int SHIFT = 20;
+    typedef int32_t Sum;
     static unsigned at(const unsigned char *p) { return *p; }
 };
 struct Low10Sample {
     static constexpr int SHIFT = 22;
+    typedef int64_t Sum;
     static unsigned at(const unsigned char *p) {
 	const unsigned v = p[0] | (unsigned) p[1] << 8;
 
@@ -53,6 +56,7 @@ struct Low10Sample {
 };
 struct High10Sample {
     static constexpr int SHIFT = 22;
+    typedef int64_t Sum;
     static unsigned at(const unsigned char *p) {
 	return (p[0] | (unsigned) p[1] << 8) >> 6;
     }
@@ -97,6 +101,10 @@ FillYuvTables(int matrix, int range, int sample, YuvTables *t)
 	t->bu[b] = c.cub * d;
 	t->grey[b] = (unsigned char) ((y >> shift) > 255 ? 255 : y >> shift);
     }
+    for (int i = 0; i < 2048; i++) {
+	t->clip[i] = (unsigned char) (i < 1024 ? 0 : i > 1279 ? 255
+		: i - 1024);
+    }
 }
 
 namespace {
@@ -112,21 +120,23 @@ void
 pairRun(const YuvTables *t, const unsigned char *Y, const unsigned char *U,
 	const unsigned char *V, int64_t n, unsigned char *out)
 {
+    typedef typename K::Sum Sum;
     constexpr int S = K::SHIFT;
+    const unsigned char *clip = t->clip + 1024;
 
     for (int64_t i = 0; i < n; i++, Y += 2 * SY, U += SC, V += SC,
 	    out += 6) {
 	const unsigned u = K::at(U), v = K::at(V);
-	const int64_t rv = t->rv[v], guv = (int64_t) t->gu[u] + t->gv[v];
-	const int64_t bu = t->bu[u];
-	const int64_t y0 = t->y[K::at(Y)], y1 = t->y[K::at(Y + SY)];
+	const Sum rv = t->rv[v], guv = (Sum) t->gu[u] + t->gv[v];
+	const Sum bu = t->bu[u];
+	const Sum y0 = t->y[K::at(Y)], y1 = t->y[K::at(Y + SY)];
 
-	out[0] = clampByte<S>(y0 + rv);
-	out[1] = clampByte<S>(y0 + guv);
-	out[2] = clampByte<S>(y0 + bu);
-	out[3] = clampByte<S>(y1 + rv);
-	out[4] = clampByte<S>(y1 + guv);
-	out[5] = clampByte<S>(y1 + bu);
+	out[0] = clip[(y0 + rv) >> S];
+	out[1] = clip[(y0 + guv) >> S];
+	out[2] = clip[(y0 + bu) >> S];
+	out[3] = clip[(y1 + rv) >> S];
+	out[4] = clip[(y1 + guv) >> S];
+	out[5] = clip[(y1 + bu) >> S];
     }
 }
 

@@ -36,6 +36,9 @@ typedef struct YuvTables {
     int32_t y[1024];		/* max(Y - y0, 0) * cy + 2^(s-1) */
     int32_t rv[1024], gu[1024], gv[1024], bu[1024];	/* c * (V or U - c0) */
     unsigned char grey[1024];	/* clamp(y[Y] >> s): the Y alone */
+    unsigned char clip[2048];	/* clamp(i - 1024): a sum >> s, looked up at
+				 * its value + 1024 (every sum's lies within
+				 * -275..553) */
 } YuvTables;
 
 /* The coefficients of a YUV_BT code, YUV_LIMITED or YUV_FULL and a
