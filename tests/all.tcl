@@ -57,7 +57,15 @@ proc testFiles {} {
 #	skips {constraint count ...}, error (the pipe's error, or empty).
 proc runFile {file} {
     set result [dict create counts {} skips {} error {}]
-    set pipe [open [list | [interpreter] $file {*}$::childArgs] r]
+    # A child that cannot be started at all (Wine's process creation fails
+    # now and then, "invalid argument") is tried twice more before its
+    # error stands.
+    for {set try 1} {[catch {open [list | [interpreter] $file {*}$::childArgs] r} pipe]} {incr try} {
+	if {$try >= 3} {
+	    return -code error $pipe
+	}
+	after 500
+    }
     if {[package vsatisfies [package provide Tcl] 8.7-]} {
 	fconfigure $pipe -encoding utf-8
     }
