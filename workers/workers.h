@@ -148,7 +148,7 @@ void LimitThreads(Workers *workers, int count);
 
 /*
  * PartStart --
- *	The first item of part p when items items are cut into parts parts,
+ *	The first item of share p when items items are cut into parts shares,
  *	as RunParts cuts them (p = parts gives items).
  */
 
@@ -158,11 +158,12 @@ int64_t PartStart(int64_t items, int parts, int p);
  * RunParts --
  *	Runs proc over items 0..items - 1 cut into contiguous parts of about
  *	equal size, one per thread and never more than items, and returns
- *	when all are done. Part p covers items * p / parts up to
- *	items * (p + 1) / parts. The caller runs part 0, then every part
- *	that its helper has not begun (a helper the system has not run yet,
- *	on a busy machine), and waits only for parts under way. A NULL
- *	workers runs one part. Returns the number of parts.
+ *	when all are done. The share numbered p covers items * p / parts
+ *	up to items * (p + 1) / parts. The caller runs the first share, then
+ *	every share whose helper has not begun (a helper the system has not
+ *	run yet, on a busy machine), and waits only for shares under way. A
+ *	NULL workers runs everything as one share. Returns the number of
+ *	shares.
  */
 
 int RunParts(Workers *workers, int64_t items, PartProc *proc,
